@@ -1,0 +1,106 @@
+#include "distance_kernel.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LEXAVO_X86 1
+#endif
+
+namespace lexavo {
+
+DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  DistanceSums result;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (sample[i] == 0) {
+      result.sum += pattern[i];
+      ++result.count;
+    } else if (pattern[i] == 0) {
+      result.sum += sample[i] / 4;
+      ++result.count;
+    }
+  }
+  return result;
+}
+
+#ifdef LEXAVO_X86
+namespace {
+
+// SSE2 is part of every x86-64 CPU, so this is the baseline.
+DistanceSums DistanceSumsSse2(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi8(0x3F);
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i sums = zero;
+  __m128i counts = zero;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + i));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + i));
+    const __m128i sample_ink = _mm_cmpeq_epi8(s, zero);
+    const __m128i pattern_ink = _mm_cmpeq_epi8(p, zero);
+    const __m128i quarter = _mm_and_si128(_mm_srli_epi16(s, 2), low6);
+    const __m128i added = _mm_or_si128(_mm_and_si128(sample_ink, p),
+                                       _mm_andnot_si128(sample_ink, _mm_and_si128(pattern_ink, quarter)));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(added, zero));
+    counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
+  }
+  DistanceSums result;
+  result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  result.count =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
+  const DistanceSums tail = DistanceSumsPlain(pattern + i, sample + i, n - i);
+  result.sum += tail.sum;
+  result.count += tail.count;
+  return result;
+}
+
+__attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t* pattern,
+                                                              const std::uint8_t* sample, std::size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low6 = _mm256_set1_epi8(0x3F);
+  const __m256i one = _mm256_set1_epi8(1);
+  __m256i sums = zero;
+  __m256i counts = zero;
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
+    const __m256i sample_ink = _mm256_cmpeq_epi8(s, zero);
+    const __m256i pattern_ink = _mm256_cmpeq_epi8(p, zero);
+    const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(s, 2), low6);
+    const __m256i added = _mm256_blendv_epi8(_mm256_and_si256(pattern_ink, quarter), p, sample_ink);
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(added, zero));
+    counts = _mm256_add_epi64(counts, _mm256_sad_epu8(_mm256_and_si256(_mm256_or_si256(sample_ink, pattern_ink), one), zero));
+  }
+  alignas(32) std::uint64_t sum_lanes[4];
+  alignas(32) std::uint64_t count_lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sum_lanes), sums);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(count_lanes), counts);
+  DistanceSums result;
+  result.sum = static_cast<std::uint32_t>(sum_lanes[0] + sum_lanes[1] + sum_lanes[2] + sum_lanes[3]);
+  result.count = static_cast<std::uint32_t>(count_lanes[0] + count_lanes[1] + count_lanes[2] + count_lanes[3]);
+  const DistanceSums tail = DistanceSumsSse2(pattern + i, sample + i, n - i);
+  result.sum += tail.sum;
+  result.count += tail.count;
+  return result;
+}
+
+using Kernel = DistanceSums (*)(const std::uint8_t*, const std::uint8_t*, std::size_t);
+
+Kernel ChooseKernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? DistanceSumsAvx2 : DistanceSumsSse2;
+}
+
+}  // namespace
+
+DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  static const Kernel kernel = ChooseKernel();
+  return kernel(pattern, sample, n);
+}
+#else
+DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  return DistanceSumsPlain(pattern, sample, n);
+}
+#endif
+
+}  // namespace lexavo

@@ -1,0 +1,68 @@
+// 8-bit grey rasters: the one pixel convention every part of the engine shares.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lexavo {
+
+// A pixel is ink exactly when it is 0; every other value is background.
+inline constexpr std::uint8_t kInk = 0;
+// What fresh rasters hold and what white becomes when a page is copied in.
+inline constexpr std::uint8_t kWhite = 254;
+
+// Right and Bottom are exclusive.
+struct Rect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+
+  std::int32_t Width() const { return Right - Left; }
+  std::int32_t Height() const { return Bottom - Top; }
+  bool operator==(const Rect&) const = default;
+};
+
+// One byte per pixel, values 0..254, row 0 at the top.
+class GreyRaster {
+ public:
+  GreyRaster() = default;
+  GreyRaster(std::int32_t width, std::int32_t height) { SetSize(width, height); }
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  Rect ClipRect() const { return {0, 0, width_, height_}; }
+
+  // Resizing fills the raster with white; callers overwrite it anyway.
+  void SetSize(std::int32_t width, std::int32_t height);
+  void Fill(std::uint8_t value);
+
+  std::uint8_t* ScanLine(std::int32_t row) { return pixels_.data() + static_cast<std::size_t>(row) * width_; }
+  const std::uint8_t* ScanLine(std::int32_t row) const {
+    return pixels_.data() + static_cast<std::size_t>(row) * width_;
+  }
+
+  bool operator==(const GreyRaster&) const = default;
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// Makes `raster` an n x n raster filled with white.
+void InitGreyRaster(GreyRaster& raster, std::int32_t n);
+
+// The nearest grey of 0..254 to a colour: black gives 0, white 254, never 255.
+std::uint8_t GreyFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// Stretch copy of `source_rect` of `source` onto `dest_rect` of `dest`, each axis scaled by
+// itself. Enlarging repeats source pixels; shrinking ANDs the merged pixels, so ink (0)
+// always survives. Source pixels outside `source` read as white; destination pixels
+// outside `dest` are clipped away. A same-size copy is exact.
+void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect);
+
+// Paints `rect` (clipped to the raster) white.
+void ClearToWhite(GreyRaster& raster, const Rect& rect);
+
+}  // namespace lexavo

@@ -1,0 +1,63 @@
+// Cuts a page into text lines and character boxes, normalises each box into a 64 x 64
+// glyph, and runs a recognition or a learning pass over the page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "grey_raster.h"
+#include "pattern_list.h"
+#include "platform.h"
+
+namespace lexavo {
+
+class TRiraVURPageScanner {
+ public:
+  static constexpr std::int32_t PatternSize = 64;
+
+  // Tells the owner each character read; the character cannot be changed.
+  using CharReadEvent = std::function<void(TRiraVURPageScanner& sender, Char1252 ch)>;
+  // Asks the owner for the true character of a glyph: `ch` arrives as the proposal and
+  // leaves as the answer; `skip` drops the glyph, `stop` ends the pass.
+  using LearnCharEvent = std::function<void(TRiraVURPageScanner& sender, Char1252& ch, bool& skip, bool& stop)>;
+
+  TRiraVURPageScanner();
+  TRiraVURPageScanner(const TRiraVURPageScanner&) = delete;
+  TRiraVURPageScanner& operator=(const TRiraVURPageScanner&) = delete;
+
+  LearnCharEvent OnLearnChar;
+  CharReadEvent OnCharRead;
+  // The host's "process pending messages", run after each preview and each pattern drawing.
+  ProcessMessages OnProcessMessages;
+
+  TRiraVURPatternList Bank{PatternSize};
+  GreyRaster PageRaster;
+  GreyRaster GlyphRaster;
+
+  // Segmentation of PageRaster; Right and Bottom are exclusive.
+  bool FindNextLine(std::int32_t& top, std::int32_t& bottom);
+  bool FindNextChar(std::int32_t top, std::int32_t bottom, std::int32_t& left, std::int32_t& right);
+  bool TrimCharRect(Rect& box);
+
+  // Reads the page into `lines`, one string per text line. Does nothing when page or
+  // lines is absent, or when a pass is already running.
+  void ReadPage(const PageSource* page, std::int32_t start_column, Canvas* preview, LineSink* lines);
+  // Trains the bank from the page, asking OnLearnChar for each glyph.
+  void LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
+                 std::int32_t tolerance, Canvas* preview, Canvas* patterns);
+
+  void ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target, Canvas* canvas);
+  void ClearBank();
+  // Appends the patterns of a bank file; raises std::runtime_error naming the file on failure.
+  void LoadBank(const std::string& file_name);
+  void SaveBank(const std::string& file_name);
+
+  // True while a pass runs; a second pass started meanwhile returns at once.
+  bool Busy() const { return busy_; }
+
+ private:
+  bool busy_ = false;
+};
+
+}  // namespace lexavo

@@ -1,0 +1,93 @@
+#include "pattern.h"
+
+#include <cstdlib>
+
+#include "distance_kernel.h"
+
+namespace lexavo {
+
+TRiraVURPattern::TRiraVURPattern(std::int32_t size) { InitGreyRaster(Raster, size); }
+
+std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
+  std::array<std::int32_t, 4> zones{};
+  std::int32_t ink = 0;
+  for (std::int32_t y = 0; y < glyph.Height(); ++y) {
+    const std::uint8_t* row = glyph.ScanLine(y);
+    const std::int32_t zone_row = y / 32;
+    for (std::int32_t x = 0; x < glyph.Width(); ++x) {
+      if (row[x] != kInk) continue;
+      ++ink;
+      const std::int32_t index = (x / 32) * (zone_row + 1);
+      // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
+      if (index < 4) ++zones[index];
+    }
+  }
+  if (ink == 0) return {};
+  for (auto& zone : zones) zone = zone * 10 / ink;
+  return zones;
+}
+
+void TRiraVURPattern::ComputeZones(const GreyRaster& sample) {
+  const auto zones = ZonesOf(sample);
+  for (std::size_t i = 0; i < zones.size(); ++i) Zones[i] = IsNew ? zones[i] : (Zones[i] + zones[i]) / 2;
+}
+
+void TRiraVURPattern::MergeSample(const GreyRaster& sample, bool slow) {
+  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
+    std::uint8_t* pattern = Raster.ScanLine(y);
+    const std::uint8_t* row = sample.ScanLine(y);
+    for (std::int32_t x = 0; x < Raster.Width(); ++x) {
+      const unsigned p = pattern[x];
+      const unsigned s = row[x];
+      if (slow) {
+        pattern[x] = static_cast<std::uint8_t>(s == 0 ? p / 2 : (5 * p + s) / 6);
+      } else {
+        pattern[x] = static_cast<std::uint8_t>(s == 0 ? 0 : (2 * p + s) / 3);
+      }
+    }
+  }
+  ComputeZones(sample);
+  IsNew = false;
+}
+
+bool TRiraVURPattern::ZonesMatch(const ZoneVector& other, std::int32_t& difference) const {
+  difference = 0;
+  for (std::size_t i = 0; i < 4; ++i) difference += std::abs(Zones[i] - other[i]);
+  return difference < 4;
+}
+
+namespace {
+
+std::int32_t MeanOf(DistanceSums sums) {
+  // Nothing to compare (a sample without ink on a pattern without full ink): as far as can be.
+  if (sums.count == 0) return 254;
+  return static_cast<std::int32_t>(sums.sum / sums.count);
+}
+
+template <typename Kernel>
+std::int32_t DistanceWith(const GreyRaster& pattern, const GreyRaster& sample, Kernel kernel) {
+  const auto width = static_cast<std::size_t>(pattern.Width());
+  // Equal widths keep both rasters' rows back to back: one call covers them all.
+  if (sample.Width() == pattern.Width() && sample.Height() >= pattern.Height()) {
+    return MeanOf(kernel(pattern.ScanLine(0), sample.ScanLine(0), width * pattern.Height()));
+  }
+  DistanceSums total;
+  for (std::int32_t y = 0; y < pattern.Height(); ++y) {
+    const DistanceSums row = kernel(pattern.ScanLine(y), sample.ScanLine(y), width);
+    total.sum += row.sum;
+    total.count += row.count;
+  }
+  return MeanOf(total);
+}
+
+}  // namespace
+
+std::int32_t TRiraVURPattern::Distance(const GreyRaster& sample) const {
+  return DistanceWith(Raster, sample, DistanceSumsFast);
+}
+
+std::int32_t TRiraVURPattern::DistancePlain(const GreyRaster& sample) const {
+  return DistanceWith(Raster, sample, DistanceSumsPlain);
+}
+
+}  // namespace lexavo

@@ -1,0 +1,42 @@
+// One learned shape of one character: a running blend of its samples plus a coarse
+// zone vector that pre-filters candidates before the grey-level distance decides.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "grey_raster.h"
+#include "platform.h"
+
+namespace lexavo {
+
+// Tenths of a glyph's ink: [0] left half, [1] top-right quarter, [2] bottom-right quarter;
+// [3] is never non-zero when computed, [4] is never computed but is kept in bank files.
+using ZoneVector = std::array<std::int32_t, 5>;
+
+class TRiraVURPattern {
+ public:
+  explicit TRiraVURPattern(std::int32_t size);
+
+  // Updates Zones from the sample's ink: replaced while IsNew, averaged afterwards.
+  void ComputeZones(const GreyRaster& sample);
+  // Blends the sample into Raster, then ComputeZones, then IsNew = false.
+  void MergeSample(const GreyRaster& sample, bool slow);
+  // True when the zone entries 0..3 differ from `other` by less than 4 in all.
+  bool ZonesMatch(const ZoneVector& other, std::int32_t& difference) const;
+  // Mean grey under the sample's ink and a quarter of the sample's grey under the
+  // pattern's full ink; 0 for a perfect fit, 254 when nothing can be compared.
+  std::int32_t Distance(const GreyRaster& sample) const;
+  // The same result through a plain per-pixel loop; the reference for the fast form.
+  std::int32_t DistancePlain(const GreyRaster& sample) const;
+
+  Char1252 CharCode = 0;
+  ZoneVector Zones{};
+  GreyRaster Raster;
+  bool IsNew = true;
+};
+
+// Zones of a glyph's ink, scaled to tenths of the ink count; all 0 for a glyph without ink.
+std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph);
+
+}  // namespace lexavo

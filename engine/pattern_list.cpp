@@ -1,0 +1,101 @@
+#include "pattern_list.h"
+
+#include <limits>
+
+namespace lexavo {
+
+TRiraVURPatternList::TRiraVURPatternList(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
+
+TRiraVURPatternList::~TRiraVURPatternList() { Clear(); }
+
+void TRiraVURPatternList::Clear() { patterns_.clear(); }
+
+void TRiraVURPatternList::Add(std::unique_ptr<TRiraVURPattern> pattern) { patterns_.push_back(std::move(pattern)); }
+
+std::int32_t TRiraVURPatternList::IndexOfChar(Char1252 ch) const { return IndexOfCharFrom(0, ch); }
+
+std::int32_t TRiraVURPatternList::IndexOfCharFrom(std::int32_t start, Char1252 ch) const {
+  for (std::int32_t i = start; i < Count(); ++i) {
+    if (patterns_[i]->CharCode == ch) return i;
+  }
+  return -1;
+}
+
+void TRiraVURPatternList::ComputeZones(const GreyRaster& glyph) {
+  const auto zones = ZonesOf(glyph);
+  for (std::size_t i = 0; i < zones.size(); ++i) CandidateZones[i] = zones[i];
+}
+
+Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
+  Char1252 result = NoMatchChar;
+  ComputeZones(glyph);
+  std::int32_t best = std::numeric_limits<std::int32_t>::max();
+  for (const auto& pattern : patterns_) {
+    std::int32_t difference = 0;
+    if (!pattern->ZonesMatch(CandidateZones, difference)) continue;
+    const std::int32_t distance = pattern->Distance(glyph);
+    if (distance < best) {
+      best = distance;
+      result = pattern->CharCode;
+    }
+  }
+  return best > kAcceptDistance ? NoMatchChar : result;
+}
+
+void TRiraVURPatternList::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {
+  auto pattern = std::make_unique<TRiraVURPattern>(pattern_size_);
+  pattern->CharCode = ch;
+  pattern->MergeSample(glyph, slow);
+  patterns_.push_back(std::move(pattern));
+}
+
+void TRiraVURPatternList::Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
+  std::int32_t best = std::numeric_limits<std::int32_t>::max();
+  TRiraVURPattern* nearest = nullptr;
+  for (const auto& pattern : patterns_) {
+    if (pattern->CharCode != ch) continue;
+    const std::int32_t distance = pattern->Distance(glyph);
+    if (distance < best) {
+      best = distance;
+      nearest = pattern.get();
+    }
+  }
+  if (nearest != nullptr && best <= tolerance) {
+    nearest->MergeSample(glyph, slow);
+  } else {
+    AppendNew(ch, glyph, slow);
+  }
+}
+
+void TRiraVURPatternList::CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const {
+  if (!target) return;
+  const std::int32_t index = IndexOfChar(ch);
+  if (index < 0) return;
+  try {
+    target(patterns_[index]->Raster);
+  } catch (...) {
+    // The target's own failure is no concern of the bank.
+  }
+}
+
+void TRiraVURPatternList::DrawPatterns(Char1252 ch, Canvas* canvas) const {
+  if (canvas == nullptr) return;
+  const Rect clip = canvas->ClipRect();
+  canvas->ClearToWhite(clip);
+  std::int32_t index = IndexOfChar(ch);
+  if (index < 0) return;
+  const std::int32_t limit = clip.Right - clip.Left;
+  const std::int32_t cell_width = pattern_size_;
+  Rect cell = clip;
+  cell.Right = cell_width;
+  canvas->CopyRect(cell, patterns_[index]->Raster, patterns_[index]->Raster.ClipRect());
+  index = IndexOfCharFrom(index + 1, ch);
+  while (index != -1 && cell.Right < limit) {
+    cell.Left += cell_width;
+    cell.Right += cell_width;
+    canvas->CopyRect(cell, patterns_[index]->Raster, patterns_[index]->Raster.ClipRect());
+    index = IndexOfCharFrom(index + 1, ch);
+  }
+}
+
+}  // namespace lexavo

@@ -1,0 +1,61 @@
+// The bank: the ordered list of learned patterns that recognises glyphs and learns samples.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pattern.h"
+#include "platform.h"
+
+namespace lexavo {
+
+class TRiraVURPatternList {
+ public:
+  // What Recognize returns when no pattern is close enough.
+  static constexpr Char1252 NoMatchChar = '~';
+  // The largest distance Recognize accepts.
+  static constexpr std::int32_t kAcceptDistance = 100;
+
+  explicit TRiraVURPatternList(std::int32_t pattern_size);
+  ~TRiraVURPatternList();
+  TRiraVURPatternList(const TRiraVURPatternList&) = delete;
+  TRiraVURPatternList& operator=(const TRiraVURPatternList&) = delete;
+
+  std::int32_t PatternSize() const { return pattern_size_; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(patterns_.size()); }
+  const TRiraVURPattern& Pattern(std::int32_t index) const { return *patterns_[index]; }
+  TRiraVURPattern& Pattern(std::int32_t index) { return *patterns_[index]; }
+
+  void Clear();
+  // Appends at the end; list order is insertion order and breaks ties.
+  void Add(std::unique_ptr<TRiraVURPattern> pattern);
+
+  std::int32_t IndexOfChar(Char1252 ch) const;
+  std::int32_t IndexOfCharFrom(std::int32_t start, Char1252 ch) const;
+
+  // Fills CandidateZones 0..3 from the glyph's ink.
+  void ComputeZones(const GreyRaster& glyph);
+  // The character of the nearest pattern that passes the zone test, or NoMatchChar when
+  // none is within kAcceptDistance. Of equal distances the first in list order wins.
+  Char1252 Recognize(const GreyRaster& glyph);
+  // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
+  // else appends a new pattern.
+  void Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);
+  // Hands the raster of the first pattern of `ch` to `target`; errors it raises are dropped.
+  void CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const;
+  // Clears the canvas and paints the patterns of `ch` side by side in list order.
+  void DrawPatterns(Char1252 ch, Canvas* canvas) const;
+
+  ZoneVector CandidateZones{};
+
+ private:
+  void AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow);
+
+  std::int32_t pattern_size_;
+  std::vector<std::unique_ptr<TRiraVURPattern>> patterns_;
+};
+
+}  // namespace lexavo

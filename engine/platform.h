@@ -1,0 +1,87 @@
+// The engine's only view of its host. The window and the command-line tool implement
+// these over Qt; tests use the plain in-memory versions at the end of this file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grey_raster.h"
+
+namespace lexavo {
+
+// A character code: one byte of the Windows-1252 code page.
+using Char1252 = std::uint8_t;
+
+// A page image that can be copied into a grey raster.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  // Sizes `raster` to the page and copies the page into it, black to 0 and white to 254.
+  // Returns false when the copy fails; `raster` is then left in an unspecified state.
+  virtual bool CopyInto(GreyRaster& raster) const = 0;
+};
+
+// A drawing surface the engine paints rasters on (glyph preview, pattern strip).
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual Rect ClipRect() const = 0;
+  virtual void ClearToWhite(const Rect& rect) = 0;
+  // Stretch copy of `source_rect` of `source` onto `dest_rect`, as StretchCopy does.
+  virtual void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) = 0;
+};
+
+// An ordered list of strings the engine clears and appends to (the text view's lines).
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void Clear() = 0;
+  virtual void Append(const std::string& line) = 0;
+};
+
+// Lets the host handle its pending events once (repaints, clicks) during a long pass.
+using ProcessMessages = std::function<void()>;
+
+// --- Plain in-memory implementations -------------------------------------------------
+
+// A page that is already a grey raster.
+class RasterPage : public PageSource {
+ public:
+  explicit RasterPage(GreyRaster raster) : raster_(std::move(raster)) {}
+  bool CopyInto(GreyRaster& raster) const override {
+    raster = raster_;
+    return true;
+  }
+  GreyRaster& Raster() { return raster_; }
+
+ private:
+  GreyRaster raster_;
+};
+
+// A canvas backed by a grey raster of its own.
+class RasterCanvas : public Canvas {
+ public:
+  RasterCanvas(std::int32_t width, std::int32_t height) : raster_(width, height) {}
+  Rect ClipRect() const override { return raster_.ClipRect(); }
+  void ClearToWhite(const Rect& rect) override { lexavo::ClearToWhite(raster_, rect); }
+  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
+    StretchCopy(raster_, dest_rect, source, source_rect);
+  }
+  const GreyRaster& Raster() const { return raster_; }
+  GreyRaster& Raster() { return raster_; }
+
+ private:
+  GreyRaster raster_;
+};
+
+// A string list.
+class StringListSink : public LineSink {
+ public:
+  void Clear() override { lines.clear(); }
+  void Append(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+}  // namespace lexavo

@@ -1,0 +1,156 @@
+#include "pattern_list.h"
+
+#include <gtest/gtest.h>
+
+namespace lexavo {
+namespace {
+
+GreyRaster Glyph() {
+  GreyRaster glyph(64, 64);
+  glyph.Fill(kWhite);
+  return glyph;
+}
+
+// A vertical bar of ink in the given columns, all rows: zones stay in the left half.
+GreyRaster Bar(int left, int right) {
+  GreyRaster glyph = Glyph();
+  for (int y = 0; y < 64; ++y)
+    for (int x = left; x < right; ++x) glyph.ScanLine(y)[x] = kInk;
+  return glyph;
+}
+
+// A pattern whose raster is all `grey` with zones matching a left-half glyph.
+std::unique_ptr<TRiraVURPattern> Flat(Char1252 ch, std::uint8_t grey) {
+  auto pattern = std::make_unique<TRiraVURPattern>(64);
+  pattern->CharCode = ch;
+  pattern->Raster.Fill(grey);
+  pattern->Zones = {10, 0, 0, 0, 0};
+  return pattern;
+}
+
+TEST(PatternList, EmptyBankRecognisesNothingAndLearnAppends) {
+  TRiraVURPatternList bank(64);
+  EXPECT_EQ(bank.Recognize(Bar(0, 4)), '~');
+  EXPECT_EQ(bank.IndexOfChar('A'), -1);
+  bank.Learn('A', Bar(0, 4), false, 90);
+  ASSERT_EQ(bank.Count(), 1);
+  EXPECT_EQ(bank.Pattern(0).CharCode, 'A');
+  EXPECT_EQ(bank.Recognize(Bar(0, 4)), 'A');
+}
+
+// Under a glyph whose every pixel is ink, a flat pattern's distance is its grey.
+TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
+  const GreyRaster full = Bar(0, 64);  // zones 5,2,2: give the patterns those zones
+  struct Case {
+    std::uint8_t grey;
+    Char1252 expected;
+  };
+  for (const Case& c : {Case{100, 'X'}, Case{101, '~'}, Case{0, 'X'}}) {
+    TRiraVURPatternList bank(64);
+    auto pattern = Flat('X', c.grey);
+    pattern->Zones = {5, 2, 2, 0, 0};
+    bank.Add(std::move(pattern));
+    EXPECT_EQ(bank.Recognize(full), c.expected) << int(c.grey);
+  }
+}
+
+TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
+  const GreyRaster left = Bar(0, 8);
+  TRiraVURPatternList bank(64);
+  auto far = Flat('R', 0);
+  far->Zones = {0, 5, 5, 0, 0};  // would fit perfectly but fails the zone test
+  bank.Add(std::move(far));
+  EXPECT_EQ(bank.Recognize(left), '~');
+  bank.Add(Flat('P', 50));
+  bank.Add(Flat('Q', 50));
+  EXPECT_EQ(bank.Recognize(left), 'P');
+  EXPECT_EQ(bank.CandidateZones, (ZoneVector{10, 0, 0, 0, 0}));
+}
+
+TEST(PatternList, PatternLearnedUnderTildeIsRecognised) {
+  TRiraVURPatternList bank(64);
+  bank.Learn('~', Bar(2, 9), false, 90);
+  EXPECT_EQ(bank.Recognize(Bar(2, 9)), '~');
+  EXPECT_EQ(bank.Count(), 1);
+}
+
+TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
+  const GreyRaster glyph = Bar(0, 64);
+  struct Case {
+    std::uint8_t grey;
+    std::int32_t tolerance;
+    int count;
+  };
+  for (const Case& c : {Case{90, 90, 2}, Case{91, 90, 3}, Case{0, 0, 2}, Case{1, 0, 3}}) {
+    TRiraVURPatternList bank(64);
+    bank.Add(Flat('B', 200));
+    bank.Add(Flat('A', c.grey));
+    bank.Learn('A', glyph, false, c.tolerance);
+    EXPECT_EQ(bank.Count(), c.count) << int(c.grey) << " at tolerance " << c.tolerance;
+    if (c.count == 2) {
+      EXPECT_FALSE(bank.Pattern(1).IsNew) << "blended into the pattern of A";
+    }
+    EXPECT_EQ(bank.Pattern(0).Raster.ScanLine(0)[0], 200) << "B is untouched";
+  }
+}
+
+TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
+  TRiraVURPatternList bank(64);
+  auto first = Flat('A', 40);
+  first->Zones = {0, 5, 5, 0, 0};  // far from the glyph's zones: Learn has no zone test
+  bank.Add(std::move(first));
+  bank.Add(Flat('A', 40));
+  bank.Learn('A', Bar(0, 64), false, 90);
+  EXPECT_EQ(bank.Count(), 2);
+  EXPECT_FALSE(bank.Pattern(0).IsNew);
+  EXPECT_TRUE(bank.Pattern(1).IsNew);
+}
+
+TEST(PatternList, LearnForANewCharacterAppendsHoweverFar) {
+  TRiraVURPatternList bank(64);
+  bank.Learn('A', Bar(0, 4), false, 100);
+  bank.Learn('B', Bar(0, 4), false, 100);
+  EXPECT_EQ(bank.Count(), 2);
+}
+
+TEST(PatternList, IndexOfCharFromAndClear) {
+  TRiraVURPatternList bank(64);
+  for (Char1252 ch : {'A', 'B', 'A'}) bank.Add(Flat(ch, 0));
+  EXPECT_EQ(bank.IndexOfChar('A'), 0);
+  EXPECT_EQ(bank.IndexOfCharFrom(1, 'A'), 2);
+  EXPECT_EQ(bank.IndexOfCharFrom(3, 'A'), -1);
+  EXPECT_EQ(bank.IndexOfCharFrom(5, 'A'), -1);
+  bank.Clear();
+  EXPECT_EQ(bank.Count(), 0);
+  EXPECT_EQ(bank.IndexOfChar('A'), -1);
+  EXPECT_EQ(bank.Recognize(Bar(0, 4)), '~');
+}
+
+TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
+  TRiraVURPatternList bank(64);
+  for (int i = 0; i < 8; ++i) bank.Add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));
+  RasterCanvas canvas(384, 64);
+  canvas.Raster().Fill(kInk);
+  bank.DrawPatterns('A', &canvas);
+  // Patterns of A in list order: greys 0, 10, 20, 40, 50, 60 fill the six cells.
+  const std::uint8_t expected[] = {0, 10, 20, 40, 50, 60};
+  for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(canvas.Raster().ScanLine(30)[cell * 64 + 5], expected[cell]);
+
+  bank.DrawPatterns('Z', &canvas);
+  for (int x = 0; x < 384; ++x) ASSERT_EQ(canvas.Raster().ScanLine(0)[x], kWhite) << "no pattern: white";
+  bank.DrawPatterns('A', nullptr);
+}
+
+TEST(PatternList, CopyPatternToHandsTheFirstRasterAndSwallowsErrors) {
+  TRiraVURPatternList bank(64);
+  bank.Add(Flat('A', 33));
+  bank.Add(Flat('A', 44));
+  GreyRaster copy;
+  bank.CopyPatternTo('A', [&](const GreyRaster& raster) { copy = raster; });
+  EXPECT_EQ(copy.ScanLine(0)[0], 33);
+  EXPECT_NO_THROW(bank.CopyPatternTo('A', [](const GreyRaster&) { throw std::runtime_error("no"); }));
+  EXPECT_NO_THROW(bank.CopyPatternTo('A', nullptr));
+}
+
+}  // namespace
+}  // namespace lexavo

@@ -1,0 +1,152 @@
+#include "pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "distance_kernel.h"
+
+namespace lexavo {
+namespace {
+
+GreyRaster Glyph(std::uint8_t fill = kWhite) {
+  GreyRaster glyph(64, 64);
+  glyph.Fill(fill);
+  return glyph;
+}
+
+TEST(Pattern, CreatedBlankAndNew) {
+  TRiraVURPattern pattern(64);
+  EXPECT_TRUE(pattern.IsNew);
+  EXPECT_EQ(pattern.CharCode, 0);
+  EXPECT_EQ(pattern.Zones, ZoneVector{});
+  EXPECT_EQ(pattern.Raster, Glyph());
+}
+
+// One pixel of a fresh or prepared pattern under one pixel of sample, in both modes.
+TEST(Pattern, BlendingValues) {
+  struct Case {
+    std::uint8_t pattern, sample;
+    bool slow;
+    std::uint8_t result;
+  };
+  const Case cases[] = {
+      {254, 0, false, 0},   {254, 254, false, 254}, {254, 200, false, 236}, {0, 254, false, 84},
+      {254, 0, true, 127},  {254, 254, true, 254},  {0, 254, true, 42},     {100, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    TRiraVURPattern pattern(64);
+    pattern.Raster.Fill(c.pattern);
+    GreyRaster sample = Glyph(c.sample);
+    sample.ScanLine(63)[63] = kInk;  // every sample the engine passes holds ink
+    pattern.MergeSample(sample, c.slow);
+    EXPECT_EQ(pattern.Raster.ScanLine(0)[0], c.result)
+        << int(c.pattern) << " with " << int(c.sample) << (c.slow ? " slow" : " normal");
+    EXPECT_FALSE(pattern.IsNew);
+  }
+}
+
+TEST(Pattern, SlowInkReachesZeroInEightSteps) {
+  TRiraVURPattern pattern(64);
+  const GreyRaster ink = Glyph(kInk);
+  const std::uint8_t steps[] = {127, 63, 31, 15, 7, 3, 1, 0};
+  for (std::uint8_t expected : steps) {
+    pattern.MergeSample(ink, true);
+    EXPECT_EQ(pattern.Raster.ScanLine(10)[10], expected);
+  }
+}
+
+// 100 ink pixels: 50 left, 30 top-right, 20 bottom-right.
+GreyRaster ZoneSample() {
+  GreyRaster sample = Glyph();
+  for (int i = 0; i < 50; ++i) sample.ScanLine(i)[i % 32] = kInk;
+  for (int i = 0; i < 30; ++i) sample.ScanLine(i)[32 + i] = kInk;
+  for (int i = 0; i < 20; ++i) sample.ScanLine(32 + i)[40 + i] = kInk;
+  return sample;
+}
+
+TEST(Pattern, ZonesOfASampleAndTheirAverage) {
+  EXPECT_EQ(ZonesOf(ZoneSample()), (std::array<std::int32_t, 4>{5, 3, 2, 0}));
+
+  GreyRaster left = Glyph();
+  left.ScanLine(5)[3] = kInk;
+  left.ScanLine(60)[31] = kInk;
+  EXPECT_EQ(ZonesOf(left), (std::array<std::int32_t, 4>{10, 0, 0, 0}));
+
+  TRiraVURPattern pattern(64);
+  pattern.IsNew = false;
+  pattern.Zones = {6, 2, 1, 0, 7};
+  pattern.ComputeZones(ZoneSample());
+  EXPECT_EQ(pattern.Zones, (ZoneVector{5, 2, 1, 0, 7})) << "entry 4 is never touched";
+
+  pattern.IsNew = true;
+  pattern.ComputeZones(ZoneSample());
+  EXPECT_EQ(pattern.Zones, (ZoneVector{5, 3, 2, 0, 7}));
+}
+
+TEST(Pattern, ZonesMatchBelowFour) {
+  TRiraVURPattern pattern(64);
+  pattern.Zones = {5, 3, 2, 0, 99};
+  struct Case {
+    ZoneVector other;
+    std::int32_t difference;
+    bool match;
+  };
+  for (const Case& c : {Case{{5, 3, 2, 0, 0}, 0, true}, Case{{4, 4, 3, 0, 0}, 3, true},
+                        Case{{3, 3, 2, 2, 0}, 4, false}, Case{{9, 3, 2, 0, 0}, 4, false}}) {
+    std::int32_t difference = -1;
+    EXPECT_EQ(pattern.ZonesMatch(c.other, difference), c.match);
+    EXPECT_EQ(difference, c.difference);
+  }
+}
+
+TEST(Pattern, DistanceToItsOwnSampleAndToABlankPattern) {
+  const GreyRaster sample = ZoneSample();
+  TRiraVURPattern own(64);
+  own.MergeSample(sample, false);
+  EXPECT_EQ(own.Distance(sample), 0);
+
+  TRiraVURPattern blank(64);
+  EXPECT_EQ(blank.Distance(sample), 254);
+
+  // Pattern ink under white sample: 254 / 4 = 63 for each such pixel.
+  TRiraVURPattern inked(64);
+  inked.Raster.ScanLine(0)[0] = kInk;
+  GreyRaster one = Glyph();
+  one.ScanLine(0)[0] = kInk;
+  one.ScanLine(0)[1] = kInk;
+  inked.Raster.ScanLine(0)[2] = kInk;
+  // pixels: (0,0) both ink -> 0; (0,1) sample ink over 254 -> 254; (0,2) pattern ink -> 63.
+  EXPECT_EQ(inked.Distance(one), (0 + 254 + 63) / 3);
+}
+
+TEST(Pattern, SampleWithoutInkGivesZeroZonesAndDistance254) {
+  TRiraVURPattern pattern(64);
+  pattern.ComputeZones(Glyph());
+  EXPECT_EQ(pattern.Zones, ZoneVector{});
+  EXPECT_EQ(pattern.Distance(Glyph()), 254);
+}
+
+TEST(DistanceKernel, FastAndPlainAgree) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 254);
+  std::bernoulli_distribution ink(0.3);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t n = round < 100 ? 4096 : static_cast<std::size_t>(round * 7 % 131);
+    std::vector<std::uint8_t> pattern(n), sample(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      pattern[i] = ink(random) ? 0 : static_cast<std::uint8_t>(byte(random));
+      sample[i] = ink(random) ? 0 : static_cast<std::uint8_t>(byte(random));
+    }
+    ASSERT_EQ(DistanceSumsFast(pattern.data(), sample.data(), n), DistanceSumsPlain(pattern.data(), sample.data(), n))
+        << "round " << round;
+  }
+  // Edge inputs: all ink, all white, all 1, all 254 against ink.
+  for (const auto& [p, s] : {std::pair{0, 0}, std::pair{254, 254}, std::pair{1, 0}, std::pair{0, 254}, std::pair{0, 3}}) {
+    std::vector<std::uint8_t> pattern(4096, static_cast<std::uint8_t>(p)), sample(4096, static_cast<std::uint8_t>(s));
+    EXPECT_EQ(DistanceSumsFast(pattern.data(), sample.data(), 4096), DistanceSumsPlain(pattern.data(), sample.data(), 4096));
+  }
+}
+
+}  // namespace
+}  // namespace lexavo
