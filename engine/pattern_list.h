@@ -49,6 +49,11 @@ class TRiraVURPatternList {
   // Clears the canvas and paints the patterns of `ch` side by side in list order.
   void DrawPatterns(Char1252 ch, Canvas* canvas) const;
 
+  // Bank files: saving replaces the file atomically; loading appends all of the file's
+  // patterns or, on any fault, none. Both raise std::runtime_error naming the file.
+  void SaveToFile(const std::string& file_name);
+  void LoadFromFile(const std::string& file_name);
+
   ZoneVector CandidateZones{};
 
  private:

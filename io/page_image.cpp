@@ -1,0 +1,124 @@
+#include "page_image.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QFileInfo>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace lexavo {
+namespace {
+
+std::array<std::uint8_t, 256> GreyTable(const QImage& image) {
+  std::array<std::uint8_t, 256> table;
+  table.fill(kWhite);
+  const QList<QRgb> colours = image.colorTable();
+  for (qsizetype i = 0; i < colours.size() && i < 256; ++i) {
+    table[i] = GreyFromRgb(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]));
+  }
+  return table;
+}
+
+// 1-bit rows: one lookup of eight output pixels per input byte.
+void CopyMono(const QImage& image, GreyRaster& raster) {
+  const auto greys = GreyTable(image);
+  const bool msb_first = image.format() == QImage::Format_Mono;
+  std::array<std::array<std::uint8_t, 8>, 256> expand;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      const int index = msb_first ? (byte >> (7 - bit)) & 1 : (byte >> bit) & 1;
+      expand[byte][bit] = greys[index];
+    }
+  }
+  const int width = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* in = image.constScanLine(y);
+    std::uint8_t* out = raster.ScanLine(y);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) std::memcpy(out + x, expand[in[x / 8]].data(), 8);
+    for (; x < width; ++x) out[x] = expand[in[x / 8]][x % 8];
+  }
+}
+
+void CopyIndexed8(const QImage& image, GreyRaster& raster) {
+  const auto greys = GreyTable(image);
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* in = image.constScanLine(y);
+    std::uint8_t* out = raster.ScanLine(y);
+    for (int x = 0; x < image.width(); ++x) out[x] = greys[in[x]];
+  }
+}
+
+void CopyGrey8(const QImage& image, GreyRaster& raster) {
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* in = image.constScanLine(y);
+    std::uint8_t* out = raster.ScanLine(y);
+    for (int x = 0; x < image.width(); ++x) out[x] = in[x] == 255 ? kWhite : in[x];
+  }
+}
+
+void CopyRgb32(const QImage& image, GreyRaster& raster) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint8_t* out = raster.ScanLine(y);
+    for (int x = 0; x < image.width(); ++x) out[x] = GreyFromRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
+  }
+}
+
+}  // namespace
+
+void CopyImageToRaster(const QImage& image, GreyRaster& raster) {
+  raster.SetSize(image.width(), image.height());
+  switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+      CopyMono(image, raster);
+      break;
+    case QImage::Format_Indexed8:
+      CopyIndexed8(image, raster);
+      break;
+    case QImage::Format_Grayscale8:
+      CopyGrey8(image, raster);
+      break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+      CopyRgb32(image, raster);
+      break;
+    default:
+      CopyRgb32(image.convertToFormat(QImage::Format_RGB32), raster);
+      break;
+  }
+}
+
+bool ImagePage::CopyInto(GreyRaster& raster) const {
+  if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0) return false;
+  CopyImageToRaster(image_, raster);
+  return true;
+}
+
+QImage LoadPageImage(const QString& path) {
+  QImageReader reader(path);
+  QImage image;
+  if (!reader.read(&image)) {
+    throw std::runtime_error(QStringLiteral("Cannot read page image %1: %2").arg(path, reader.errorString()).toStdString());
+  }
+  return image;
+}
+
+void SavePageImage(const QImage& image, const QString& path) {
+  const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+  const QByteArray format = QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("bmp");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(path).toStdString());
+  }
+  QImageWriter writer(&file, format);
+  if (!writer.write(image) || !file.commit()) {
+    throw std::runtime_error(
+        QStringLiteral("Cannot write page image %1: %2").arg(path, writer.errorString()).toStdString());
+  }
+}
+
+}  // namespace lexavo

@@ -1,0 +1,66 @@
+#include "page_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace lexavo {
+namespace {
+
+// The same little page in every format a page comes in: ink on the diagonal.
+QImage Diagonal(QImage::Format format) {
+  QImage image(19, 5, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int i = 0; i < 5; ++i) image.setPixel(i * 4, i, qRgb(0, 0, 0));
+  image.setPixel(18, 4, qRgb(20, 20, 20));
+  return image.convertToFormat(format, Qt::ThresholdDither);
+}
+
+TEST(PageImage, EveryFormatGivesInkExactlyWhereBlack) {
+  for (QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB, QImage::Format_Indexed8,
+                                QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_RGB888}) {
+    const QImage image = Diagonal(format);
+    GreyRaster raster;
+    ASSERT_TRUE(ImagePage(image).CopyInto(raster));
+    ASSERT_EQ(raster.Width(), 19);
+    ASSERT_EQ(raster.Height(), 5);
+    const bool bilevel = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 19; ++x) {
+        const int value = raster.ScanLine(y)[x];
+        const bool black = x == y * 4 || (bilevel && x == 18 && y == 4);
+        EXPECT_EQ(value == kInk, black) << "format " << format << " at " << x << "," << y;
+        EXPECT_NE(value, 255);
+        if (!black && !(x == 18 && y == 4)) {
+          EXPECT_EQ(value, kWhite);
+        }
+      }
+    }
+  }
+}
+
+TEST(PageImage, EmptyImageFailsTheCopy) {
+  GreyRaster raster;
+  EXPECT_FALSE(ImagePage(QImage()).CopyInto(raster));
+}
+
+TEST(PageImage, SaveAndLoadRoundTripAndErrorsNameTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("page.BMP");
+  const QImage page = Diagonal(QImage::Format_Mono);
+  SavePageImage(page, path);
+  const QImage back = LoadPageImage(path);
+  EXPECT_EQ(back.size(), page.size());
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), page.convertToFormat(QImage::Format_RGB32));
+
+  try {
+    LoadPageImage(dir.filePath("missing.bmp"));
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("missing.bmp"), std::string::npos);
+  }
+  EXPECT_THROW(SavePageImage(page, dir.filePath("no/such/folder/p.bmp")), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace lexavo
