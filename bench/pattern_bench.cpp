@@ -1,0 +1,102 @@
+// Distance and Recognize against a plain per-pixel reference loop, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <limits>
+#include <random>
+
+#include "distance_kernel.h"
+#include "pattern_list.h"
+
+namespace lexavo {
+namespace {
+
+// A glyph-like raster: white with a few thick random strokes of ink and some greys.
+GreyRaster RandomGlyph(std::mt19937& random) {
+  GreyRaster glyph(64, 64);
+  std::uniform_int_distribution<int> coordinate(4, 59);
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    const int x0 = coordinate(random), y0 = coordinate(random), x1 = coordinate(random), y1 = coordinate(random);
+    for (int t = 0; t <= 64; ++t) {
+      const int x = x0 + (x1 - x0) * t / 64, y = y0 + (y1 - y0) * t / 64;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) glyph.ScanLine(std::clamp(y + dy, 0, 63))[std::clamp(x + dx, 0, 63)] = kInk;
+    }
+  }
+  return glyph;
+}
+
+void BM_DistancePlain(benchmark::State& state) {
+  std::mt19937 random(1);
+  TRiraVURPattern pattern(64);
+  pattern.MergeSample(RandomGlyph(random), false);
+  pattern.MergeSample(RandomGlyph(random), false);
+  const GreyRaster sample = RandomGlyph(random);
+  for (auto _ : state) benchmark::DoNotOptimize(pattern.DistancePlain(sample));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DistancePlain);
+
+void BM_DistanceFast(benchmark::State& state) {
+  std::mt19937 random(1);
+  TRiraVURPattern pattern(64);
+  pattern.MergeSample(RandomGlyph(random), false);
+  pattern.MergeSample(RandomGlyph(random), false);
+  const GreyRaster sample = RandomGlyph(random);
+  for (auto _ : state) benchmark::DoNotOptimize(pattern.Distance(sample));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DistanceFast);
+
+// A bank of n patterns whose zones all pass the zone test of the probe, so every
+// pattern's distance is computed: the worst case for Recognize.
+struct Bank {
+  explicit Bank(int n) : list(64) {
+    std::mt19937 random(2);
+    probe = RandomGlyph(random);
+    for (int i = 0; i < n; ++i) {
+      auto pattern = std::make_unique<TRiraVURPattern>(64);
+      pattern->CharCode = static_cast<Char1252>('A' + i % 26);
+      pattern->MergeSample(RandomGlyph(random), false);
+      list.ComputeZones(probe);
+      pattern->Zones = list.CandidateZones;
+      list.Add(std::move(pattern));
+    }
+  }
+  TRiraVURPatternList list;
+  GreyRaster probe;
+};
+
+// The same decision as Recognize, through the plain per-pixel distance.
+Char1252 RecognizePlain(TRiraVURPatternList& list, const GreyRaster& glyph) {
+  list.ComputeZones(glyph);
+  std::int32_t best = std::numeric_limits<std::int32_t>::max();
+  Char1252 result = TRiraVURPatternList::NoMatchChar;
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    std::int32_t difference = 0;
+    if (!list.Pattern(i).ZonesMatch(list.CandidateZones, difference)) continue;
+    const std::int32_t distance = list.Pattern(i).DistancePlain(glyph);
+    if (distance < best) {
+      best = distance;
+      result = list.Pattern(i).CharCode;
+    }
+  }
+  return best > TRiraVURPatternList::kAcceptDistance ? TRiraVURPatternList::NoMatchChar : result;
+}
+
+void BM_RecognizePlain(benchmark::State& state) {
+  Bank bank(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(RecognizePlain(bank.list, bank.probe));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RecognizePlain)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_Recognize(benchmark::State& state) {
+  Bank bank(static_cast<int>(state.range(0)));
+  if (bank.list.Recognize(bank.probe) != RecognizePlain(bank.list, bank.probe)) state.SkipWithError("forms disagree");
+  for (auto _ : state) benchmark::DoNotOptimize(bank.list.Recognize(bank.probe));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Recognize)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace
+}  // namespace lexavo
