@@ -1,0 +1,26 @@
+#include "bank_files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <filesystem>
+
+#include "command.h"
+
+namespace lexavo::cli {
+
+std::string DefaultBankPath() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/Default.OCR")).toStdString();
+}
+
+void LoadReadingBanks(TRiraVURPageScanner& scanner, const std::vector<std::string>& files) {
+  for (const std::string& file : files) scanner.LoadBank(file);
+  if (!files.empty()) return;
+  const std::string fallback = DefaultBankPath();
+  if (std::filesystem::exists(fallback)) {
+    scanner.LoadBank(fallback);
+  } else {
+    Warn("no --bank given and no " + fallback + ": every character reads as \"~\"");
+  }
+}
+
+}  // namespace lexavo::cli

@@ -1,0 +1,40 @@
+// lexavo-cli sample-sheet: the built-in sample sheet of a seed, as a 1-bit BMP file.
+#include "arguments.h"
+#include "bmp_writer.h"
+#include "command.h"
+#include "sample_sheet.h"
+
+namespace lexavo::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lexavo-cli sample-sheet [--seed N] -o FILE.bmp\n"
+    "\n"
+    "Draws a sample sheet of hand-printed capitals: 26 text lines, \"A\" to \"Z\", 15\n"
+    "samples a line, 1764 x 3080 pixels, as a 1-bit Windows bitmap. It is what\n"
+    "learn --formatted expects.\n"
+    "\n"
+    "  --seed N     0 to 4294967295; 1 (the default) is the sheet built into Lexavo, and\n"
+    "               another seed gives another sheet in the same hand\n"
+    "  -o FILE.bmp  the file to write (replaced whole, or not at all when anything fails)\n"
+    "  --help       show this help\n";
+
+int Run(const std::vector<std::string>& words) {
+  const Arguments args(words, {{"--seed", true}, {"-o", true}});
+  if (args.HelpAsked()) return ShowHelp(kUsage);
+  if (!args.Positional().empty()) throw UsageError("unexpected argument \"" + args.Positional()[0] + "\"");
+  const auto output = args.Value("-o");
+  if (!output) throw UsageError("no output file given (-o FILE.bmp)");
+  std::uint32_t seed = kDefaultSampleSheetSeed;
+  if (const auto value = args.Value("--seed")) {
+    seed = static_cast<std::uint32_t>(Arguments::ParseInteger("--seed", *value, 0, 0xFFFFFFFF));
+  }
+  WriteBmp1(DrawSampleSheet(seed), *output);
+  return 0;
+}
+
+}  // namespace
+
+const Command kSampleSheetCommand{"sample-sheet", "draw a sample sheet of hand-printed capitals", kUsage, Run};
+
+}  // namespace lexavo::cli

@@ -1,0 +1,84 @@
+// lexavo-cli: the recognition engine from the command line, for scripting and batch work.
+#include <QCoreApplication>
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "command.h"
+
+namespace lexavo::cli {
+namespace {
+
+const std::array<const Command*, 6> kCommands = {
+    &kReadCommand,     &kLearnCommand,        &kBankCommand, &kCompressCommand,
+    &kDecompressCommand, &kSampleSheetCommand,
+};
+
+void PrintOverview(std::FILE* out) {
+  std::string text =
+      "Usage: lexavo-cli COMMAND [ARGUMENTS...]\n"
+      "\n"
+      "Reads page images with a bank of learned glyph patterns, and trains such banks.\n"
+      "\n"
+      "Commands:\n";
+  for (const Command* command : kCommands) {
+    std::string name = command->name;
+    name.resize(14, ' ');
+    text += "  " + name + command->summary + "\n";
+  }
+  text += "\nlexavo-cli COMMAND --help tells more about a command.\n";
+  std::fputs(text.c_str(), out);
+}
+
+}  // namespace
+
+int ShowHelp(const char* usage) {
+  std::fputs(usage, stdout);
+  return 0;
+}
+
+void Warn(const std::string& message) { std::cerr << "lexavo-cli: warning: " << message << "\n"; }
+
+int Main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintOverview(stderr);
+    return 2;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintOverview(stdout);
+    return 0;
+  }
+  const Command* command = nullptr;
+  for (const Command* candidate : kCommands) {
+    if (name == candidate->name) command = candidate;
+  }
+  if (command == nullptr) {
+    std::cerr << "lexavo-cli: unknown command \"" << name << "\"\n\n";
+    PrintOverview(stderr);
+    return 2;
+  }
+
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    return command->run(args);
+  } catch (const UsageError& error) {
+    std::cerr << "lexavo-cli " << command->name << ": " << error.what() << "\n\n" << command->usage;
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "lexavo-cli " << command->name << ": " << error.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace lexavo::cli
+
+int main(int argc, char** argv) {
+  // Image readers and the program's folder come from Qt's core; no window, no display.
+  QCoreApplication app(argc, argv);
+  return lexavo::cli::Main(argc, argv);
+}

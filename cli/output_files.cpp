@@ -1,0 +1,48 @@
+#include "output_files.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <stdexcept>
+
+namespace lexavo::cli {
+
+void WriteStandardOutput(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    throw std::runtime_error("cannot write to standard output");
+  }
+}
+
+std::string ReadStandardInput() {
+  std::string bytes;
+  char buffer[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) throw std::runtime_error("cannot read standard input");
+  return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  QFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw std::runtime_error("Cannot open file " + path + ": " + file.errorString().toStdString());
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    throw std::runtime_error("Cannot read file " + path + ": " + file.errorString().toStdString());
+  }
+  return bytes.toStdString();
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw std::runtime_error("Cannot create file " + path + ": " + file.errorString().toStdString());
+  }
+  const qint64 size = static_cast<qint64>(bytes.size());
+  if (file.write(bytes.data(), size) != size || !file.commit()) {
+    throw std::runtime_error("Cannot write file " + path + ": " + file.errorString().toStdString());
+  }
+}
+
+}  // namespace lexavo::cli

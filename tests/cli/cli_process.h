@@ -1,0 +1,35 @@
+// Runs lexavo-cli as a child process with given standard input, and collects what it
+// wrote and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lexavo::testing {
+
+struct CliResult {
+  int exit_code = -1;  // -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+
+// A fresh directory for one test's files, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+}  // namespace lexavo::testing
