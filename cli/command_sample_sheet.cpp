@@ -2,21 +2,25 @@
 #include "arguments.h"
 #include "bmp_writer.h"
 #include "command.h"
+#include "page_files.h"
+#include "raster_image.h"
 #include "sample_sheet.h"
 
 namespace lexavo::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lexavo-cli sample-sheet [--seed N] -o FILE.bmp\n"
+    "Usage: lexavo-cli sample-sheet [--seed N] -o FILE\n"
     "\n"
     "Draws a sample sheet of hand-printed capitals: 26 text lines, \"A\" to \"Z\", 15\n"
-    "samples a line, 1764 x 3080 pixels, as a 1-bit Windows bitmap. It is what\n"
-    "learn --formatted expects.\n"
+    "samples a line, 1764 x 3080 pixels, 1 bit per pixel. It is what learn --formatted\n"
+    "expects.\n"
     "\n"
     "  --seed N     0 to 4294967295; 1 (the default) is the sheet built into Lexavo, and\n"
     "               another seed gives another sheet in the same hand\n"
-    "  -o FILE.bmp  the file to write (replaced whole, or not at all when anything fails)\n"
+    "  -o FILE      the file to write (replaced whole, or not at all when anything\n"
+    "               fails): a Windows bitmap for .bmp, else the format of the extension\n"
+    "               (.png, .pbm, ...)\n"
     "  --help       show this help\n";
 
 int Run(const std::vector<std::string>& words) {
@@ -24,12 +28,17 @@ int Run(const std::vector<std::string>& words) {
   if (args.HelpAsked()) return ShowHelp(kUsage);
   if (!args.Positional().empty()) throw UsageError("unexpected argument \"" + args.Positional()[0] + "\"");
   const auto output = args.Value("-o");
-  if (!output) throw UsageError("no output file given (-o FILE.bmp)");
+  if (!output) throw UsageError("no output file given (-o FILE)");
   std::uint32_t seed = kDefaultSampleSheetSeed;
   if (const auto value = args.Value("--seed")) {
     seed = static_cast<std::uint32_t>(Arguments::ParseInteger("--seed", *value, 0, 0xFFFFFFFF));
   }
-  WriteBmp1(DrawSampleSheet(seed), *output);
+  const GreyRaster sheet = DrawSampleSheet(seed);
+  if (FileName(*output).endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+    WriteBmp1(sheet, *output);
+  } else {
+    SavePageImage(BiLevelImage(sheet), FileName(*output));
+  }
   return 0;
 }
 

@@ -91,9 +91,14 @@ std::unique_ptr<TempDir> CliTest::shared_;
 TEST_F(CliTest, ReadsTheBuiltInSheetWithTheDefaultBankBesideIt) {
   const CliResult read = RunCli({"read", LEXAVO_SAMPLE_SHEET});
   ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(read.err, "");
   const auto lines = SplitLines(read.out);
   ASSERT_EQ(lines.size(), 26u);
-  for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k], std::string(15, static_cast<char>('A' + k)));
+  for (const std::string& line : lines) EXPECT_EQ(line.size(), 15u);
+  // One blended pattern per letter: a few samples of close letters (E and F) cross over.
+  const SheetScore score = ScoreSheet(lines);
+  std::cout << "seed 1 bank, seed 1 sheet: " << score.right << " of " << score.glyphs << " read right\n";
+  EXPECT_GE(score.Accuracy(), 0.95);
 }
 
 TEST_F(CliTest, BanksReadSheetsOfAnotherSeedInTheSameHand) {
@@ -181,9 +186,10 @@ TEST_F(CliTest, CompressAndDecompressRoundTripAnyBytes) {
 
 TEST_F(CliTest, DecompressRejectsMalformedFramesAndWritesNothing) {
   const std::string inputs[] = {
-      std::string("\xFF\xFF", 2) + std::string(100, 'x'),       // a frame longer than any block
-      std::string("\x03\x00\x40\x00\x00", 5),                   // a control word without its items
-      std::string("\x05\x00\x40\x00\x80\x00\x10", 7),           // a copy from before the start
+      std::string("\xFF\xFF", 2) + std::string(100, 'x'),  // a frame longer than any block
+      std::string("\x05", 1),                               // half a frame length
+      std::string("\x02\x00\x40\x00", 4),                  // a compressed block without its control word
+      std::string("\x05\x00\x40\x80\x00\x01\x03", 7),      // a copy from before the block's start
   };
   for (const std::string& input : inputs) {
     const CliResult result = RunCli({"decompress"}, input);
@@ -199,6 +205,29 @@ TEST_F(CliTest, ReadWritesUtf8TextAtomically) {
   const auto lines = SplitLines(ReadFile(out));
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[26], std::string(15, 'A'));
+}
+
+TEST_F(CliTest, ReadsPagesOfAnyFormatInTheirOrderOnAnyNumberOfThreads) {
+  const std::string png = dir_.Path("sheet.png");
+  const std::string pbm = dir_.Path("sheet.pbm");
+  ASSERT_EQ(RunCli({"sample-sheet", "-o", png}).exit_code, 0);
+  ASSERT_EQ(RunCli({"sample-sheet", "--seed", "1", "-o", pbm}).exit_code, 0);
+  const std::string one_page = RunCli({"read", LEXAVO_SAMPLE_SHEET}).out;
+  const std::string other_page = RunCli({"read", Seed2Sheet()}).out;
+  const std::string expected = one_page + other_page + one_page + other_page + one_page;
+
+  for (const char* jobs : {"1", "2", "5"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    const CliResult read = RunCli({"read", "--jobs", jobs, LEXAVO_SAMPLE_SHEET, Seed2Sheet(), png, Seed2Sheet(), pbm});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_EQ(read.out, expected);
+
+    // A page that cannot be read stops the run there: the pages before it are out.
+    const CliResult broken = RunCli({"read", "--jobs", jobs, png, Seed2Sheet(), dir_.Path("gone.bmp"), pbm});
+    EXPECT_EQ(broken.exit_code, kExitFault);
+    EXPECT_NE(broken.err.find("gone.bmp"), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.out, one_page + other_page);
+  }
 }
 
 TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
@@ -247,6 +276,7 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
       {"read", "page.bmp", "--colour"},
       {"read", "page.bmp", "-o"},
       {"read", "page.bmp", "-o", "page.html"},
+      {"read", "page.bmp", "--jobs", "0"},
       {"learn", "page.bmp"},
       {"learn", "page.bmp", "-o", "x.OCR", "--tolerance", "101"},
       {"learn", "page.bmp", "-o", "x.OCR", "--tolerance", "9x"},

@@ -1,0 +1,79 @@
+// The page scanner on the built-in sample sheet: segmentation alone, then whole recognition
+// and learning passes with the default bank (the sheet learned in formatted mode at
+// tolerance 90, as the build makes Default.OCR).
+#include <benchmark/benchmark.h>
+
+#include "page_scanner.h"
+#include "sample_sheet.h"
+
+namespace lexavo {
+namespace {
+
+constexpr std::int32_t kDefaultTolerance = 90;
+
+const RasterPage& Sheet() {
+  static const RasterPage sheet(DrawSampleSheet(kDefaultSampleSheetSeed));
+  return sheet;
+}
+
+void LearnDefaultBank(TRiraVURPageScanner& scanner) {
+  scanner.LearnPage(&Sheet(), 0, true, false, kDefaultTolerance, nullptr, nullptr);
+}
+
+// Lines, character bands and trimmed boxes through the scanner's public steps, without
+// normalising or recognising anything.
+void BM_Segmentation(benchmark::State& state) {
+  TRiraVURPageScanner scanner;
+  Sheet().CopyInto(scanner.PageRaster);
+  std::int64_t boxes = 0;
+  for (auto _ : state) {
+    std::int32_t top = 0, bottom = 0;
+    while (scanner.FindNextLine(top, bottom)) {
+      std::int32_t left = 0, right = 0;
+      while (scanner.FindNextChar(top, bottom, left, right)) {
+        Rect box{left, top, right, bottom};
+        if (scanner.TrimCharRect(box)) ++boxes;
+        left = right;
+      }
+      top = bottom;
+    }
+  }
+  benchmark::DoNotOptimize(boxes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Segmentation)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPage(benchmark::State& state) {
+  TRiraVURPageScanner scanner;
+  LearnDefaultBank(scanner);
+  StringListSink lines;
+  for (auto _ : state) scanner.ReadPage(&Sheet(), 0, nullptr, &lines);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["patterns"] = scanner.Bank.Count();
+}
+BENCHMARK(BM_ReadPage)->Unit(benchmark::kMillisecond);
+
+// One formatted learning pass into the default bank (which then grows a little each pass
+// at most; at tolerance 90 the sheet blends into one pattern per letter).
+void BM_LearnPage(benchmark::State& state) {
+  TRiraVURPageScanner scanner;
+  LearnDefaultBank(scanner);
+  for (auto _ : state) LearnDefaultBank(scanner);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["patterns"] = scanner.Bank.Count();
+}
+BENCHMARK(BM_LearnPage)->Unit(benchmark::kMillisecond);
+
+// The page copy alone: the in-memory page into PageRaster.
+void BM_PageCopy(benchmark::State& state) {
+  GreyRaster raster;
+  for (auto _ : state) {
+    Sheet().CopyInto(raster);
+    benchmark::DoNotOptimize(raster.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lexavo
