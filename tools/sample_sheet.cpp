@@ -168,16 +168,16 @@ Style DrawStyle(Random& random) {
   Style style;
   style.height = random.Around(60, 78);
   style.aspect = random.Around(0.86, 1.14);
-  style.slant = random.Around(-0.06, 0.24);
-  style.angle = random.Around(-0.05, 0.05);
-  style.radius = random.Around(3.0, 5.2);
+  style.slant = random.Around(0.02, 0.16);
+  style.angle = random.Around(-0.03, 0.03);
+  style.radius = random.Around(3.4, 5.4);
   style.dx = random.Around(-4, 4);
   style.dy = random.Around(-4, 4);
   for (auto* warp : {&style.warp_x, &style.warp_y}) {
     for (std::size_t i = 0; i < warp->size(); ++i) {
       Wave& wave = (*warp)[i];
       const bool long_wave = i < 3;
-      wave.amplitude = random.Uniform(0, long_wave ? 0.026 : 0.007);
+      wave.amplitude = random.Uniform(0, long_wave ? 0.02 : 0.006);
       wave.fx = random.Uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
       wave.fy = random.Uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
       wave.phase = random.Uniform(0, 2 * kPi);

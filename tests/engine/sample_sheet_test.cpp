@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "page_scanner.h"
+#include "platform.h"
 
 namespace lexavo {
 namespace {
@@ -94,6 +96,40 @@ TEST(SampleSheet, AnotherSeedGivesAnotherPage) {
   for (std::int32_t y = 0; y < one.Height(); ++y)
     for (std::int32_t x = 0; x < one.Width(); ++x) differing += one.ScanLine(y)[x] != two.ScanLine(y)[x];
   EXPECT_GT(differing, 10000);
+}
+
+// What formatted learning relies on: the page walk of the scanner finds 26 lines of 15
+// valid glyphs (with an empty bank every glyph reads as "~"), whatever the seed.
+TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
+  for (const std::uint32_t seed : {1u, 2u, 3u, 1000u, 4294967295u}) {
+    SCOPED_TRACE(seed);
+    TRiraVURPageScanner scanner;
+    int glyphs = 0;
+    scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++glyphs; };
+    const RasterPage page(DrawSampleSheet(seed));
+    StringListSink lines;
+    scanner.ReadPage(&page, 0, nullptr, &lines);
+    ASSERT_EQ(lines.lines.size(), 26u);
+    for (std::size_t i = 0; i < lines.lines.size(); ++i)
+      EXPECT_EQ(lines.lines[i], std::string(15, '~')) << "line " << i + 1;
+    EXPECT_EQ(glyphs, 26 * 15);
+  }
+}
+
+// The sheet's purpose: a bank learned from it in formatted mode (tolerance 90, normal
+// blending, as the build makes Default.OCR) reads another seed's sheet, the same hand.
+TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
+  TRiraVURPageScanner scanner;
+  const RasterPage learned(DrawSampleSheet(1));
+  scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
+  const RasterPage page(DrawSampleSheet(2));
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  ASSERT_EQ(lines.lines.size(), 26u);
+  int right = 0;
+  for (std::size_t i = 0; i < lines.lines.size(); ++i)
+    for (const char ch : lines.lines[i]) right += ch == static_cast<char>('A' + i);
+  EXPECT_GE(right, 26 * 15 * 90 / 100);  // about 97% when written
 }
 
 TEST(BmpWriter, WritesA1BitBitmapThatReadsBack) {
