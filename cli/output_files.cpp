@@ -8,7 +8,9 @@
 namespace lexavo::cli {
 
 void WriteStandardOutput(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+  // An empty view may hold no buffer at all, which fwrite must not be given.
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  if (!written || std::fflush(stdout) != 0) {
     throw std::runtime_error("cannot write to standard output");
   }
 }
