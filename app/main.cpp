@@ -1,0 +1,13 @@
+// Lexavo: starts the toolkit, shows the one window and runs until it is closed.
+#include <QApplication>
+
+#include "form_main.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lexavo"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Lexavo"));
+  lexavo::TFormMain form_main;
+  form_main.show();
+  return QApplication::exec();
+}
