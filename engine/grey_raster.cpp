@@ -57,34 +57,49 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
     return;
   }
 
-  const std::vector<Span> columns = MapAxis(dw, source_rect.Left, sw);
+  // Columns are taken relative to the source rectangle's left edge.
+  const std::vector<Span> columns = MapAxis(dw, 0, sw);
   const std::vector<Span> rows = MapAxis(dh, source_rect.Top, sh);
-  std::vector<std::uint8_t> merged(static_cast<std::size_t>(dw));
+  const bool one_column_each = sw <= dw;
 
+  // One source row of the rectangle, white where it lies outside the source.
+  std::vector<std::uint8_t> segment(static_cast<std::size_t>(sw));
+  const std::int32_t inside_left = std::clamp(source_rect.Left, 0, source.Width());
+  const std::int32_t inside_right = std::clamp(source_rect.Right, 0, source.Width());
+  auto load_segment = [&](std::int32_t sy) {
+    std::fill(segment.begin(), segment.end(), kWhite);
+    if (sy < 0 || sy >= source.Height() || inside_left >= inside_right) return;
+    std::memcpy(segment.data() + (inside_left - source_rect.Left), source.ScanLine(sy) + inside_left,
+                static_cast<std::size_t>(inside_right - inside_left));
+  };
+
+  std::vector<std::uint8_t> merged(static_cast<std::size_t>(dw));
+  const std::int32_t out_left = std::max(dest_rect.Left, 0);
+  const std::int32_t out_right = std::min(dest_rect.Right, dest.Width());
   for (std::int32_t dy = 0; dy < dh; ++dy) {
     const std::int32_t y = dest_rect.Top + dy;
-    if (y < 0 || y >= dest.Height()) continue;
-    // AND the source rows of this destination row into `merged`, one source row at a time.
-    std::fill(merged.begin(), merged.end(), 0xFF);
-    for (std::int32_t sy = rows[dy].first; sy < rows[dy].first + rows[dy].count; ++sy) {
-      if (sy < 0 || sy >= source.Height()) {
-        for (auto& m : merged) m &= kWhite;
-        continue;
-      }
-      const std::uint8_t* line = source.ScanLine(sy);
-      for (std::int32_t dx = 0; dx < dw; ++dx) {
-        std::uint8_t value = 0xFF;
-        for (std::int32_t sx = columns[dx].first; sx < columns[dx].first + columns[dx].count; ++sx) {
-          value &= (sx >= 0 && sx < source.Width()) ? line[sx] : kWhite;
+    if (y < 0 || y >= dest.Height() || out_left >= out_right) continue;
+    // Enlarging vertically maps several destination rows onto the same source row.
+    const bool same_as_previous =
+        dy > 0 && rows[dy].first == rows[dy - 1].first && rows[dy].count == rows[dy - 1].count;
+    if (!same_as_previous) {
+      std::fill(merged.begin(), merged.end(), 0xFF);
+      for (std::int32_t sy = rows[dy].first; sy < rows[dy].first + rows[dy].count; ++sy) {
+        load_segment(sy);
+        if (one_column_each) {
+          for (std::int32_t dx = 0; dx < dw; ++dx) merged[dx] &= segment[columns[dx].first];
+        } else {
+          for (std::int32_t dx = 0; dx < dw; ++dx) {
+            std::uint8_t value = 0xFF;
+            const std::uint8_t* from = segment.data() + columns[dx].first;
+            for (std::int32_t i = 0; i < columns[dx].count; ++i) value &= from[i];
+            merged[dx] &= value;
+          }
         }
-        merged[dx] &= value;
       }
     }
-    std::uint8_t* out = dest.ScanLine(y);
-    for (std::int32_t dx = 0; dx < dw; ++dx) {
-      const std::int32_t x = dest_rect.Left + dx;
-      if (x >= 0 && x < dest.Width()) out[x] = merged[dx];
-    }
+    std::memcpy(dest.ScanLine(y) + out_left, merged.data() + (out_left - dest_rect.Left),
+                static_cast<std::size_t>(out_right - out_left));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "grey_raster.h"
 #include "pattern_list.h"
@@ -57,7 +58,34 @@ class TRiraVURPageScanner {
   bool Busy() const { return busy_; }
 
  private:
+  // The three hooks of the page walk; the glyph hook returns false to end the pass.
+  using LineHook = std::function<void()>;
+  using GlyphHook = std::function<bool()>;
+
+  // Copies the page into PageRaster; false when the copy fails or raises.
+  bool CopyPage(const PageSource& page);
+  // The line and character loop shared by both passes.
+  void WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start, const GlyphHook& glyph,
+                const LineHook& line_end);
+  // Stretches `box` of PageRaster onto the whole GlyphRaster.
+  void NormaliseGlyph(const Rect& box);
+  void ProcessPendingMessages();
+
+  // For the `count` columns from `from` on (all inside PageRaster), the smallest value in
+  // rows [top, bottom) into `out`: 0 exactly when the column holds ink in those rows.
+  // Computed row by row.
+  void ComputeColumnInk(std::int32_t top, std::int32_t bottom, std::int32_t from, std::int32_t count,
+                        std::uint8_t* out) const;
+  // True when the row holds ink in columns [left, right) (clipped to the raster).
+  bool RowHoldsInk(std::int32_t row, std::int32_t left, std::int32_t right) const;
+
   bool busy_ = false;
+  // Column ink of the line the running walk is on; only valid while `line_ink_valid_`,
+  // which the walk sets per line and clears when it ends.
+  bool line_ink_valid_ = false;
+  std::int32_t line_ink_top_ = 0;
+  std::int32_t line_ink_bottom_ = 0;
+  std::vector<std::uint8_t> line_ink_;
 };
 
 }  // namespace lexavo

@@ -1,5 +1,6 @@
 #include "pattern.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "distance_kernel.h"
@@ -14,12 +15,15 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   for (std::int32_t y = 0; y < glyph.Height(); ++y) {
     const std::uint8_t* row = glyph.ScanLine(y);
     const std::int32_t zone_row = y / 32;
-    for (std::int32_t x = 0; x < glyph.Width(); ++x) {
-      if (row[x] != kInk) continue;
-      ++ink;
-      const std::int32_t index = (x / 32) * (zone_row + 1);
+    // Ink of the row per 32-column band, counted without branches so it vectorises.
+    for (std::int32_t band_start = 0; band_start < glyph.Width(); band_start += 32) {
+      const std::int32_t band_end = std::min(band_start + 32, glyph.Width());
+      std::int32_t count = 0;
+      for (std::int32_t x = band_start; x < band_end; ++x) count += row[x] == kInk;
+      ink += count;
+      const std::int32_t index = (band_start / 32) * (zone_row + 1);
       // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
-      if (index < 4) ++zones[index];
+      if (index < 4) zones[index] += count;
     }
   }
   if (ink == 0) return {};

@@ -10,6 +10,8 @@
 
 namespace lexavo {
 
+class TStream;
+
 // Tenths of a glyph's ink: [0] left half, [1] top-right quarter, [2] bottom-right quarter;
 // [3] is never non-zero when computed, [4] is never computed but is kept in bank files.
 using ZoneVector = std::array<std::int32_t, 5>;
@@ -29,6 +31,14 @@ class TRiraVURPattern {
   std::int32_t Distance(const GreyRaster& sample) const;
   // The same result through a plain per-pixel loop; the reference for the fast form.
   std::int32_t DistancePlain(const GreyRaster& sample) const;
+
+  // The pattern's bank file record (engine/bank_file.cpp): CharCode, the five Zones entries
+  // as 32-bit little-endian integers, then the raster's rows from the top. IsNew is not
+  // stored, and loading leaves it as it is. Loading raises when the stream ends first.
+  void SaveToStream(TStream& stream) const;
+  void LoadFromStream(TStream& stream);
+  // Bytes of one record for patterns of the given size: 4117 for 64.
+  static std::int64_t RecordSize(std::int32_t size) { return 21 + std::int64_t{size} * size; }
 
   Char1252 CharCode = 0;
   ZoneVector Zones{};

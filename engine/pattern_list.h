@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_stream.h"
 #include "pattern.h"
 #include "platform.h"
 
@@ -53,6 +54,11 @@ class TRiraVURPatternList {
   // patterns or, on any fault, none. Both raise std::runtime_error naming the file.
   void SaveToFile(const std::string& file_name);
   void LoadFromFile(const std::string& file_name);
+  // What the two file operations do in memory: write the compressed bank image that a bank
+  // file holds at the stream's position, and read one from the stream's position to its
+  // end. `name` is the file that error messages name.
+  void SaveToCompressedStream(TStream& dest) const;
+  void LoadFromCompressedStream(TStream& source, const std::string& name);
 
   ZoneVector CandidateZones{};
 

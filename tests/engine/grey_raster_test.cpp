@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace lexavo {
 namespace {
 
@@ -108,6 +110,48 @@ TEST(StretchCopy, DestinationIsClippedAndClearPaintsWhite) {
   EXPECT_EQ(canvas.ScanLine(10)[63], kWhite);
   ClearToWhite(canvas, Rect{-5, -5, 500, 500});
   EXPECT_EQ(InkCount(canvas), 0);
+}
+
+// The stretch rule spelled out pixel by pixel: each destination pixel ANDs the source
+// pixels d*s/n .. (d+1)*s/n (at least one) on both axes, white outside the source.
+GreyRaster NaiveStretch(const GreyRaster& source, const Rect& from, int width, int height) {
+  GreyRaster dest(width, height);
+  auto span = [](int d, int source_len, int dest_len) {
+    const int first = d * source_len / dest_len;
+    return std::pair{first, std::max((d + 1) * source_len / dest_len, first + 1)};
+  };
+  for (int dy = 0; dy < height; ++dy) {
+    for (int dx = 0; dx < width; ++dx) {
+      std::uint8_t value = 0xFF;
+      const auto [y0, y1] = span(dy, from.Height(), height);
+      const auto [x0, x1] = span(dx, from.Width(), width);
+      for (int sy = from.Top + y0; sy < from.Top + y1; ++sy)
+        for (int sx = from.Left + x0; sx < from.Left + x1; ++sx) {
+          const bool inside = sx >= 0 && sy >= 0 && sx < source.Width() && sy < source.Height();
+          value &= inside ? source.ScanLine(sy)[sx] : kWhite;
+        }
+      dest.ScanLine(dy)[dx] = value;
+    }
+  }
+  return dest;
+}
+
+TEST(StretchCopy, AgreesWithThePixelByPixelRuleOnRandomRectangles) {
+  std::mt19937 random(3);
+  GreyRaster source(90, 70);
+  std::uniform_int_distribution<int> grey(0, 254);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) source.ScanLine(y)[x] = random() % 3 == 0 ? kInk : static_cast<std::uint8_t>(grey(random));
+  std::uniform_int_distribution<int> edge(-10, 100);
+  std::uniform_int_distribution<int> size(1, 130);
+  for (int round = 0; round < 300; ++round) {
+    int left = edge(random), top = edge(random);
+    const Rect from{left, top, left + size(random), top + size(random)};
+    const int width = size(random), height = size(random);
+    GreyRaster dest(width, height);
+    StretchCopy(dest, dest.ClipRect(), source, from);
+    ASSERT_EQ(dest, NaiveStretch(source, from, width, height)) << "round " << round;
+  }
 }
 
 }  // namespace

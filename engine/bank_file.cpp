@@ -1,0 +1,222 @@
+// The bank file (.OCR): the bank stream (a 32-bit pattern count, then one record per
+// pattern) compressed by TFastCompress. Saving replaces the file atomically; loading checks
+// the whole file before it appends the first pattern.
+//
+// The spec's bank keeps two working streams and a compressor as members and empties them
+// around each operation. Here they are locals of each operation: they hold nothing between
+// operations either way, the bank stays small and const-correct, and an error part-way
+// frees them without any cleanup code.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "fast_compress.h"
+#include "memory_stream.h"
+#include "pattern.h"
+#include "pattern_list.h"
+
+namespace lexavo {
+
+namespace {
+
+constexpr std::size_t kZoneBytes = 20;
+
+void PutInt32(std::uint8_t* p, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t GetInt32(const std::uint8_t* p) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+std::runtime_error BankFault(const std::string& name, const std::string& what) {
+  return std::runtime_error("Bank file " + name + " " + what);
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// The whole file in memory; raises "Cannot open file %s" when it cannot be opened.
+TMemoryStream ReadWholeFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Cannot open file " + name);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("Cannot open file " + name);
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw std::runtime_error("Cannot read file " + name + ": " + ErrorText(error));
+    }
+    if (n == 0) break;  // the file shrank meanwhile; what is there is checked like any file
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return TMemoryStream(std::move(bytes));
+}
+
+// Writes a temporary file beside the target, flushes it to the disk and renames it over the
+// target, so the target holds either its old content or all of the new one. Raises
+// "Cannot create file %s" when the file cannot be created or put in place, and
+// "Cannot write file %s: reason" when writing fails (a full disk); the temporary file is
+// removed and an existing target stays as it was.
+void WriteFileAtomically(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  // Through a symbolic link, the file it names is replaced and the link kept.
+  std::string target = name;
+  struct stat link {};
+  if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+  static unsigned counter = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw std::runtime_error("Cannot create file " + name);
+
+  const auto fail = [&](const std::string& message) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw std::runtime_error(message);
+  };
+  const auto write_fault = [&](int error) { fail("Cannot write file " + name + ": " + ErrorText(error)); };
+
+  // The new file keeps the permissions of the one it replaces.
+  if (replaces) ::fchmod(fd, old.st_mode & 07777);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) write_fault(errno);
+    if (n == 0) write_fault(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) write_fault(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) write_fault(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot create file " + name);
+
+  // Make the rename itself durable; a failure here leaves a complete file either way.
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace
+
+// --- Pattern records ---------------------------------------------------------------------
+
+void TRiraVURPattern::SaveToStream(TStream& stream) const {
+  stream.Write(&CharCode, 1);
+  std::uint8_t zones[kZoneBytes];
+  for (std::size_t i = 0; i < Zones.size(); ++i) PutInt32(zones + 4 * i, Zones[i]);
+  stream.Write(zones, sizeof zones);
+  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
+    stream.Write(Raster.ScanLine(y), static_cast<std::size_t>(Raster.Width()));
+  }
+}
+
+void TRiraVURPattern::LoadFromStream(TStream& stream) {
+  stream.ReadBuffer(&CharCode, 1);
+  std::uint8_t zones[kZoneBytes];
+  stream.ReadBuffer(zones, sizeof zones);
+  for (std::size_t i = 0; i < Zones.size(); ++i) Zones[i] = GetInt32(zones + 4 * i);
+  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
+    stream.ReadBuffer(Raster.ScanLine(y), static_cast<std::size_t>(Raster.Width()));
+  }
+}
+
+// --- The bank ----------------------------------------------------------------------------
+
+void TRiraVURPatternList::SaveToCompressedStream(TStream& dest) const {
+  TMemoryStream bank;
+  bank.Reserve(static_cast<std::size_t>(4 + TRiraVURPattern::RecordSize(pattern_size_) * Count()));
+  std::uint8_t count[4];
+  PutInt32(count, Count());
+  bank.Write(count, sizeof count);
+  for (const auto& pattern : patterns_) pattern->SaveToStream(bank);
+  bank.SetPosition(0);
+  const auto compressor = std::make_unique<TFastCompress>();
+  if (compressor->CompressStream(bank, dest) < 0) throw std::logic_error("bank stream could not be compressed");
+}
+
+void TRiraVURPatternList::LoadFromCompressedStream(TStream& source, const std::string& name) {
+  if (source.Position() >= source.Size()) throw BankFault(name, "is empty");
+  TMemoryStream bank;
+  {
+    const auto compressor = std::make_unique<TFastCompress>();
+    if (compressor->DecompressStream(source, bank) < 0) {
+      throw BankFault(name, "is corrupt: its compressed data is malformed");
+    }
+  }
+  if (bank.Size() < 4) {
+    throw BankFault(name, "is corrupt: it expands to " + std::to_string(bank.Size()) +
+                              " bytes, too few to hold the pattern count");
+  }
+  bank.SetPosition(0);
+  std::uint8_t raw_count[4];
+  bank.ReadBuffer(raw_count, sizeof raw_count);
+  const std::int32_t count = GetInt32(raw_count);
+  if (count <= 0) return;
+  const std::int64_t held = (bank.Size() - 4) / TRiraVURPattern::RecordSize(pattern_size_);
+  if (count > held) {
+    throw BankFault(name, "is truncated or corrupt: it promises " + std::to_string(count) +
+                              " patterns but holds only " + std::to_string(held));
+  }
+  // Every record is there: read them aside, then append them all with nothing left to fail.
+  std::vector<std::unique_ptr<TRiraVURPattern>> loaded;
+  loaded.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto pattern = std::make_unique<TRiraVURPattern>(pattern_size_);
+    pattern->LoadFromStream(bank);
+    loaded.push_back(std::move(pattern));
+  }
+  bank.Clear();
+  patterns_.reserve(patterns_.size() + loaded.size());
+  for (auto& pattern : loaded) patterns_.push_back(std::move(pattern));
+}
+
+void TRiraVURPatternList::SaveToFile(const std::string& file_name) {
+  TMemoryStream image;
+  SaveToCompressedStream(image);
+  WriteFileAtomically(file_name, image.Bytes());
+}
+
+void TRiraVURPatternList::LoadFromFile(const std::string& file_name) {
+  TMemoryStream image = ReadWholeFile(file_name);
+  LoadFromCompressedStream(image, file_name);
+}
+
+}  // namespace lexavo

@@ -1,0 +1,33 @@
+// DecompressStream on any bytes: never reads or writes outside a buffer, and reports what it
+// wrote. The same bytes, compressed and expanded again, come back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fast_compress.h"
+#include "memory_stream.h"
+
+using lexavo::TFastCompress;
+using lexavo::TMemoryStream;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const auto compressor = std::make_unique<TFastCompress>();
+  const std::vector<std::uint8_t> input(data, data + size);
+
+  TMemoryStream frames(input);
+  TMemoryStream expanded;
+  const std::int64_t written = compressor->DecompressStream(frames, expanded);
+  if (written < -1 || (written >= 0 && written != expanded.Size())) std::abort();
+
+  TMemoryStream source(input);
+  TMemoryStream packed;
+  if (compressor->CompressStream(source, packed) != packed.Size()) std::abort();
+  packed.SetPosition(0);
+  TMemoryStream back;
+  if (compressor->DecompressStream(packed, back) != static_cast<std::int64_t>(size)) std::abort();
+  if (size != 0 && std::memcmp(back.Bytes().data(), data, size) != 0) std::abort();
+  return 0;
+}

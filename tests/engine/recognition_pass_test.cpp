@@ -1,0 +1,278 @@
+// Part 3.2: ReadPage, ShowPatterns, ClearBank; the scanner's guard against a second pass.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "page_scanner.h"
+#include "synthetic_page.h"
+
+namespace lexavo {
+namespace {
+
+using testing::AllWhite;
+using testing::BlankPage;
+using testing::FailingPage;
+using testing::Frame;
+using testing::Ink;
+
+// Two shapes that the bank tells apart: a solid block ("I") and a hollow square ("O").
+void Block(GreyRaster& page, std::int32_t left, std::int32_t top) { Ink(page, left, top, 8, 20); }
+void Square(GreyRaster& page, std::int32_t left, std::int32_t top) { Frame(page, left, top, 20, 4); }
+
+// A scanner whose bank knows "I" (the block) and "O" (the square).
+void TeachIAndO(TRiraVURPageScanner& scanner) {
+  GreyRaster page = BlankPage(80, 30);
+  Block(page, 5, 5);
+  Square(page, 30, 5);
+  RasterPage source(page);
+  std::vector<Char1252> answers{'I', 'O'};
+  std::size_t next = 0;
+  scanner.OnLearnChar = [&](TRiraVURPageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
+  scanner.LearnPage(&source, 0, false, false, 90, nullptr, nullptr);
+  scanner.OnLearnChar = nullptr;
+  ASSERT_EQ(scanner.Bank.Count(), 2);
+}
+
+// Three text lines: "IO  OI", "OOO", "I".
+GreyRaster ThreeLines() {
+  GreyRaster page = BlankPage(220, 110);
+  Block(page, 5, 5);
+  Square(page, 20, 5);
+  Square(page, 80, 5);  // a wide gap: a second word
+  Block(page, 110, 5);
+  Square(page, 5, 40);
+  Square(page, 30, 40);
+  Square(page, 55, 40);
+  Block(page, 5, 75);
+  return page;
+}
+
+TEST(RecognitionPass, AbsentPageOrListDoesNothing) {
+  TRiraVURPageScanner scanner;
+  int events = 0;
+  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  lines.lines = {"kept", "too"};
+  scanner.ReadPage(nullptr, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"kept", "too"}));
+  scanner.ReadPage(&page, 0, nullptr, nullptr);
+  scanner.ReadPage(nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(scanner.PageRaster.Width(), 64);  // the page was not copied
+}
+
+TEST(RecognitionPass, BlankPageClearsTheListAndRaisesNothing) {
+  TRiraVURPageScanner scanner;
+  int events = 0;
+  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  RasterPage page(BlankPage(100, 80));
+  StringListSink lines;
+  lines.lines = {"old"};
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_TRUE(lines.lines.empty());
+  EXPECT_EQ(events, 0);
+}
+
+TEST(RecognitionPass, FailedPageCopyLeavesTheListClearedAndEmpty) {
+  for (bool throws : {false, true}) {
+    TRiraVURPageScanner scanner;
+    int events = 0;
+    scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+    FailingPage page(throws);
+    StringListSink lines;
+    lines.lines = {"old"};
+    EXPECT_NO_THROW(scanner.ReadPage(&page, 0, nullptr, &lines));
+    EXPECT_TRUE(lines.lines.empty());
+    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(scanner.Busy());
+  }
+}
+
+TEST(RecognitionPass, EmptyBankReadsEveryGlyphAsTilde) {
+  TRiraVURPageScanner scanner;
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
+}
+
+TEST(RecognitionPass, ReadsLinesWithWordsRunTogether) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  std::string read;
+  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252 ch) {
+    EXPECT_EQ(&sender, &scanner);
+    read.push_back(static_cast<char>(ch));
+  };
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
+  // One event per character, in reading order.
+  EXPECT_EQ(read, "IOOIOOOI");
+  EXPECT_EQ(scanner.Bank.Count(), 2);  // reading learns nothing
+}
+
+TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
+}
+
+TEST(RecognitionPass, EventCountEqualsTotalLengthOfTheStrings) {
+  TRiraVURPageScanner scanner;
+  GreyRaster page = BlankPage(300, 200);
+  for (int line = 0; line < 6; ++line)
+    for (int c = 0; c < 2 * line + 1; ++c) Ink(page, 4 + c * 14, 4 + line * 30, 2 + c % 9, 9 + line * 3);
+  Ink(page, 4, 190, 200, 4);  // a rule: no line
+  int events = 0;
+  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  RasterPage source(page);
+  StringListSink lines;
+  scanner.ReadPage(&source, 0, nullptr, &lines);
+  std::size_t total = 0;
+  for (const std::string& line : lines.lines) total += line.size();
+  EXPECT_EQ(lines.lines.size(), 6u);
+  EXPECT_GT(total, 0u);
+  EXPECT_EQ(static_cast<std::size_t>(events), total);
+}
+
+TEST(RecognitionPass, DotsGiveNoStringAndALineOfRejectedBoxesAnEmptyOne) {
+  TRiraVURPageScanner scanner;
+  GreyRaster page = BlankPage(100, 80);
+  for (int x = 5; x < 90; x += 8) Ink(page, x, 3, 4, 4);  // a line of dots, 4 rows
+  Ink(page, 5, 20, 6, 14);                                 // 6 x 14: rejected
+  Ink(page, 30, 20, 1, 20);                                // one column: passed over
+  Block(page, 5, 50);
+  RasterPage source(page);
+  StringListSink lines;
+  scanner.ReadPage(&source, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"", "~"}));
+}
+
+TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
+  TRiraVURPageScanner scanner;
+  RasterCanvas canvas(384, 64);
+  canvas.Raster().Fill(0);
+  scanner.ShowPatterns('Q', nullptr, &canvas);  // no pattern: the canvas is cleared white
+  EXPECT_TRUE(AllWhite(canvas.Raster()));
+
+  TeachIAndO(scanner);
+  int assigned = 0;
+  scanner.ShowPatterns('I', [&](const GreyRaster& raster) {
+    ++assigned;
+    EXPECT_EQ(raster, scanner.Bank.Pattern(0).Raster);
+  }, &canvas);
+  EXPECT_EQ(assigned, 1);
+  EXPECT_FALSE(AllWhite(canvas.Raster()));
+  scanner.ShowPatterns('I', nullptr, nullptr);  // neither: nothing happens
+}
+
+TEST(RecognitionPass, ClearBankEmptiesTheBank) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  scanner.ClearBank();
+  EXPECT_EQ(scanner.Bank.Count(), 0);
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
+}
+
+TEST(RecognitionPass, ClearingTheBankDuringThePassChangesLaterGlyphs) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252) { sender.ClearBank(); };
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"I~~~", "~~~", "~"}));
+}
+
+TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  GreyRaster other = BlankPage(40, 40);
+  Block(other, 3, 3);
+  RasterPage other_page(other);
+  StringListSink inner;
+  inner.lines = {"untouched"};
+  int inner_events = 0;
+  bool nested = false;
+  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252) {
+    if (nested) {
+      ++inner_events;
+      return;
+    }
+    EXPECT_TRUE(sender.Busy());
+    const GreyRaster page_before = sender.PageRaster;
+    const GreyRaster glyph_before = sender.GlyphRaster;
+    nested = true;
+    sender.ReadPage(&other_page, 0, nullptr, &inner);
+    sender.LearnPage(&other_page, 0, true, false, 90, nullptr, nullptr);
+    nested = false;
+    EXPECT_EQ(sender.PageRaster, page_before);
+    EXPECT_EQ(sender.GlyphRaster, glyph_before);
+    EXPECT_EQ(sender.Bank.Count(), 2);
+  };
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
+  EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
+  EXPECT_EQ(inner_events, 0);
+  EXPECT_FALSE(scanner.Busy());
+
+  // Once the pass is over the scanner takes the next one.
+  scanner.OnCharRead = nullptr;
+  scanner.ReadPage(&other_page, 0, nullptr, &inner);
+  EXPECT_EQ(inner.lines, (std::vector<std::string>{"I"}));
+}
+
+TEST(RecognitionPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  RasterPage other_page(BlankPage(10, 10));
+  StringListSink inner;
+  inner.lines = {"untouched"};
+  int messages = 0;
+  scanner.OnProcessMessages = [&] {
+    ++messages;
+    scanner.ReadPage(&other_page, 0, nullptr, &inner);
+    scanner.LearnPage(&other_page, 0, false, false, 90, nullptr, nullptr);
+  };
+  RasterCanvas preview(32, 32);
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  scanner.ReadPage(&page, 0, &preview, &lines);
+  EXPECT_EQ(messages, 8);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
+  EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
+  EXPECT_EQ(scanner.Bank.Count(), 2);
+}
+
+TEST(RecognitionPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsFinishedLines) {
+  TRiraVURPageScanner scanner;
+  TeachIAndO(scanner);
+  int events = 0;
+  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) {
+    if (++events == 6) throw std::runtime_error("handler failed");  // second glyph of line 2
+  };
+  RasterPage page(ThreeLines());
+  StringListSink lines;
+  EXPECT_THROW(scanner.ReadPage(&page, 0, nullptr, &lines), std::runtime_error);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI"}));
+  EXPECT_FALSE(scanner.Busy());
+
+  scanner.OnCharRead = nullptr;
+  scanner.ReadPage(&page, 0, nullptr, &lines);
+  EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
+}
+
+}  // namespace
+}  // namespace lexavo

@@ -1,0 +1,60 @@
+// Small synthetic pages for the page scanner tests: white rasters with ink rectangles.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "grey_raster.h"
+#include "platform.h"
+
+namespace lexavo::testing {
+
+inline GreyRaster BlankPage(std::int32_t width, std::int32_t height) {
+  GreyRaster page(width, height);
+  page.Fill(kWhite);
+  return page;
+}
+
+// Inks the rectangle of `width` x `height` pixels whose top-left pixel is (left, top).
+inline void Ink(GreyRaster& page, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  for (std::int32_t y = top; y < top + height; ++y)
+    for (std::int32_t x = left; x < left + width; ++x) page.ScanLine(y)[x] = kInk;
+}
+
+// A hollow square: a shape that reads differently from a filled block.
+inline void Frame(GreyRaster& page, std::int32_t left, std::int32_t top, std::int32_t side, std::int32_t pen) {
+  Ink(page, left, top, side, pen);
+  Ink(page, left, top + side - pen, side, pen);
+  Ink(page, left, top, pen, side);
+  Ink(page, left + side - pen, top, pen, side);
+}
+
+inline int InkCount(const GreyRaster& raster) {
+  int n = 0;
+  for (std::int32_t y = 0; y < raster.Height(); ++y)
+    for (std::int32_t x = 0; x < raster.Width(); ++x) n += raster.ScanLine(y)[x] == kInk;
+  return n;
+}
+
+inline bool AllWhite(const GreyRaster& raster) {
+  for (std::int32_t y = 0; y < raster.Height(); ++y)
+    for (std::int32_t x = 0; x < raster.Width(); ++x)
+      if (raster.ScanLine(y)[x] != kWhite) return false;
+  return true;
+}
+
+// A page whose copy fails, by result or by exception.
+class FailingPage : public PageSource {
+ public:
+  explicit FailingPage(bool throws) : throws_(throws) {}
+  bool CopyInto(GreyRaster& raster) const override {
+    raster.SetSize(3, 3);
+    if (throws_) throw std::runtime_error("page copy failed");
+    return false;
+  }
+
+ private:
+  bool throws_;
+};
+
+}  // namespace lexavo::testing
