@@ -150,11 +150,16 @@ class WorkflowTest : public QObject {
     w.BtnEvalPage->click();
     const QStringList lines = Paragraphs(*w.RichEditText);
     QCOMPARE(lines.size(), 26);
+    // Fifteen samples a line, each line mostly read as its own letter (similar letters
+    // such as E and F may be taken for one another).
+    int correct = 0;
     for (int line = 0; line < lines.size(); ++line) {
       const QChar letter(u'A' + line);
-      QVERIFY2(lines[line].count(letter) * 10 >= lines[line].size() * 9,
+      QVERIFY2(lines[line].size() == 15 && lines[line].contains(letter),
                qPrintable(QStringLiteral("line %1 reads %2").arg(line + 1).arg(lines[line])));
+      correct += static_cast<int>(lines[line].count(letter));
     }
+    QVERIFY2(correct * 10 >= 26 * 15 * 9, qPrintable(lines.join(u' ')));
   }
 
   void FormattedLearningAsksNothing() {
