@@ -5,8 +5,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The application title (message boxes use it). No display name: Qt would append it to
+  // the window's own caption.
   QApplication::setApplicationName(QStringLiteral("Lexavo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Lexavo"));
   lexavo::TFormMain form_main;
   form_main.show();
   return QApplication::exec();
