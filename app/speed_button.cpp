@@ -5,7 +5,11 @@
 
 namespace lexavo {
 
-SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setAutoRaise(true); }
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
+  setAutoRaise(true);
+  // Clicking one leaves the keyboard focus where it was (on the grid, in the text).
+  setFocusPolicy(Qt::NoFocus);
+}
 
 void SpeedButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
