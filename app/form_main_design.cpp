@@ -206,7 +206,6 @@ void TFormMain::CreateTextViewSheet() {
       MakeSpeedButton(panel, "BtnSaveText", QStringLiteral("Save As..."), QStringLiteral("save"), {93, 4, 85, 25});
 
   CBFontRich = Named(new QFontComboBox(panel), "CBFontRich");
-  CBFontRich->setWritingSystem(QFontDatabase::Latin);
   CBFontRich->setGeometry(186, 5, 257, 24);
 
   CBColorRich = Named(new QComboBox(panel), "CBColorRich");
