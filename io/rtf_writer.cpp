@@ -188,7 +188,7 @@ void Writer::WriteHeader(QByteArray& out) {
     out += "{\\*\\listtable\n";
     for (std::size_t i = 0; i < lists_.size(); ++i) {
       const ListStyleInfo info = InfoOf(lists_[i]->format().style());
-      out += "{\\list\\listtemplateid" + QByteArray::number(static_cast<qulonglong>(i + 1)) + "\\listhybrid\n";
+      out += "{\\list\\listtemplateid" + QByteArray::number(static_cast<qulonglong>(i + 1)) + "\n";
       for (int level = 0; level < kListLevels; ++level) {
         out += "{\\listlevel";
         AppendNumber(out, "levelnfc", info.nfc);
