@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -260,37 +261,36 @@ int CodePageOfCharset(int charset, int document_code_page) {
   }
 }
 
+// The decoder names of the code pages RTF files use; any other code page reads as 1252.
+const char* DecoderName(int code_page) {
+  static const std::map<int, const char*> names = {
+      {437, "IBM437"}, {737, "IBM737"}, {775, "IBM775"}, {850, "IBM850"}, {852, "IBM852"},
+      {855, "IBM855"}, {857, "IBM857"}, {860, "IBM860"}, {861, "IBM861"}, {862, "IBM862"},
+      {863, "IBM863"}, {864, "IBM864"}, {865, "IBM865"}, {866, "IBM866"}, {869, "IBM869"},
+      {874, "windows-874"}, {932, "Shift_JIS"}, {936, "GBK"}, {949, "windows-949"}, {950, "Big5"},
+      {1250, "windows-1250"}, {1251, "windows-1251"}, {1253, "windows-1253"},
+      {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"},
+      {1257, "windows-1257"}, {1258, "windows-1258"}, {1361, "johab"}, {10000, "macintosh"},
+      {10007, "x-mac-cyrillic"}, {20127, "US-ASCII"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},
+      {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28595, "ISO-8859-5"}, {28597, "ISO-8859-7"},
+      {28605, "ISO-8859-15"}, {65001, "UTF-8"}};
+  const auto it = names.find(code_page);
+  return it == names.end() ? nullptr : it->second;
+}
+
 QString DecodeBytes(const QByteArray& bytes, int code_page) {
-  if (code_page == 1252 || code_page <= 0) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) out += QChar(static_cast<char16_t>(UnicodeOf(static_cast<Char1252>(c))));
-    return out;
+  const char* name = code_page == 1252 ? nullptr : DecoderName(code_page);
+  if (name != nullptr) {
+    // One stateless decoder per code page, kept (at most one per entry of DecoderName).
+    thread_local std::map<int, std::unique_ptr<QStringDecoder>> decoders;
+    auto& decoder = decoders[code_page];
+    if (!decoder) decoder = std::make_unique<QStringDecoder>(name, QStringDecoder::Flag::Stateless);
+    if (decoder->isValid()) return decoder->decode(bytes);
   }
-  static std::map<int, QByteArray> names;  // code page -> decoder name, "" when unknown
-  auto it = names.find(code_page);
-  if (it == names.end()) {
-    QByteArray name;
-    const std::map<int, const char*> known = {
-        {437, "IBM437"}, {850, "IBM850"}, {852, "IBM852"}, {866, "IBM866"},
-        {874, "windows-874"}, {932, "Shift_JIS"}, {936, "GBK"}, {949, "windows-949"},
-        {950, "Big5"}, {1361, "johab"}, {10000, "macintosh"}, {20127, "US-ASCII"},
-        {28591, "ISO-8859-1"}, {65001, "UTF-8"}};
-    const auto k = known.find(code_page);
-    QList<QByteArray> candidates;
-    if (k != known.end()) candidates << k->second;
-    candidates << "windows-" + QByteArray::number(code_page) << "cp" + QByteArray::number(code_page);
-    for (const QByteArray& candidate : candidates) {
-      if (QStringDecoder(candidate.constData()).isValid()) {
-        name = candidate;
-        break;
-      }
-    }
-    it = names.emplace(code_page, name).first;
-  }
-  if (it->second.isEmpty()) return DecodeBytes(bytes, 1252);
-  QStringDecoder decoder(it->second.constData(), QStringDecoder::Flag::Stateless);
-  return decoder.decode(bytes);
+  QString out;  // Windows-1252 through the engine's table
+  out.reserve(bytes.size());
+  for (char c : bytes) out += QChar(static_cast<char16_t>(UnicodeOf(static_cast<Char1252>(c))));
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------
