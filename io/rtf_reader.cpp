@@ -395,6 +395,7 @@ class RtfParser {
   bool list_text_seen_ = false;
   QString list_text_;
   std::vector<Paragraph> paragraphs_;
+  int run_count_ = 0;
   std::map<std::tuple<int, int, int>, int> override_lists_;  // (\ls, \ilvl, style) -> list id
   std::map<std::pair<int, int>, int> running_lists_;   // (style, level) -> list id, \pn lists
   int next_list_id_ = 0;
@@ -579,6 +580,9 @@ void RtfParser::Deliver(const QString& text) {
       if (!runs_.empty() && runs_.back().props == g.chr) {
         runs_.back().text += clean;
       } else {
+        if (++run_count_ > kMaxRtfRuns) {
+          throw std::runtime_error("rich text has more than " + std::to_string(kMaxRtfRuns) + " runs of formatting");
+        }
         runs_.push_back({clean, g.chr});
       }
       return;
@@ -624,6 +628,9 @@ void RtfParser::CommitColour() {
 
 void RtfParser::EndParagraph() {
   Flush();
+  if (paragraphs_.size() >= static_cast<std::size_t>(kMaxRtfParagraphs)) {
+    throw std::runtime_error("rich text has more than " + std::to_string(kMaxRtfParagraphs) + " paragraphs");
+  }
   Paragraph p;
   p.runs = std::move(runs_);
   runs_.clear();

@@ -8,6 +8,10 @@ namespace lexavo {
 
 // Groups nested deeper than this end the reading with an error.
 inline constexpr int kMaxRtfGroupDepth = 1000;
+// So do documents with more paragraphs, or more runs of one format, than these: they bound
+// the memory a reading takes (a few hundred bytes a paragraph or a run).
+inline constexpr int kMaxRtfParagraphs = 1'000'000;
+inline constexpr int kMaxRtfRuns = 2'000'000;
 
 // True when `bytes` is rich text by its content: "{\rtf" after optional white space and an
 // optional UTF-8 byte order mark. The file name plays no part.
@@ -23,8 +27,9 @@ bool IsRichText(const QByteArray& bytes);
 //
 // Unbalanced braces, text after the document's closing brace and truncated input are
 // read on a best-effort basis. Raises std::runtime_error, leaving `document` untouched,
-// when `rtf` is not rich text, when groups nest deeper than kMaxRtfGroupDepth, or on a
-// control word longer than 32 letters or a parameter longer than 10 digits.
+// when `rtf` is not rich text, when groups nest deeper than kMaxRtfGroupDepth, when it has
+// more than kMaxRtfParagraphs paragraphs or kMaxRtfRuns runs, or on a control word longer
+// than 32 letters or a parameter longer than 10 digits.
 // Needs a QGuiApplication (the offscreen platform is enough).
 void ReadRtf(const QByteArray& rtf, QTextDocument& document);
 

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <stdexcept>
+#include <string>
 
 #include "codepage_1252.h"
 #include "rtf_reader.h"
@@ -65,7 +66,11 @@ void LoadTextDocument(const QByteArray& bytes, QTextDocument& document) {
   if (IsRichText(bytes)) {
     ReadRtf(bytes, document);
   } else {
-    SetPlainParagraphs(DecodePlainText(bytes), document);
+    const QString text = DecodePlainText(bytes);
+    if (text.count(u'\n') > kMaxPlainTextLines) {
+      throw std::runtime_error("more than " + std::to_string(kMaxPlainTextLines) + " lines");
+    }
+    SetPlainParagraphs(text, document);
   }
 }
 

@@ -12,8 +12,9 @@
 
 namespace lexavo {
 
-// Files larger than this are refused on opening.
-inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+// Files larger than this, or plain text of more lines, are refused on opening.
+inline constexpr qint64 kMaxTextFileBytes = 32 * 1024 * 1024;
+inline constexpr qsizetype kMaxPlainTextLines = 1'000'000;
 
 enum class TextFileFormat { kPlain, kRich };
 
@@ -38,7 +39,7 @@ QString DecodePlainText(const QByteArray& bytes);
 // Replaces the content of `document` with `bytes`: rich text when the content is RTF
 // (IsRichText), else plain text (DecodePlainText, one paragraph per line, one final line
 // end dropped, unformatted). Raises std::runtime_error (document untouched) on malformed
-// rich text.
+// rich text or more than kMaxPlainTextLines lines of plain text.
 void LoadTextDocument(const QByteArray& bytes, QTextDocument& document);
 
 // The bytes a save writes: plain text as UTF-8, each paragraph ended by '\n' (nothing for an

@@ -394,6 +394,18 @@ TEST(RtfReader, HugeControlWordsAndNumbersAreClearErrors) {
   EXPECT_DOUBLE_EQ(LookAt(doc, 0, 1).points, 1638);
 }
 
+TEST(RtfReader, TooManyParagraphsOrRunsAreClearErrors) {
+  QTextDocument doc;
+  WithContent(doc);
+  QByteArray paragraphs = "{\\rtf1 ";
+  for (int i = 0; i <= kMaxRtfParagraphs; ++i) paragraphs += "\\par ";
+  EXPECT_THROW(ReadRtf(paragraphs + "}", doc), std::runtime_error);
+  QByteArray runs = "{\\rtf1 ";
+  for (int i = 0; i <= kMaxRtfRuns / 2; ++i) runs += "\\b a\\b0 a";
+  EXPECT_THROW(ReadRtf(runs + "}", doc), std::runtime_error);
+  EXPECT_EQ(doc.toPlainText(), "kept");
+}
+
 TEST(RtfReader, NotRichTextIsAnError) {
   QTextDocument doc;
   EXPECT_THROW(ReadRtf("plain text", doc), std::runtime_error);

@@ -183,6 +183,15 @@ TEST(TextFile, ErrorsNameTheFileAndTheDocumentKeepsItsContent) {
   EXPECT_EQ(doc.toPlainText(), "kept");
 }
 
+TEST(TextFile, TooManyPlainLinesAreRefused) {
+  QTextDocument doc;
+  doc.setPlainText("kept");
+  EXPECT_THROW(LoadTextDocument(QByteArray(kMaxPlainTextLines + 2, '\n'), doc), std::runtime_error);
+  EXPECT_EQ(doc.toPlainText(), "kept");
+  LoadTextDocument(QByteArray(1000, '\n'), doc);
+  EXPECT_EQ(doc.blockCount(), 1000);
+}
+
 TEST(TextFile, ConvertGoesThroughOpenAndSave) {
   QTemporaryDir dir;
   QTextDocument doc;
