@@ -349,7 +349,7 @@ class RtfParser {
   bool CloseGroup();  // false when the document's root group closed
   void ControlSymbol();
   void ControlWord();
-  void HandleWord(Kw kw, std::string_view word, bool has_param, int param);
+  void HandleWord(Kw kw, bool has_param, int param);
   bool HandleProperty(Kw kw, bool has_param, int param, Group& group);
   void ApplyStyle(int number, Group& group);
   const ListDefinition* FindList(int ls);
@@ -734,10 +734,10 @@ void RtfParser::ControlSymbol() {
       return;
     case '\r':
     case '\n':
-      HandleWord(Kw::kPar, "par", false, 0);
+      HandleWord(Kw::kPar, false, 0);
       return;
     case '\t':
-      HandleWord(Kw::kTab, "tab", false, 0);
+      HandleWord(Kw::kTab, false, 0);
       return;
     case '~':
       if (!ConsumeFallback()) { Flush(); DeliverChar(u'\u00A0'); }
@@ -783,7 +783,7 @@ void RtfParser::ControlWord() {
   if (pos_ < size_ && data_[pos_] == ' ') ++pos_;
   const auto& table = Keywords();
   const auto it = table.find(word);
-  HandleWord(it == table.end() ? Kw::kUnknown : it->second, word, has_param, static_cast<int>(value));
+  HandleWord(it == table.end() ? Kw::kUnknown : it->second, has_param, static_cast<int>(value));
 }
 
 void RtfParser::SetDestination(Kw kw) {
@@ -835,7 +835,7 @@ void RtfParser::SetDestination(Kw kw) {
   }
 }
 
-void RtfParser::HandleWord(Kw kw, std::string_view word, bool has_param, int param) {
+void RtfParser::HandleWord(Kw kw, bool has_param, int param) {
   if (stack_.empty()) return;
   Flush();
   if (kw == Kw::kBin) {
@@ -1034,7 +1034,6 @@ void RtfParser::HandleWord(Kw kw, std::string_view word, bool has_param, int par
       HandleProperty(kw, has_param, param, g);
       return;
   }
-  (void)word;
 }
 
 bool RtfParser::HandleProperty(Kw kw, bool has_param, int param, Group& g) {
