@@ -1,4 +1,4 @@
-// Text files of the text view (Part 4.5): opening plain or rich text by content, saving
+// Text files of the text view: opening plain or rich text by content, saving
 // plain or rich text by the name's extension, the save dialog's naming rule, and the
 // command-line conversions that go through the very same functions.
 #pragma once

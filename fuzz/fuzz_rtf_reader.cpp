@@ -1,9 +1,6 @@
 // libFuzzer target of the rich-text reader (io/rtf_reader.cpp). Any input either reads or
 // ends in std::runtime_error; what was read must write (io/rtf_writer.cpp) and read again
 // to the same paragraphs.
-//
-//   build-fuzz-rtf/rtf_reader_fuzz -dict=fuzz/rtf/rtf.dict -max_total_time=60 \
-//       -detect_leaks=0 corpus/ tests/fixtures/rtf/
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -28,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Fonts and text documents need a QGuiApplication; Qt must not see libFuzzer's options.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
-  static char name[] = "rtf_reader_fuzz";
+  static char name[] = "fuzz_rtf_reader";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
   return 0;
