@@ -2,10 +2,9 @@
 // pattern) compressed by TFastCompress. Saving replaces the file atomically; loading checks
 // the whole file before it appends the first pattern.
 //
-// The spec's bank keeps two working streams and a compressor as members and empties them
-// around each operation. Here they are locals of each operation: they hold nothing between
-// operations either way, the bank stays small and const-correct, and an error part-way
-// frees them without any cleanup code.
+// The working streams and the compressor are locals of each operation: they hold nothing
+// between operations, the bank stays small and const-correct, and an error part-way frees
+// them without any cleanup code.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -164,7 +164,7 @@ bool TRiraVURPageScanner::CopyPage(const PageSource& page) {
   try {
     return page.CopyInto(PageRaster);
   } catch (...) {
-    // A failed copy ends the pass silently (Part 3.1).
+    // A failed copy ends the pass silently.
     return false;
   }
 }

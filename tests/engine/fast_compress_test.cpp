@@ -88,7 +88,7 @@ StreamResult DecompressStream(const Bytes& source) {
   return {r, out.Bytes()};
 }
 
-// --- The spec's algorithm, written as plainly as it is stated -----------------------------
+// --- The coder's rules, written as plainly as they can be stated -----------------------------
 // The optimised coder must give the same bytes for every input.
 
 struct ReferenceCoder {
@@ -165,7 +165,7 @@ struct ReferenceCoder {
   }
 };
 
-// The spec's expansion, one byte at a time, with the checks of the block routine: nullopt
+// The format's expansion, one byte at a time, with the checks of the block routine: nullopt
 // where the block is malformed.
 std::optional<Bytes> ReferenceDecompress(const Bytes& b, std::size_t capacity) {
   const std::size_t n = b.size();
@@ -524,7 +524,7 @@ TEST(FastCompress, FrameCutShortIsExpandedFromWhatIsThere) {
   EXPECT_EQ(big.returned, 8192);
 }
 
-// Valid blocks with bytes changed, cut or added: the expander agrees with the spec's plain
+// Valid blocks with bytes changed, cut or added: the expander agrees with the plain
 // byte-by-byte form on every one, accepted or not.
 TEST(FastCompress, ExpansionAgreesWithTheReferenceOnMutatedBlocks) {
   std::mt19937 rng(4242);

@@ -1,4 +1,4 @@
-// Part 3.3: LearnPage, formatted and interactive, with its answers and its failures.
+// LearnPage, formatted and interactive, with its answers and its failures.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-// Part 3.2: ReadPage, ShowPatterns, ClearBank; the scanner's guard against a second pass.
+// ReadPage, ShowPatterns, ClearBank; the scanner's guard against a second pass.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-// Part 3.1: lines, character bands, trimming and widening, glyph normalisation, the walk.
+// Lines, character bands, trimming and widening, glyph normalisation, the walk.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -318,7 +318,7 @@ TEST(Segmentation, WalkReadsManyLinesAndCharactersInOrder) {
   EXPECT_EQ(Read(scanner, page), expected);
 }
 
-// The spec's finders taken literally, one pixel at a time, as the reference.
+// The finders' rules taken literally, one pixel at a time, as the reference.
 bool ColumnInk(const GreyRaster& r, int x, int top, int bottom) {
   for (int y = top; y < bottom; ++y)
     if (r.ScanLine(y)[x] == kInk) return true;
