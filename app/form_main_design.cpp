@@ -184,9 +184,7 @@ void TFormMain::CreateRecognizeSheet() {
   ImagePage->setGeometry(0, 0, 511, 365);
   ImagePage->SetCenter(true);
   ImagePage->SetStretch(true);
-#ifdef LEXAVO_HAS_SAMPLE_SHEET
   ImagePage->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
-#endif
 }
 
 void TFormMain::CreateTextViewSheet() {

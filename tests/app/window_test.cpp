@@ -15,6 +15,8 @@
 
 #include "image_box.h"
 #include "qt_platform.h"
+#include "scroll_box.h"
+#include "zoom.h"
 #include "window_fixture.h"
 
 using lexavo::TFormMain;
@@ -76,6 +78,10 @@ class WindowTest : public QObject {
     QCOMPARE(w.PageControl->tabText(1), QStringLiteral("Text View"));
     QCOMPARE(w.PageControl->tabText(2), QStringLiteral("Learn"));
     QCOMPARE(w.PageControl->currentWidget(), w.TabSheetRecog);
+    // The built-in page, fitted to the window.
+    QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
+    const auto fitted = lexavo::FitToWindowBounds(1764, 3080, w.ScrollBox->width(), w.ScrollBox->height());
+    QCOMPARE(w.ImagePage->geometry(), QRect(fitted->Left, fitted->Top, fitted->Width, fitted->Height));
 
     QVERIFY(w.BtnZToFit->isChecked());
     QVERIFY(!w.BtnZ100x100->isChecked());

@@ -138,9 +138,7 @@ class WorkflowTest : public QObject {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
     TFormMain& w = under_test.window;
-    const QImage sheet = w.ImagePage->Picture();
-    if (sheet.isNull()) QSKIP("built without the sample sheet");
-    QCOMPARE(sheet.size(), QSize(1764, 3080));
+    QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
 
     w.CheckBoxLearnFormat->setChecked(true);
     w.BtnLearnPage->click();
