@@ -101,7 +101,10 @@ void TFormMain::ScannerLearnChar(TRiraVURPageScanner&, Char1252& ch, bool& skip,
   // Sleeps in a loop of its own until an answer handler wakes it; the answers run inside it.
   QEventLoop wait;
   QEventLoop* const outer = std::exchange(answer_loop_, &wait);
-  while (WaitingForChar) wait.exec();
+  while (WaitingForChar) {
+    // A loop that will not run any more means the application is quitting: end the pass.
+    if (wait.exec() != 0) BtnBrekCClick();
+  }
   answer_loop_ = outer;
   ch = FirstCharOf(StaticTextCharLearn->text());
   skip = SkipChar;
