@@ -43,7 +43,7 @@ std::string LocalFileName(const QString& file_name) { return QFile::encodeName(f
 }  // namespace
 
 void TFormMain::BtnEvalPageClick() {
-  // One pass at a time: a click that arrives while a pass lets Qt handle events waits for none.
+  // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
   if (Scanner->Busy()) return;
   Canvas* preview = CheckBoxShowChar->isChecked() ? PaintBoxChar : nullptr;
   const BusyCursor busy;
