@@ -1,0 +1,18 @@
+// The window's file-type filters, written as "Description|*.EXT|Description|*.*" pairs,
+// turned into the name filters of Qt's file dialogs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lexavo {
+
+// "Images Files|*.BMP|All Files|*.*" -> {"Images Files (*.BMP *.bmp)", "All Files (*)"}.
+// Extensions match in either case, as they would on the file systems the names come from.
+QStringList NameFiltersOf(const QString& filter);
+
+inline const QString kPageFilter = QStringLiteral("Images Files|*.BMP|All Files|*.*");
+inline const QString kBankFilter = QStringLiteral("OCR Bank Files|*.OCR|All Files|*.*");
+inline const QString kBankExtension = QStringLiteral("OCR");
+
+}  // namespace lexavo

@@ -1,0 +1,180 @@
+// The window as a whole: building, start, stop, hints, and the one place where the errors
+// of every handler end up.
+#include "form_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTableWidgetItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "char_grid.h"
+#include "design_fonts.h"
+#include "qt_platform.h"
+#include "scroll_box.h"
+
+namespace lexavo {
+
+TFormMain::TFormMain(QString program_folder, QWidget* parent)
+    : QMainWindow(parent),
+      program_folder_(program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(program_folder)) {
+  RunFileDialog = [](QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  ShowError = [this](const QString& message) {
+    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+  };
+
+  RegisterFontSubstitutes();
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(QStringLiteral("Lexavo  V 1.0"));
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateToolPanel(client);
+  layout->addWidget(PanelTop);
+  PageControl = new QTabWidget(client);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  layout->addWidget(PageControl, 1);
+  CreateRecognizeSheet();
+  CreateTextViewSheet();
+  CreateLearnSheet();
+  PageControl->setCurrentWidget(TabSheetRecog);
+  setCentralWidget(client);
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  setStatusBar(StatusBar);
+  CreateDialogs();
+
+  resize(640, 480);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  // A page file dropped on the window loads like Load Page.
+  setAcceptDrops(true);
+
+  FormCreate();
+  BindHandlers();
+  ScrollBox->installEventFilter(this);
+}
+
+TFormMain::~TFormMain() { FormDestroy(); }
+
+void TFormMain::FormCreate() {
+  // The hint handler is event(): Qt reports the long hint of the control under the mouse
+  // as a status tip.
+  Scanner = std::make_unique<TRiraVURPageScanner>();
+  Scanner->OnLearnChar = [this](TRiraVURPageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
+    ScannerLearnChar(sender, ch, skip, stop);
+  };
+  Scanner->OnCharRead = [this](TRiraVURPageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
+  Scanner->OnProcessMessages = ProcessPendingMessages;
+  for (int row = 0; row < StringGrid->rowCount(); ++row) {
+    for (int column = 0; column < StringGrid->columnCount(); ++column) {
+      auto* cell = new QTableWidgetItem(QStringFromChar(static_cast<Char1252>(32 + 32 * row + column)));
+      cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      cell->setTextAlignment(Qt::AlignCenter);
+      StringGrid->setItem(row, column, cell);
+    }
+  }
+}
+
+void TFormMain::FormShow() {
+  const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
+  if (QFileInfo(bank).isFile()) Scanner->LoadBank(QFile::encodeName(bank).toStdString());
+}
+
+void TFormMain::FormDestroy() { Scanner.reset(); }
+
+void TFormMain::AppHint(const QString& hint) { StatusBar->showMessage(hint); }
+
+template <typename Sender, typename Signal>
+void TFormMain::Bind(Sender* sender, Signal signal, void (TFormMain::*handler)()) {
+  connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+}
+
+void TFormMain::BindHandlers() {
+  Bind(BtnLoadPage, &QToolButton::clicked, &TFormMain::BtnLoadPageClick);
+  Bind(BtnSavePage, &QToolButton::clicked, &TFormMain::BtnSavePageClick);
+  Bind(BtnZToFit, &QToolButton::clicked, &TFormMain::BtnZToFitClick);
+  Bind(BtnZ100x100, &QToolButton::clicked, &TFormMain::BtnZ100x100Click);
+  Bind(BtnZPageW, &QToolButton::clicked, &TFormMain::BtnZPageWClick);
+  Bind(BtnEvalPage, &QToolButton::clicked, &TFormMain::BtnEvalPageClick);
+  Bind(BtnLearnPage, &QToolButton::clicked, &TFormMain::BtnLearnPageClick);
+  Bind(BtnSkipC, &QToolButton::clicked, &TFormMain::BtnSkipCClick);
+  Bind(BtnBrekC, &QToolButton::clicked, &TFormMain::BtnBrekCClick);
+  Bind(TrackBarTol, &QSlider::valueChanged, &TFormMain::TrackBarTolChange);
+  Bind(BtnLoadBank, &QToolButton::clicked, &TFormMain::BtnLoadBankClick);
+  Bind(BtnSaveBank, &QToolButton::clicked, &TFormMain::BtnSaveBankClick);
+  Bind(BtnClearBank, &QToolButton::clicked, &TFormMain::BtnClearBankClick);
+  connect(StringGrid, &CharGrid::SelectCell, this,
+          [this](int column, int row) { Guard([&] { StringGridSelectCell(column, row); }); });
+}
+
+void TFormMain::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(QStringLiteral("An unknown error ended the command."));
+  }
+  CloseIfRequested();
+}
+
+void TFormMain::CloseIfRequested() {
+  if (!close_requested_ || (Scanner && Scanner->Busy())) return;
+  close_requested_ = false;
+  close();
+}
+
+bool TFormMain::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    AppHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  Guard([this] { FormShow(); });
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  // The window's size reaches the page view through the scroll box, which Qt lays out
+  // only once it is shown: its own resize is when the zoom can be applied anew.
+  if (watched == ScrollBox && event->type() == QEvent::Resize) Guard([this] { FormResize(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  // A pass is running underneath (it lets Qt handle events): the window stays until the
+  // pass has returned, and then closes.
+  if (Scanner && Scanner->Busy()) {
+    close_requested_ = true;
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace lexavo

@@ -1,0 +1,44 @@
+// An image control: shows a picture stretched to its bounds, centred in them, or at its
+// own size when it sizes itself to the picture.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace lexavo {
+
+class ImageBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ImageBox(QWidget* parent);
+
+  const QImage& Picture() const { return picture_; }
+  void SetPicture(QImage picture);
+
+  // The picture is scaled to the control's size.
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool stretch);
+  // The control takes the picture's own size, now and whenever the picture changes.
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool auto_size);
+  // An unstretched picture smaller than the control sits in its middle.
+  bool Center() const { return center_; }
+  void SetCenter(bool center);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void FitToPicture();
+  void Changed();
+
+  QImage picture_;
+  bool stretch_ = false;
+  bool auto_size_ = false;
+  bool center_ = false;
+  // The picture scaled to the control's size, kept between repaints.
+  QPixmap scaled_;
+};
+
+}  // namespace lexavo

@@ -1,0 +1,86 @@
+#include "qt_platform.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "codepage_1252.h"
+#include "pattern_list.h"
+
+namespace lexavo {
+
+PaintBox::PaintBox(int width, int height, QWidget* parent) : QWidget(parent), backing_(width, height) {
+  setFixedSize(width, height);
+}
+
+Rect PaintBox::ClipRect() const { return backing_.ClipRect(); }
+
+void PaintBox::ClearToWhite(const Rect& rect) {
+  backing_.ClearToWhite(rect);
+  Drawn();
+}
+
+void PaintBox::CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) {
+  backing_.CopyRect(dest_rect, source, source_rect);
+  Drawn();
+}
+
+void PaintBox::Drawn() {
+  drawn_ = true;
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  if (!drawn_) return;
+  const GreyRaster& raster = backing_.Raster();
+  // The grey values are the palette indices of the raster; 254 shows as white.
+  QImage image(raster.Width(), raster.Height(), QImage::Format_Grayscale8);
+  for (int y = 0; y < raster.Height(); ++y) {
+    const std::uint8_t* in = raster.ScanLine(y);
+    uchar* out = image.scanLine(y);
+    for (int x = 0; x < raster.Width(); ++x) out[x] = in[x] == kWhite ? 255 : in[x];
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
+}
+
+void TextEditLines::Clear() {
+  edit_->clear();
+  has_line_ = false;
+}
+
+void TextEditLines::Append(const std::string& line) {
+  QTextCursor cursor(edit_->document());
+  cursor.movePosition(QTextCursor::End);
+  // The first line goes into the empty paragraph a cleared document keeps.
+  if (has_line_ || !edit_->document()->isEmpty()) cursor.insertBlock();
+  cursor.insertText(QStringFrom1252(line));
+  has_line_ = true;
+}
+
+void ProcessPendingMessages() { QCoreApplication::processEvents(); }
+
+QString QStringFrom1252(std::string_view text) {
+  QString result;
+  result.reserve(static_cast<qsizetype>(text.size()));
+  for (const char byte : text) {
+    const char32_t code_point = UnicodeOf(static_cast<Char1252>(byte));
+    result.append(QString::fromUcs4(&code_point, 1));
+  }
+  return result;
+}
+
+QString QStringFromChar(Char1252 ch) {
+  const char byte = static_cast<char>(ch);
+  return QStringFrom1252(std::string_view(&byte, 1));
+}
+
+Char1252 FirstCharOf(const QString& text) {
+  if (text.isEmpty()) return TRiraVURPatternList::NoMatchChar;
+  const QList<uint> code_points = text.left(2).toUcs4();
+  return Char1252Of(code_points.value(0)).value_or(TRiraVURPatternList::NoMatchChar);
+}
+
+}  // namespace lexavo

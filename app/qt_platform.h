@@ -1,0 +1,63 @@
+// The engine's platform interfaces over Qt: paint boxes it draws on, the text view's
+// lines, the message pump, and its one-byte characters as Qt strings.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+#include "platform.h"
+
+class QTextEdit;
+
+namespace lexavo {
+
+// A plain drawing surface the engine paints on. What it draws is kept in a backing raster
+// the size of the box, so a repaint shows it again; until the first drawing the box shows
+// its parent's background.
+class PaintBox : public QWidget, public Canvas {
+  Q_OBJECT
+ public:
+  PaintBox(int width, int height, QWidget* parent);
+
+  Rect ClipRect() const override;
+  void ClearToWhite(const Rect& rect) override;
+  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override;
+
+  // What the engine has drawn so far.
+  const GreyRaster& Backing() const { return backing_.Raster(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Drawn();
+
+  RasterCanvas backing_;
+  bool drawn_ = false;
+};
+
+// The paragraphs of a text edit as the engine's output lines: one paragraph per line, the
+// text taken literally (never as markup).
+class TextEditLines : public LineSink {
+ public:
+  explicit TextEditLines(QTextEdit* edit) : edit_(edit) {}
+  void Clear() override;
+  void Append(const std::string& line) override;
+
+ private:
+  QTextEdit* edit_;
+  bool has_line_ = false;
+};
+
+// Lets Qt handle all pending events once.
+void ProcessPendingMessages();
+
+// The engine's Windows-1252 text as a Qt string.
+QString QStringFrom1252(std::string_view text);
+QString QStringFromChar(Char1252 ch);
+// The first character of `text` as an engine character; NoMatchChar "~" when the text is
+// empty or its first character has no Windows-1252 byte.
+Char1252 FirstCharOf(const QString& text);
+
+}  // namespace lexavo

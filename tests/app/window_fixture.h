@@ -1,0 +1,119 @@
+// Helpers for driving the real window in tests: a window whose dialogs and error box are
+// answered by the test, pages drawn on the spot, and scripted answers for learning.
+#pragma once
+
+#include <QFileDialog>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QObject>
+#include <QPainter>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "char_grid.h"
+#include "form_main.h"
+
+namespace lexavo::testing {
+
+// A bi-level page with one text line per string, each character drawn large enough to be
+// a glyph of its own; spaces keep the characters apart.
+inline QImage LetterPage(const QStringList& lines) {
+  QImage page(60 * 24, 40 + 80 * static_cast<int>(lines.size()), QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(48);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  for (int line = 0; line < lines.size(); ++line) {
+    QString spaced;
+    for (const QChar ch : lines[line]) spaced += QString(ch) + QStringLiteral("   ");
+    painter.drawText(20, 70 + 80 * line, spaced);
+  }
+  painter.end();
+  return page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+// One window with its program folder, its file dialogs and its error box under the test's
+// control.
+struct WindowUnderTest {
+  explicit WindowUnderTest(const QString& program_folder) : window(program_folder) {
+    window.RunFileDialog = [this](QFileDialog& dialog) {
+      dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix()});
+      if (chosen_files.empty()) return QString();
+      const QString name = chosen_files.front();
+      chosen_files.erase(chosen_files.begin());
+      return name;
+    };
+    window.ShowError = [this](const QString& message) { errors << message; };
+  }
+
+  // Shows the window and brings the sheet to the front.
+  void ShowSheet(QWidget* sheet) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.PageControl->setCurrentWidget(sheet);
+  }
+
+  void ClickCell(int column, int row) {
+    const QRect cell = window.StringGrid->visualItemRect(window.StringGrid->item(row, column));
+    QTest::mouseClick(window.StringGrid->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  struct DialogRun {
+    QFileDialog::AcceptMode mode;
+    QStringList filters;
+    QString default_suffix;
+  };
+
+  TFormMain window;
+  // Names the next dialogs return; an empty list cancels.
+  std::vector<QString> chosen_files;
+  std::vector<DialogRun> dialogs;
+  QStringList errors;
+};
+
+// Answers the window's questions during a learning pass, one scripted answer per question,
+// and records what the window proposed each time. A question beyond the script is
+// answered with Break Learning, so that a faulty window cannot hang the test.
+class AnswerScript : public QObject {
+ public:
+  AnswerScript(TFormMain& window, std::vector<std::function<void()>> answers)
+      : window_(window), answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &AnswerScript::Tick);
+    timer_.start(0);
+  }
+
+  QStringList proposals;
+  int unscripted_questions = 0;
+  bool AllGiven() const { return next_ == answers_.size(); }
+
+ private:
+  void Tick() {
+    if (!window_.WaitingForChar || answering_) return;
+    answering_ = true;
+    proposals << window_.StaticTextCharLearn->text();
+    if (next_ < answers_.size()) {
+      answers_[next_++]();
+    } else {
+      ++unscripted_questions;
+      window_.BtnBrekCClick();
+    }
+    answering_ = false;
+  }
+
+  TFormMain& window_;
+  std::vector<std::function<void()>> answers_;
+  std::size_t next_ = 0;
+  bool answering_ = false;
+  QTimer timer_;
+};
+
+}  // namespace lexavo::testing
