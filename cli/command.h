@@ -13,6 +13,9 @@ struct Command {
   // Runs with the words after the command's name; returns the exit status. Raises
   // UsageError for a command line it cannot use and std::exception for any other fault.
   int (*run)(const std::vector<std::string>& args);
+  // Whether the run with these words needs fonts (rich text): then it gets a GUI
+  // application on the offscreen platform instead of a core one. May be empty.
+  bool (*needs_fonts)(const std::vector<std::string>& args) = nullptr;
 };
 
 extern const Command kReadCommand;
@@ -21,6 +24,7 @@ extern const Command kBankCommand;
 extern const Command kCompressCommand;
 extern const Command kDecompressCommand;
 extern const Command kSampleSheetCommand;
+extern const Command kConvertCommand;
 
 // Prints a command's help on standard output; returns the exit status 0.
 int ShowHelp(const char* usage);

@@ -10,12 +10,13 @@
 #include "page_files.h"
 #include "progress.h"
 #include "text_encoding.h"
+#include "text_file.h"
 
 namespace lexavo::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lexavo-cli read PAGE... [--bank FILE]... [-o FILE.txt] [--jobs N]\n"
+    "Usage: lexavo-cli read PAGE... [--bank FILE]... [-o FILE] [--jobs N]\n"
     "\n"
     "Reads each page image (BMP, PNG, PBM/PGM/PPM, JPEG, ...) with the bank and prints its\n"
     "text in UTF-8, one line per text line of the page, pages one after the other. Words\n"
@@ -24,22 +25,32 @@ constexpr const char* kUsage =
     "\n"
     "  --bank FILE   a bank file (.OCR) to read with; give it again to add more banks.\n"
     "                Without it, Default.OCR beside lexavo-cli is used.\n"
-    "  -o FILE.txt   write the text to FILE.txt instead of standard output; the file is\n"
-    "                replaced whole, or not at all when anything fails\n"
+    "  -o FILE       write the text to FILE instead of standard output, as the window's\n"
+    "                Save As does: UTF-8 text for a name ending in .txt, rich text (RTF)\n"
+    "                for any other; the file is replaced whole, or not at all when\n"
+    "                anything fails\n"
     "  --jobs N      read up to N pages at once (default: one per processor)\n"
     "  --help        show this help\n";
 
-bool IsPlainTextName(const std::string& path) {
-  return FileName(path).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+Arguments Parse(const std::vector<std::string>& words) {
+  return Arguments(words, {{"--bank", true, true}, {"-o", true}, {"--jobs", true}});
+}
+
+// The output file is written through the text view's document.
+bool NeedsFonts(const std::vector<std::string>& words) {
+  try {
+    return Parse(words).Has("-o");
+  } catch (const UsageError&) {
+    return false;  // Run tells what is wrong
+  }
 }
 
 int Run(const std::vector<std::string>& words) {
-  const Arguments args(words, {{"--bank", true, true}, {"-o", true}, {"--jobs", true}});
+  const Arguments args = Parse(words);
   if (args.HelpAsked()) return ShowHelp(kUsage);
   const std::vector<std::string>& pages = args.Positional();
   if (pages.empty()) throw UsageError("no page given");
   const auto output = args.Value("-o");
-  if (output && !IsPlainTextName(*output)) throw UsageError("-o writes text files: give a name ending in .txt");
 
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   if (const auto value = args.Value("--jobs")) jobs = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
@@ -47,22 +58,22 @@ int Run(const std::vector<std::string>& words) {
   TRiraVURPageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));
 
-  std::string text;
+  std::vector<std::string> all_lines;
   Progress progress("read", pages.size());
   ReadPageFiles(scanner, pages, jobs, [&](std::size_t page, const std::vector<std::string>& lines) {
     progress.Step(pages[page]);
     if (output) {
-      text += Utf8Lines(lines);
+      all_lines.insert(all_lines.end(), lines.begin(), lines.end());
     } else {
       WriteStandardOutput(Utf8Lines(lines));
     }
   });
-  if (output) WriteFileAtomically(*output, text);
+  if (output) SaveRecognisedLines(all_lines, FileName(*output));
   return 0;
 }
 
 }  // namespace
 
-const Command kReadCommand{"read", "read page images into text", kUsage, Run};
+const Command kReadCommand{"read", "read page images into text", kUsage, Run, NeedsFonts};
 
 }  // namespace lexavo::cli

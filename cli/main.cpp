@@ -1,6 +1,8 @@
 // lexavo-cli: the recognition engine from the command line, for scripting and batch work.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,10 +15,16 @@
 namespace lexavo::cli {
 namespace {
 
-const std::array<const Command*, 6> kCommands = {
-    &kReadCommand,     &kLearnCommand,        &kBankCommand, &kCompressCommand,
-    &kDecompressCommand, &kSampleSheetCommand,
+const std::array<const Command*, 7> kCommands = {
+    &kReadCommand,       &kLearnCommand,       &kBankCommand,    &kCompressCommand,
+    &kDecompressCommand, &kSampleSheetCommand, &kConvertCommand,
 };
+
+// Qt's own notes (how the offscreen platform was set up, say) would mix with the
+// program's messages on standard error; only its critical messages get through.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "lexavo-cli: " << message.toStdString() << "\n";
+}
 
 void PrintOverview(std::FILE* out) {
   std::string text =
@@ -44,6 +52,20 @@ int ShowHelp(const char* usage) {
 void Warn(const std::string& message) { std::cerr << "lexavo-cli: warning: " << message << "\n"; }
 
 int Main(int argc, char** argv) {
+  // Image readers and the program's folder need only Qt's core; rich text needs fonts, and
+  // so a GUI application, which never shows anything here: the offscreen platform needs no
+  // display.
+  qInstallMessageHandler(QtMessages);
+  std::unique_ptr<QCoreApplication> app;
+  auto make_application = [&](bool fonts) {
+    if (fonts) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+      app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+  };
+
   if (argc < 2) {
     PrintOverview(stderr);
     return 2;
@@ -64,6 +86,7 @@ int Main(int argc, char** argv) {
   }
 
   const std::vector<std::string> args(argv + 2, argv + argc);
+  make_application(command->needs_fonts != nullptr && command->needs_fonts(args));
   try {
     return command->run(args);
   } catch (const UsageError& error) {
@@ -77,8 +100,4 @@ int Main(int argc, char** argv) {
 
 }  // namespace lexavo::cli
 
-int main(int argc, char** argv) {
-  // Image readers and the program's folder come from Qt's core; no window, no display.
-  QCoreApplication app(argc, argv);
-  return lexavo::cli::Main(argc, argv);
-}
+int main(int argc, char** argv) { return lexavo::cli::Main(argc, argv); }

@@ -1,7 +1,6 @@
 #include "output_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <stdexcept>
 
@@ -24,7 +23,7 @@ std::string ReadStandardInput() {
   return bytes;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+QByteArray ReadWholeFile(const std::string& path) {
   QFile file(QFile::decodeName(path.c_str()));
   if (!file.open(QIODevice::ReadOnly)) {
     throw std::runtime_error("Cannot open file " + path + ": " + file.errorString().toStdString());
@@ -33,18 +32,7 @@ std::string ReadWholeFile(const std::string& path) {
   if (file.error() != QFileDevice::NoError) {
     throw std::runtime_error("Cannot read file " + path + ": " + file.errorString().toStdString());
   }
-  return bytes.toStdString();
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw std::runtime_error("Cannot create file " + path + ": " + file.errorString().toStdString());
-  }
-  const qint64 size = static_cast<qint64>(bytes.size());
-  if (file.write(bytes.data(), size) != size || !file.commit()) {
-    throw std::runtime_error("Cannot write file " + path + ": " + file.errorString().toStdString());
-  }
+  return bytes;
 }
 
 }  // namespace lexavo::cli

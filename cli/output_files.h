@@ -1,6 +1,7 @@
-// Where lexavo-cli puts what it makes: standard output, or a file written atomically.
+// lexavo-cli's standard streams and whole-file reading.
 #pragma once
 
+#include <QByteArray>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,6 @@ void WriteStandardOutput(std::string_view bytes);
 std::string ReadStandardInput();
 
 // Reads a whole file. Raises std::runtime_error naming the file and the fault.
-std::string ReadWholeFile(const std::string& path);
-
-// Replaces `path` with `bytes`: a temporary file beside it, flushed, renamed over it; on
-// any fault the old file stays as it was. Raises std::runtime_error naming the file.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+QByteArray ReadWholeFile(const std::string& path);
 
 }  // namespace lexavo::cli

@@ -4,11 +4,19 @@
 
 #include "output_files.h"
 #include "text_encoding.h"
+#include "text_file.h"
 
 namespace lexavo::cli {
 
-TruthText::TruthText(const std::string& path) : path_(path), lines_(Lines1252FromUtf8(ReadWholeFile(path), path)) {
-  for (std::string& line : lines_) std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
+TruthText::TruthText(const std::string& path) : path_(path) {
+  // Read as the text view opens plain text: UTF-8, or else Windows-1252.
+  QStringList lines = DecodePlainText(ReadWholeFile(path)).split(u'\n');
+  if (lines.size() > 0 && lines.back().isEmpty()) lines.removeLast();  // the last line's end
+  for (const QString& line : lines) {
+    std::string text = Text1252Of(line, path + ": line " + std::to_string(lines_.size() + 1));
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
+    lines_.push_back(std::move(text));
+  }
 }
 
 std::vector<std::optional<Char1252>> TruthText::AnswersFor(const std::vector<std::size_t>& glyphs_per_line,

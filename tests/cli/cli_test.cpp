@@ -199,12 +199,23 @@ TEST_F(CliTest, DecompressRejectsMalformedFramesAndWritesNothing) {
   }
 }
 
-TEST_F(CliTest, ReadWritesUtf8TextAtomically) {
-  const std::string out = dir_.Path("page.TXT");
-  ASSERT_EQ(RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET, "-o", out}).exit_code, 0);
-  const auto lines = SplitLines(ReadFile(out));
+TEST_F(CliTest, ReadWritesTextOrRichTextByTheNamesExtension) {
+  const std::string text = dir_.Path("page.TXT");
+  const std::string rich = dir_.Path("page.rtf");
+  const std::string back = dir_.Path("back.txt");
+  ASSERT_EQ(RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET, "-o", text}).exit_code, 0);
+  const CliResult read_rich = RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET, "-o", rich});
+  ASSERT_EQ(read_rich.exit_code, 0) << read_rich.err;
+  EXPECT_EQ(read_rich.err, "");
+
+  const auto lines = SplitLines(ReadFile(text));
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[26], std::string(15, 'A'));
+  EXPECT_EQ(lines, SplitLines(RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET}).out));
+  EXPECT_EQ(ReadFile(rich).rfind("{\\rtf1", 0), 0u);
+  const CliResult converted = RunCli({"convert", rich, back});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(ReadFile(back), ReadFile(text));
 }
 
 TEST_F(CliTest, ReadsPagesOfAnyFormatInTheirOrderOnAnyNumberOfThreads) {
@@ -238,6 +249,8 @@ TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
   const std::string missing = dir_.Path("missing.png");
   const std::string text_out = dir_.Path("out.txt");
   const std::string bank_out = dir_.Path("out.OCR");
+  const std::string greek = dir_.Path("greek.txt");
+  WriteFile(greek, "AAAAAAAAAAAAAAA\nBBBBBBBΩBBBBBBB\n");
 
   struct Case {
     std::vector<std::string> args;
@@ -253,6 +266,8 @@ TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
       {{"bank", "info", corrupt}, corrupt},
       {{"bank", "info", missing}, missing},
       {{"bank", "merge", "-o", bank_out, LEXAVO_DEFAULT_BANK, corrupt}, corrupt},
+      {{"learn", LEXAVO_SAMPLE_SHEET, "--truth", greek, "-o", bank_out}, greek + ": line 2 holds Ω (U+03A9)"},
+      {{"convert", missing, text_out}, missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " ... " + c.named);
@@ -275,7 +290,6 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
       {"read"},
       {"read", "page.bmp", "--colour"},
       {"read", "page.bmp", "-o"},
-      {"read", "page.bmp", "-o", "page.html"},
       {"read", "page.bmp", "--jobs", "0"},
       {"learn", "page.bmp"},
       {"learn", "page.bmp", "-o", "x.OCR", "--tolerance", "101"},
@@ -286,6 +300,7 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
       {"bank", "merge", "a.OCR"},
       {"sample-sheet", "--seed", "-1", "-o", "x.bmp"},
       {"compress", "file"},
+      {"convert", "only-one.txt"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("(nothing)") : args.back());
@@ -297,7 +312,7 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
 }
 
 TEST_F(CliTest, EveryCommandExplainsItself) {
-  for (const char* command : {"read", "learn", "bank", "compress", "decompress", "sample-sheet"}) {
+  for (const char* command : {"read", "learn", "bank", "compress", "decompress", "sample-sheet", "convert"}) {
     const CliResult help = RunCli({command, "--help"});
     EXPECT_EQ(help.exit_code, 0) << command;
     EXPECT_EQ(help.out.rfind(std::string("Usage: lexavo-cli ") + command, 0), 0u) << help.out;
