@@ -70,7 +70,11 @@ void CopyRgb32(const QImage& image, GreyRaster& raster) {
 }  // namespace
 
 void CopyImageToRaster(const QImage& image, GreyRaster& raster) {
-  raster.SetSize(image.width(), image.height());
+  // Every path below writes every pixel: a raster of the right size (the scanner's page
+  // raster, page after page) need not be filled with white first.
+  if (raster.Width() != image.width() || raster.Height() != image.height()) {
+    raster.SetSize(image.width(), image.height());
+  }
   switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
