@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hex_bytes.h"
+
 #include <memory>
 #include <optional>
 #include <random>
@@ -11,7 +13,6 @@
 namespace lexavo {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes Repeat(const Bytes& part, int times) {
   Bytes out;
@@ -28,17 +29,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 Bytes Range(std::uint8_t first, std::uint8_t last) {
   Bytes out;
   for (int b = first; b <= last; ++b) out.push_back(static_cast<std::uint8_t>(b));
-  return out;
-}
-
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i) out += ' ';
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
-  }
   return out;
 }
 
