@@ -42,8 +42,8 @@ int Info(const std::vector<std::string>& words) {
     ++characters;
     char code[16];
     std::snprintf(code, sizeof code, "0x%02X", ch);
-    text += (Printable(static_cast<unsigned char>(ch)) ? Utf8Char(static_cast<unsigned char>(ch)) : " ") + "  " +
-            code + "  " + std::to_string(per_char[ch]) + "\n";
+    text += (Printable(static_cast<unsigned char>(ch)) ? Utf8Char(static_cast<unsigned char>(ch)) : " ") + "  " + code +
+            "  " + std::to_string(per_char[ch]) + "\n";
   }
   WriteStandardOutput(path + ": " + std::to_string(bank.Count()) + " patterns of " + std::to_string(characters) +
                       " characters\n" + text);

@@ -29,7 +29,6 @@ bool NeedsFonts(const std::vector<std::string>&) { return true; }
 
 }  // namespace
 
-const Command kConvertCommand{"convert", "convert a text file between plain and rich text", kUsage, Run,
-                              NeedsFonts};
+const Command kConvertCommand{"convert", "convert a text file between plain and rich text", kUsage, Run, NeedsFonts};
 
 }  // namespace lexavo::cli

@@ -63,8 +63,8 @@ std::string Describe(const std::string& page, const TruthText& truth, const Trut
 }
 
 // Learns the page under the truth's characters, skipping the lines that do not match.
-void LearnFromTruth(TRiraVURPageScanner& scanner, const ImagePage& page, const std::string& page_path,
-                    TruthText& truth, bool strict, bool slow, std::int32_t tolerance) {
+void LearnFromTruth(TRiraVURPageScanner& scanner, const ImagePage& page, const std::string& page_path, TruthText& truth,
+                    bool strict, bool slow, std::int32_t tolerance) {
   std::vector<TruthText::Mismatch> mismatches;
   const auto answers = truth.AnswersFor(GlyphsPerLine(scanner, page), mismatches);
   for (const auto& mismatch : mismatches) {

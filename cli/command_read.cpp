@@ -53,7 +53,8 @@ int Run(const std::vector<std::string>& words) {
   const auto output = args.Value("-o");
 
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  if (const auto value = args.Value("--jobs")) jobs = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
+  if (const auto value = args.Value("--jobs"))
+    jobs = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
 
   TRiraVURPageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));

@@ -2,10 +2,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <array>
-#include <memory>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

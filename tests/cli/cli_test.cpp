@@ -187,7 +187,7 @@ TEST_F(CliTest, CompressAndDecompressRoundTripAnyBytes) {
 TEST_F(CliTest, DecompressRejectsMalformedFramesAndWritesNothing) {
   const std::string inputs[] = {
       std::string("\xFF\xFF", 2) + std::string(100, 'x'),  // a frame longer than any block
-      std::string("\x05", 1),                               // half a frame length
+      std::string("\x05", 1),                              // half a frame length
       std::string("\x02\x00\x40\x00", 4),                  // a compressed block without its control word
       std::string("\x05\x00\x40\x80\x00\x01\x03", 7),      // a copy from before the block's start
   };
@@ -343,9 +343,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAndSkipsLinesThatDoNotMatch) {
   auto truth_lines = SheetTruth();
-  truth_lines[0] = "aaaaa aaaaa aaaaa";                    // lower case: what the truth says wins
-  truth_lines[1] = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";                      // UTF-8 in the file, one byte in the bank
-  truth_lines[2] = std::string(14, 'C');                   // one glyph short: line 3 is skipped
+  truth_lines[0] = "aaaaa aaaaa aaaaa";   // lower case: what the truth says wins
+  truth_lines[1] = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";     // UTF-8 in the file, one byte in the bank
+  truth_lines[2] = std::string(14, 'C');  // one glyph short: line 3 is skipped
   const std::string truth = dir_.Path("truth.txt");
   WriteFile(truth, Joined(truth_lines));
   const std::string bank = dir_.Path("truth.OCR");
