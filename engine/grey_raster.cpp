@@ -24,22 +24,37 @@ std::uint8_t GreyFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue
 
 namespace {
 
-// For each destination index d in [0, dest_len): the first source index and how many
-// source indices merge into it. Enlarging gives a count of 1 (pixels repeat).
-struct Span {
-  std::int32_t first;
-  std::int32_t count;
+// For each destination index d in [0, dest_len): the source indices d*s/n up to
+// (d+1)*s/n - 1 (at least one) merge into it. Stepped without a division per index.
+struct AxisMap {
+  std::vector<std::int32_t> first;
+  std::vector<std::int32_t> last;
+  std::int32_t widest = 1;
 };
 
-std::vector<Span> MapAxis(std::int32_t dest_len, std::int32_t source_start, std::int32_t source_len) {
-  std::vector<Span> spans(static_cast<std::size_t>(std::max(dest_len, 0)));
+AxisMap MapAxis(std::int32_t dest_len, std::int32_t source_start, std::int32_t source_len) {
+  AxisMap map;
+  map.first.resize(static_cast<std::size_t>(dest_len));
+  map.last.resize(static_cast<std::size_t>(dest_len));
+  const std::int32_t step = source_len / dest_len;
+  const std::int32_t step_remainder = source_len % dest_len;
+  std::int32_t from = 0;
+  std::int32_t remainder = 0;
   for (std::int32_t d = 0; d < dest_len; ++d) {
-    const std::int64_t from = static_cast<std::int64_t>(d) * source_len / dest_len;
-    std::int64_t to = static_cast<std::int64_t>(d + 1) * source_len / dest_len;
-    if (to <= from) to = from + 1;
-    spans[d] = {static_cast<std::int32_t>(source_start + from), static_cast<std::int32_t>(to - from)};
+    std::int32_t to = from + step;
+    std::int32_t next_remainder = remainder + step_remainder;
+    if (next_remainder >= dest_len) {
+      next_remainder -= dest_len;
+      ++to;
+    }
+    const std::int32_t count = std::max(to - from, 1);
+    map.first[d] = source_start + from;
+    map.last[d] = source_start + from + count - 1;
+    map.widest = std::max(map.widest, count);
+    from = to;
+    remainder = next_remainder;
   }
-  return spans;
+  return map;
 }
 
 }  // namespace
@@ -58,19 +73,44 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
   }
 
   // Columns are taken relative to the source rectangle's left edge.
-  const std::vector<Span> columns = MapAxis(dw, 0, sw);
-  const std::vector<Span> rows = MapAxis(dh, source_rect.Top, sh);
-  const bool one_column_each = sw <= dw;
+  const AxisMap columns = MapAxis(dw, 0, sw);
+  const AxisMap rows = MapAxis(dh, source_rect.Top, sh);
 
-  // One source row of the rectangle, white where it lies outside the source.
+  // One source row of the rectangle, white where it lies outside the source. Rows of a
+  // rectangle inside the source are read in place.
   std::vector<std::uint8_t> segment(static_cast<std::size_t>(sw));
   const std::int32_t inside_left = std::clamp(source_rect.Left, 0, source.Width());
   const std::int32_t inside_right = std::clamp(source_rect.Right, 0, source.Width());
-  auto load_segment = [&](std::int32_t sy) {
+  const bool columns_inside = inside_left == source_rect.Left && inside_right == source_rect.Right;
+  auto source_row = [&](std::int32_t sy) -> const std::uint8_t* {
+    const bool row_inside = sy >= 0 && sy < source.Height();
+    if (row_inside && columns_inside) return source.ScanLine(sy) + source_rect.Left;
     std::fill(segment.begin(), segment.end(), kWhite);
-    if (sy < 0 || sy >= source.Height() || inside_left >= inside_right) return;
-    std::memcpy(segment.data() + (inside_left - source_rect.Left), source.ScanLine(sy) + inside_left,
-                static_cast<std::size_t>(inside_right - inside_left));
+    if (row_inside && inside_left < inside_right) {
+      std::memcpy(segment.data() + (inside_left - source_rect.Left), source.ScanLine(sy) + inside_left,
+                  static_cast<std::size_t>(inside_right - inside_left));
+    }
+    return segment.data();
+  };
+
+  // Each destination column takes the AND of its source columns. Glyph boxes shrink by
+  // less than half, so at most two columns merge: two loads and no inner loop.
+  const std::int32_t* first = columns.first.data();
+  const std::int32_t* last = columns.last.data();
+  auto gather = [&](const std::uint8_t* row, std::uint8_t* out, bool first_row) {
+    if (columns.widest <= 2) {
+      if (first_row) {
+        for (std::int32_t dx = 0; dx < dw; ++dx) out[dx] = row[first[dx]] & row[last[dx]];
+      } else {
+        for (std::int32_t dx = 0; dx < dw; ++dx) out[dx] &= row[first[dx]] & row[last[dx]];
+      }
+      return;
+    }
+    for (std::int32_t dx = 0; dx < dw; ++dx) {
+      std::uint8_t value = first_row ? 0xFF : out[dx];
+      for (std::int32_t sx = first[dx]; sx <= last[dx]; ++sx) value &= row[sx];
+      out[dx] = value;
+    }
   };
 
   std::vector<std::uint8_t> merged(static_cast<std::size_t>(dw));
@@ -80,22 +120,10 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
     const std::int32_t y = dest_rect.Top + dy;
     if (y < 0 || y >= dest.Height() || out_left >= out_right) continue;
     // Enlarging vertically maps several destination rows onto the same source row.
-    const bool same_as_previous =
-        dy > 0 && rows[dy].first == rows[dy - 1].first && rows[dy].count == rows[dy - 1].count;
+    const bool same_as_previous = dy > 0 && rows.first[dy] == rows.first[dy - 1] && rows.last[dy] == rows.last[dy - 1];
     if (!same_as_previous) {
-      std::fill(merged.begin(), merged.end(), 0xFF);
-      for (std::int32_t sy = rows[dy].first; sy < rows[dy].first + rows[dy].count; ++sy) {
-        load_segment(sy);
-        if (one_column_each) {
-          for (std::int32_t dx = 0; dx < dw; ++dx) merged[dx] &= segment[columns[dx].first];
-        } else {
-          for (std::int32_t dx = 0; dx < dw; ++dx) {
-            std::uint8_t value = 0xFF;
-            const std::uint8_t* from = segment.data() + columns[dx].first;
-            for (std::int32_t i = 0; i < columns[dx].count; ++i) value &= from[i];
-            merged[dx] &= value;
-          }
-        }
+      for (std::int32_t sy = rows.first[dy]; sy <= rows.last[dy]; ++sy) {
+        gather(source_row(sy), merged.data(), sy == rows.first[dy]);
       }
     }
     std::memcpy(dest.ScanLine(y) + out_left, merged.data() + (out_left - dest_rect.Left),

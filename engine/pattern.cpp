@@ -3,11 +3,36 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "distance_kernel.h"
 
 namespace lexavo {
 
 TRiraVURPattern::TRiraVURPattern(std::int32_t size) { InitGreyRaster(Raster, size); }
+
+namespace {
+
+std::int32_t CountInk(const std::uint8_t* pixels, std::int32_t n) {
+  std::int32_t count = 0;
+  std::int32_t i = 0;
+#ifdef __SSE2__
+  // Ink bytes become 1, and a sum of absolute differences adds them up eight at a time.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const __m128i sums = _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, zero), one), zero);
+    count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  }
+#endif
+  for (; i < n; ++i) count += pixels[i] == kInk;
+  return count;
+}
+
+}  // namespace
 
 std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   std::array<std::int32_t, 4> zones{};
@@ -15,11 +40,10 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   for (std::int32_t y = 0; y < glyph.Height(); ++y) {
     const std::uint8_t* row = glyph.ScanLine(y);
     const std::int32_t zone_row = y / 32;
-    // Ink of the row per 32-column band, counted without branches so it vectorises.
+    // Ink of the row per 32-column band.
     for (std::int32_t band_start = 0; band_start < glyph.Width(); band_start += 32) {
       const std::int32_t band_end = std::min(band_start + 32, glyph.Width());
-      std::int32_t count = 0;
-      for (std::int32_t x = band_start; x < band_end; ++x) count += row[x] == kInk;
+      const std::int32_t count = CountInk(row + band_start, band_end - band_start);
       ink += count;
       const std::int32_t index = (band_start / 32) * (zone_row + 1);
       // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
