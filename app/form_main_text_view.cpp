@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
+#include <vector>
 
 #include "file_filters.h"
 #include "font_points.h"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -146,6 +147,23 @@ class TextViewTest : public QObject {
       QCOMPARE(document.defaultFont(), w.RichEditText->font());
       QCOMPARE(document.defaultFont().pixelSize(), 16);
     }
+  }
+
+  void AFontNameTypedIntoTheBoxPicksAnInstalledFontOnly() {
+    QTemporaryDir folder;
+    WindowUnderTest under_test(folder.path());
+    TFormMain& w = under_test.window;
+    w.RichEditText->setPlainText("text");
+    Select(w.RichEditText, 0, 4);
+    const int fonts = w.CBFontRich->count();
+    for (const char* typed : {"No Such Font Here", "DejaVu Serif"}) {
+      w.CBFontRich->lineEdit()->clear();
+      QTest::keyClicks(w.CBFontRich->lineEdit(), typed);
+      QTest::keyClick(w.CBFontRich->lineEdit(), Qt::Key_Return);
+    }
+    QCOMPARE(w.CBFontRich->count(), fonts);
+    QCOMPARE(LookAt(*w.RichEditText->document(), 0, 0).family, QStringLiteral("DejaVu Serif"));
+    QVERIFY(under_test.errors.isEmpty());
   }
 
   void StyleButtonsSetTheWholeStyle() {
