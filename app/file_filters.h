@@ -14,5 +14,7 @@ QStringList NameFiltersOf(const QString& filter);
 inline const QString kPageFilter = QStringLiteral("Images Files|*.BMP|All Files|*.*");
 inline const QString kBankFilter = QStringLiteral("OCR Bank Files|*.OCR|All Files|*.*");
 inline const QString kBankExtension = QStringLiteral("OCR");
+inline const QString kTextFilter = QStringLiteral("Text Files|*.TXT|Rich Text Files|*.RTF|All Files|*.*");
+inline const QString kTextExtension = QStringLiteral("RTF");
 
 }  // namespace lexavo

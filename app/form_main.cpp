@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableWidgetItem>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
@@ -125,6 +127,23 @@ void TFormMain::BindHandlers() {
   Bind(BtnClearBank, &QToolButton::clicked, &TFormMain::BtnClearBankClick);
   connect(StringGrid, &CharGrid::SelectCell, this,
           [this](int column, int row) { Guard([&] { StringGridSelectCell(column, row); }); });
+
+  // The text view. The boxes answer a pick by the user only, and the buttons a click, so
+  // that the toolbar can be set from the caret without running them.
+  Bind(CBFontRich, &QComboBox::activated, &TFormMain::CBFontRichChange);
+  Bind(CBColorRich, &QComboBox::activated, &TFormMain::CBColorRichChange);
+  Bind(CBSizeRich, &QComboBox::activated, &TFormMain::CBSizeRichChange);
+  for (QToolButton* style : {BtnFntBold, BtnFntItal, BtnFntUnde}) {
+    Bind(style, &QToolButton::clicked, &TFormMain::BtnFntBoldClick);
+  }
+  for (QToolButton* alignment : {BtnParLeft, BtnParCent, BtnParRigh}) {
+    Bind(alignment, &QToolButton::clicked, &TFormMain::BtnParLeftClick);
+  }
+  Bind(BtnElePunt, &QToolButton::clicked, &TFormMain::BtnElePuntClick);
+  Bind(RichEditText, &QTextEdit::cursorPositionChanged, &TFormMain::RichEditTextSelectionChange);
+  Bind(RichEditText, &QTextEdit::selectionChanged, &TFormMain::RichEditTextSelectionChange);
+  Bind(BtnOpenText, &QToolButton::clicked, &TFormMain::BtnOpenTextClick);
+  Bind(BtnSaveText, &QToolButton::clicked, &TFormMain::BtnSaveTextClick);
 }
 
 void TFormMain::Guard(const std::function<void()>& handler) {

@@ -145,6 +145,20 @@ class TFormMain : public QMainWindow {
   void BtnSaveBankClick();
   void BtnClearBankClick();
 
+  // --- Text view -------------------------------------------------------------------------
+  void CBFontRichChange();
+  void CBColorRichChange();
+  void CBSizeRichChange();
+  // The style of bold, italic and underline, for all three buttons.
+  void BtnFntBoldClick();
+  // The alignment, for all three alignment buttons.
+  void BtnParLeftClick();
+  void BtnElePuntClick();
+  // Shows the format at the caret on the toolbar.
+  void RichEditTextSelectionChange();
+  void BtnOpenTextClick();
+  void BtnSaveTextClick();
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

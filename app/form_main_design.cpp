@@ -204,6 +204,8 @@ void TFormMain::CreateTextViewSheet() {
       MakeSpeedButton(panel, "BtnSaveText", QStringLiteral("Save As..."), QStringLiteral("save"), {93, 4, 85, 25});
 
   CBFontRich = Named(new QFontComboBox(panel), "CBFontRich");
+  // A name typed into the box picks an installed font; it never joins the list.
+  CBFontRich->setInsertPolicy(QComboBox::NoInsert);
   CBFontRich->setGeometry(186, 5, 257, 24);
 
   CBColorRich = Named(new QComboBox(panel), "CBColorRich");

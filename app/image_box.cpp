@@ -8,6 +8,7 @@ ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
 void ImageBox::SetPicture(QImage picture) {
   picture_ = std::move(picture);
+  scaling_source_ = QImage();
   FitToPicture();
   Changed();
 }
@@ -37,13 +38,27 @@ void ImageBox::Changed() {
   update();
 }
 
+const QImage& ImageBox::ScalingSource() {
+  if (!scaling_source_.isNull()) return scaling_source_;
+  switch (picture_.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+      scaling_source_ = picture_.convertToFormat(picture_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                             : QImage::Format_RGB32);
+      break;
+    default:
+      scaling_source_ = picture_;
+  }
+  return scaling_source_;
+}
+
 void ImageBox::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   if (stretch_) {
     if (scaled_.size() != size()) {
-      scaled_ = QPixmap::fromImage(
-          picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      scaled_ = QPixmap::fromImage(ScalingSource().scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     painter.drawPixmap(0, 0, scaled_);
     return;

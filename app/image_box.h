@@ -32,11 +32,17 @@ class ImageBox : public QWidget {
  private:
   void FitToPicture();
   void Changed();
+  const QImage& ScalingSource();
 
   QImage picture_;
   bool stretch_ = false;
   bool auto_size_ = false;
   bool center_ = false;
+  // What the picture is scaled from: Qt hands a smooth scaling of a 1-bit or palette picture
+  // back in that format, which turns the greys of a shrunk page into broken strokes. A
+  // 32-bit copy, made once per picture, keeps the greys and spares a conversion at every
+  // resize. What the engine reads is the picture itself.
+  QImage scaling_source_;
   // The picture scaled to the control's size, kept between repaints.
   QPixmap scaled_;
 };

@@ -8,6 +8,7 @@
 
 #include "codepage_1252.h"
 #include "pattern_list.h"
+#include "text_file.h"
 
 namespace lexavo {
 
@@ -56,7 +57,7 @@ void TextEditLines::Append(const std::string& line) {
   cursor.movePosition(QTextCursor::End);
   // The first line goes into the empty paragraph a cleared document keeps.
   if (has_line_ || !edit_->document()->isEmpty()) cursor.insertBlock();
-  cursor.insertText(QStringFrom1252(line));
+  cursor.insertText(RecognisedLineText(line));
   has_line_ = true;
 }
 

@@ -38,7 +38,8 @@ class PaintBox : public QWidget, public Canvas {
 };
 
 // The paragraphs of a text edit as the engine's output lines: one paragraph per line, the
-// text taken literally (never as markup).
+// text taken literally (never as markup) and in the edit's default format, as the
+// command line's rich-text output holds it (RecognisedLineText).
 class TextEditLines : public LineSink {
  public:
   explicit TextEditLines(QTextEdit* edit) : edit_(edit) {}

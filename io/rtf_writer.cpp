@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codepage_1252.h"
+#include "font_points.h"
 
 namespace lexavo {
 namespace {
@@ -34,8 +35,7 @@ RunFormat Resolve(const QTextCharFormat& format, const QFont& base) {
   RunFormat r;
   const QFont font = format.font().resolve(base);
   r.family = font.family();
-  double points = font.pointSizeF();
-  if (points <= 0 && font.pixelSize() > 0) points = font.pixelSize() * 72.0 / 96.0;
+  double points = PointSizeOf(font);
   if (points <= 0) points = 12;
   r.half_points = std::clamp(static_cast<int>(std::lround(points * 2)), 2, 3276);
   r.bold = font.weight() >= QFont::DemiBold;

@@ -119,15 +119,17 @@ void ConvertTextFile(const QString& in_path, const QString& out_path) {
   SaveTextFile(document, out_path);
 }
 
+QString RecognisedLineText(std::string_view line) {
+  QString text = QString::fromStdString(Utf8From1252(line));
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
 void SetRecognisedLines(const std::vector<std::string>& lines, QTextDocument& document) {
   QStringList paragraphs;
   paragraphs.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) {
-    QString text = QString::fromStdString(Utf8From1252(line));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    paragraphs << text;
-  }
+  for (const std::string& line : lines) paragraphs << RecognisedLineText(line);
   const bool undo = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
   document.setPlainText(paragraphs.join(u'\n'));

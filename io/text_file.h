@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextDocument>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexavo {
@@ -60,8 +61,13 @@ void SaveTextFile(const QTextDocument& document, const QString& path);
 // `lexavo-cli convert IN OUT`: opens IN as Open does and saves OUT as Save As does.
 void ConvertTextFile(const QString& in_path, const QString& out_path);
 
+// One recognised line (Windows-1252 bytes) as the text of its paragraph. A line-end
+// character, which a pattern loaded from a bank file may carry, becomes a space, so that a
+// line stays one paragraph.
+QString RecognisedLineText(std::string_view line);
+
 // Recognised lines (Windows-1252 bytes, one string per text line) as a document: one
-// paragraph per line, unformatted.
+// paragraph per line (RecognisedLineText), unformatted.
 void SetRecognisedLines(const std::vector<std::string>& lines, QTextDocument& document);
 
 // `lexavo-cli read ... -o FILE`: the recognised lines saved as Save As would save the text

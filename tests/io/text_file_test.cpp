@@ -224,6 +224,9 @@ TEST(TextFile, RecognisedLinesOneParagraphPerLine) {
   QTextDocument doc;
   SetRecognisedLines(lines, doc);
   EXPECT_EQ(BlockTexts(doc), QString::fromUtf8("café\n€uro\n\nEND~"));
+  // A line-end code (a pattern's character) does not split its line.
+  SetRecognisedLines({"a\rb\nc"}, doc);
+  EXPECT_EQ(BlockTexts(doc), "a b c");
 
   QTemporaryDir dir;
   const QString rtf = dir.filePath("page.rtf");

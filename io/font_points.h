@@ -1,0 +1,16 @@
+// The size of a font in points, as the text view shows it and its rich-text files store it.
+#pragma once
+
+#include <QFont>
+
+namespace lexavo {
+
+// A size given in pixels counts at 96 pixels per inch (16 pixels are 12 points); 0 when the
+// font has neither size.
+inline double PointSizeOf(const QFont& font) {
+  if (font.pointSizeF() > 0) return font.pointSizeF();
+  if (font.pixelSize() > 0) return font.pixelSize() * 72.0 / 96.0;
+  return 0;
+}
+
+}  // namespace lexavo
