@@ -135,15 +135,11 @@ class WorkflowTest : public QObject {
   }
 
   void RecognizesTheBuiltInSheet() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
+    // The build writes Default.OCR beside the programs, the tests included.
+    WindowUnderTest under_test(QCoreApplication::applicationDirPath());
     TFormMain& w = under_test.window;
     QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
-
-    w.CheckBoxLearnFormat->setChecked(true);
-    w.BtnLearnPage->click();
-    w.CheckBoxLearnFormat->setChecked(false);
-    QVERIFY(w.Scanner->Bank.Count() > 0);
+    QVERIFY2(w.Scanner->Bank.Count() > 0, "Default.OCR beside the program was loaded");
 
     w.BtnEvalPage->click();
     const QStringList lines = Paragraphs(*w.RichEditText);
