@@ -138,6 +138,7 @@ class WorkflowTest : public QObject {
     // The build writes Default.OCR beside the programs, the tests included.
     WindowUnderTest under_test(QCoreApplication::applicationDirPath());
     TFormMain& w = under_test.window;
+    under_test.ShowSheet(w.TabSheetRecog);
     QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
     QVERIFY2(w.Scanner->Bank.Count() > 0, "Default.OCR beside the program was loaded");
 
