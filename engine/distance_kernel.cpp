@@ -57,19 +57,24 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
                                                               const std::uint8_t* sample, std::size_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i low6 = _mm256_set1_epi8(0x3F);
-  const __m256i one = _mm256_set1_epi8(1);
   __m256i sums = zero;
   __m256i counts = zero;
   std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
-    const __m256i sample_ink = _mm256_cmpeq_epi8(s, zero);
-    const __m256i pattern_ink = _mm256_cmpeq_epi8(p, zero);
-    const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(s, 2), low6);
-    const __m256i added = _mm256_blendv_epi8(_mm256_and_si256(pattern_ink, quarter), p, sample_ink);
-    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(added, zero));
-    counts = _mm256_add_epi64(counts, _mm256_sad_epu8(_mm256_and_si256(_mm256_or_si256(sample_ink, pattern_ink), one), zero));
+  while (i + 32 <= n) {
+    // Counted pixels gather per byte lane (a mask of -1 counts one) for up to 255 rounds,
+    // then fold into the 64-bit totals.
+    __m256i lane_counts = zero;
+    for (int round = 0; round < 255 && i + 32 <= n; ++round, i += 32) {
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
+      const __m256i sample_ink = _mm256_cmpeq_epi8(s, zero);
+      const __m256i pattern_ink = _mm256_cmpeq_epi8(p, zero);
+      const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(s, 2), low6);
+      const __m256i added = _mm256_blendv_epi8(_mm256_and_si256(pattern_ink, quarter), p, sample_ink);
+      sums = _mm256_add_epi64(sums, _mm256_sad_epu8(added, zero));
+      lane_counts = _mm256_sub_epi8(lane_counts, _mm256_or_si256(sample_ink, pattern_ink));
+    }
+    counts = _mm256_add_epi64(counts, _mm256_sad_epu8(lane_counts, zero));
   }
   alignas(32) std::uint64_t sum_lanes[4];
   alignas(32) std::uint64_t count_lanes[4];

@@ -93,27 +93,38 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
     return segment.data();
   };
 
-  // Each destination column takes the AND of its source columns. Glyph boxes shrink by
-  // less than half, so at most two columns merge: two loads and no inner loop.
-  const std::int32_t* first = columns.first.data();
-  const std::int32_t* last = columns.last.data();
-  auto gather = [&](const std::uint8_t* row, std::uint8_t* out, bool first_row) {
+  // A destination row ANDs its source rows into `line` first; then each destination column
+  // takes the AND of its source columns. Glyph boxes shrink by less than half, so at most
+  // two columns merge: their AND is laid out once behind the line, and every destination
+  // pixel becomes a single lookup.
+  const bool pairs = columns.widest == 2;
+  std::vector<std::int32_t> lookup(static_cast<std::size_t>(dw));
+  for (std::int32_t dx = 0; dx < dw; ++dx) {
+    lookup[dx] = (pairs && columns.last[dx] != columns.first[dx]) ? sw + columns.first[dx] : columns.first[dx];
+  }
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(pairs ? 2 * sw : sw));
+  std::vector<std::uint8_t> merged(static_cast<std::size_t>(dw));
+  auto merge_row = [&](std::int32_t dy) {
+    std::uint8_t* merged_line = line.data();
+    std::memcpy(merged_line, source_row(rows.first[dy]), static_cast<std::size_t>(sw));
+    for (std::int32_t sy = rows.first[dy] + 1; sy <= rows.last[dy]; ++sy) {
+      const std::uint8_t* row = source_row(sy);
+      for (std::int32_t x = 0; x < sw; ++x) merged_line[x] &= row[x];
+    }
     if (columns.widest <= 2) {
-      if (first_row) {
-        for (std::int32_t dx = 0; dx < dw; ++dx) out[dx] = row[first[dx]] & row[last[dx]];
-      } else {
-        for (std::int32_t dx = 0; dx < dw; ++dx) out[dx] &= row[first[dx]] & row[last[dx]];
+      if (pairs) {
+        for (std::int32_t x = 0; x + 1 < sw; ++x) merged_line[sw + x] = merged_line[x] & merged_line[x + 1];
       }
+      for (std::int32_t dx = 0; dx < dw; ++dx) merged[dx] = merged_line[lookup[dx]];
       return;
     }
     for (std::int32_t dx = 0; dx < dw; ++dx) {
-      std::uint8_t value = first_row ? 0xFF : out[dx];
-      for (std::int32_t sx = first[dx]; sx <= last[dx]; ++sx) value &= row[sx];
-      out[dx] = value;
+      std::uint8_t value = 0xFF;
+      for (std::int32_t sx = columns.first[dx]; sx <= columns.last[dx]; ++sx) value &= merged_line[sx];
+      merged[dx] = value;
     }
   };
 
-  std::vector<std::uint8_t> merged(static_cast<std::size_t>(dw));
   const std::int32_t out_left = std::max(dest_rect.Left, 0);
   const std::int32_t out_right = std::min(dest_rect.Right, dest.Width());
   for (std::int32_t dy = 0; dy < dh; ++dy) {
@@ -121,11 +132,7 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
     if (y < 0 || y >= dest.Height() || out_left >= out_right) continue;
     // Enlarging vertically maps several destination rows onto the same source row.
     const bool same_as_previous = dy > 0 && rows.first[dy] == rows.first[dy - 1] && rows.last[dy] == rows.last[dy - 1];
-    if (!same_as_previous) {
-      for (std::int32_t sy = rows.first[dy]; sy <= rows.last[dy]; ++sy) {
-        gather(source_row(sy), merged.data(), sy == rows.first[dy]);
-      }
-    }
+    if (!same_as_previous) merge_row(dy);
     std::memcpy(dest.ScanLine(y) + out_left, merged.data() + (out_left - dest_rect.Left),
                 static_cast<std::size_t>(out_right - out_left));
   }

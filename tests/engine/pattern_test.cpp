@@ -132,7 +132,8 @@ TEST(DistanceKernel, FastAndPlainAgree) {
   std::uniform_int_distribution<int> byte(0, 254);
   std::bernoulli_distribution ink(0.3);
   for (int round = 0; round < 200; ++round) {
-    const std::size_t n = round < 100 ? 4096 : static_cast<std::size_t>(round * 7 % 131);
+    // Whole glyphs, odd tails, and runs longer than the kernel's per-lane counters hold.
+    const std::size_t n = round < 100 ? 4096 : round < 190 ? static_cast<std::size_t>(round * 7 % 131) : 20000 + round;
     std::vector<std::uint8_t> pattern(n), sample(n);
     for (std::size_t i = 0; i < n; ++i) {
       pattern[i] = ink(random) ? 0 : static_cast<std::uint8_t>(byte(random));
