@@ -142,7 +142,10 @@ class ScanSource {
   explicit ScanSource(ScanBackendFactory factory = MakeSaneBackend) : factory_(std::move(factory)) {}
 
   // "Source...": the devices found now. False with `error` when the library cannot be asked;
-  // an empty list is no error (the window says "No scanner found").
+  // an empty list is no error (the window says "No scanner found"). Blocks while SANE looks
+  // for devices (quick for local ones; network backends can take seconds) and, while a scan
+  // holds SANE, up to 5 seconds before failing as busy: the window disables "Source..."
+  // while a scan runs.
   bool ListSources(std::vector<ScanDevice>* devices, QString* error) const;
   void SelectSource(const QString& device) { selected_ = device; }
   const QString& SelectedSource() const { return selected_; }
