@@ -1,0 +1,58 @@
+// The scanner backend over SANE (Scanner Access Now Easy), the scanner interface of Linux.
+//
+// SANE keeps one global state per process: sane_init may be in force only once at a time,
+// so Load() waits up to 5 seconds while another SaneBackend of the process has SANE loaded,
+// then gives up with "The scanner is busy with another scan." SANE reads
+// SANE_CONFIG_DIR once per process (libsane caches the folder list), but reads dll.conf
+// in that folder again at every sane_init.
+//
+// Cancel() may come from any thread and never calls into SANE itself: it sets a flag and
+// signals a wake-up descriptor of its own. When the device offers a select descriptor, the
+// reading thread waits on both and wakes at once; otherwise it notices the cancel when its
+// blocking sane_read returns (devices send data in small pieces, so that is soon). Either
+// way sane_cancel runs on the reading thread.
+#pragma once
+
+#include <atomic>
+
+#include "scan_backend.h"
+
+namespace lexavo {
+
+class SaneBackend : public ScanBackend {
+ public:
+  SaneBackend();
+  ~SaneBackend() override;
+  SaneBackend(const SaneBackend&) = delete;
+  SaneBackend& operator=(const SaneBackend&) = delete;
+
+  bool Load(QString* error) override;
+  void Unload() override;
+  bool Devices(std::vector<ScanDevice>* devices, QString* error) override;
+  bool Open(const QString& device, QString* error) override;
+  void Close() override;
+  double SetXResolution(double dpi) override;
+  double SetYResolution(double dpi) override;
+  int SetBitsPerPixel(int bits) override;
+  AppliedSettings Applied() const override;
+  ScanStep Start(FrameParameters* parameters, QString* error) override;
+  ScanStep Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) override;
+  void EndScan() override;
+  void Cancel() override;
+
+ private:
+  bool WaitForData(QString* error);
+  void WaitAfterEmptyRead();
+
+  bool loaded_ = false;
+  // All but cancelled_ and wake_fd_ belong to the thread that scans.
+  void* handle_ = nullptr;  // SANE_Handle
+  bool scanning_ = false;     // between sane_start and EndScan
+  int select_fd_ = -1;        // the device's select descriptor for the current frame, or -1
+  std::atomic<bool> cancelled_{false};
+  int wake_fd_ = -1;          // eventfd that Cancel() signals
+  int empty_reads_ = 0;
+  bool at_end_of_frame_ = false;  // the last Read() met the end of the frame
+};
+
+}  // namespace lexavo

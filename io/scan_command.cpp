@@ -1,0 +1,38 @@
+#include "scan_command.h"
+
+#include <stdexcept>
+
+#include "page_image.h"
+
+namespace lexavo {
+
+ScanRequest CommandLineScanRequest(const QString& device) {
+  ScanRequest request;
+  request.hide_ui = true;
+  request.resolution = 300;
+  request.bit_depth = 1;
+  request.device = device;
+  return request;
+}
+
+ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
+                                  const ScanProgressCallback& progress) {
+  return source.AcquirePage(CommandLineScanRequest(device), progress);
+}
+
+bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error) {
+  const ScanResult result = ScanPageForCommandLine(source, device);
+  if (!result.Ok()) {
+    *error = result.status == ScanResult::Status::Cancelled ? QStringLiteral("The scan was cancelled.") : result.error;
+    return false;
+  }
+  try {
+    SavePageImage(result.page, path);
+  } catch (const std::exception& e) {
+    *error = QString::fromUtf8(e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,26 @@
+// The scanner side of lexavo-cli: `scan [--device NAME] -o FILE` and `scan --read`. The
+// command line wires these to its arguments; they scan the way Rapid OCR does (300 dots per
+// inch, 1 bit per pixel, no dialog) and block until the page is in.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "scan_source.h"
+
+namespace lexavo {
+
+// The request of the command line: Rapid OCR's settings on `device` (empty: the first
+// scanner SANE finds).
+ScanRequest CommandLineScanRequest(const QString& device);
+
+// Scans one page for `scan --read`; the caller reads the page (ImagePage of page_image.h).
+// On failure the result's error is the line to print.
+ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
+                                  const ScanProgressCallback& progress = {});
+
+// `scan -o FILE`: scans one page and saves it (a Windows bitmap, or the format the name's
+// extension asks for). False with `error` set when the scan or the save fails.
+bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error);
+
+}  // namespace lexavo

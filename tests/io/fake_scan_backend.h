@@ -1,0 +1,199 @@
+// A scanner backend for tests: plays a script of frames and records what it was asked.
+#pragma once
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "scan_backend.h"
+
+namespace lexavo::test_support {
+
+struct FakeFrame {
+  FrameParameters parameters;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Shared between the test and the backend the session owns.
+struct FakeScript {
+  // What the backend does.
+  QString load_error;                   // non-empty: Load fails with it
+  std::vector<ScanDevice> devices{{"fake:0", "Fake", "Flatbed", "flatbed scanner"},
+                                  {"fake:1", "Fake", "Feeder", "sheetfed scanner"}};
+  QString start_error;                  // non-empty: Start fails with it
+  std::vector<FakeFrame> frames;
+  std::size_t chunk = 1000;             // bytes per Read
+  int hold_after_reads = -1;            // >= 0: after that many reads, wait until Cancel()
+  bool hang = false;                    // with hold_after_reads: ignore Cancel(), wait for Release()
+  double resolution_step = 1;           // the device's resolutions are multiples of this
+  int bits_offered = 1;                 // what SetBitsPerPixel applies
+
+  // What it was asked, in order: "Load", "Devices", "Open fake:0", "X 300", "Y 300",
+  // "Bits 1", "Start", "Read", "EndScan", "Close", "Unload", "Cancel".
+  std::vector<std::string> calls;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool cancelled = false;
+  int reads = 0;
+
+  void Log(std::string call) {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::move(call));
+    changed.notify_all();
+  }
+  bool Called(const std::string& call) {
+    std::lock_guard lock(mutex);
+    for (const auto& c : calls) {
+      if (c == call) return true;
+    }
+    return false;
+  }
+  bool released = false;
+
+  // Waits until a Read is held (hold_after_reads).
+  void WaitUntilHeld() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return reads > hold_after_reads || cancelled; });
+  }
+  // Waits until `call` was made; false after `timeout_ms`.
+  bool WaitFor(const std::string& call, int timeout_ms = 10000) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+      return std::find(calls.begin(), calls.end(), call) != calls.end();
+    });
+  }
+  // Lets a hanging Read go on.
+  void Release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+class FakeScanBackend : public ScanBackend {
+ public:
+  explicit FakeScanBackend(std::shared_ptr<FakeScript> script) : script_(std::move(script)) {}
+
+  bool Load(QString* error) override {
+    script_->Log("Load");
+    if (!script_->load_error.isEmpty()) {
+      *error = script_->load_error;
+      return false;
+    }
+    return true;
+  }
+  void Unload() override { script_->Log("Unload"); }
+  bool Devices(std::vector<ScanDevice>* devices, QString*) override {
+    script_->Log("Devices");
+    *devices = script_->devices;
+    return true;
+  }
+  bool Open(const QString& device, QString* error) override {
+    script_->Log("Open " + device.toStdString());
+    for (const auto& d : script_->devices) {
+      if (d.name == device) return true;
+    }
+    *error = QStringLiteral("The scanner \"%1\" could not be opened: Invalid argument.").arg(device);
+    return false;
+  }
+  void Close() override { script_->Log("Close"); }
+  double SetXResolution(double dpi) override {
+    script_->Log("X " + std::to_string(static_cast<int>(dpi)));
+    return applied_.x_resolution = Round(dpi);
+  }
+  double SetYResolution(double dpi) override {
+    script_->Log("Y " + std::to_string(static_cast<int>(dpi)));
+    return applied_.y_resolution = Round(dpi);
+  }
+  int SetBitsPerPixel(int bits) override {
+    script_->Log("Bits " + std::to_string(bits));
+    applied_.depth = script_->bits_offered;
+    applied_.mode = script_->bits_offered == 1 ? QStringLiteral("Lineart") : QStringLiteral("Gray");
+    return script_->bits_offered;
+  }
+  AppliedSettings Applied() const override { return applied_; }
+
+  ScanStep Start(FrameParameters* parameters, QString* error) override {
+    script_->Log("Start");
+    if (Cancelled()) return ScanStep::Cancelled;
+    if (!script_->start_error.isEmpty()) {
+      *error = script_->start_error;
+      return ScanStep::Failed;
+    }
+    if (frame_ >= script_->frames.size()) {
+      *error = QStringLiteral("no more frames");
+      return ScanStep::Failed;
+    }
+    *parameters = script_->frames[frame_].parameters;
+    offset_ = 0;
+    return ScanStep::Ok;
+  }
+
+  ScanStep Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString*) override {
+    *length = 0;
+    {
+      std::unique_lock lock(script_->mutex);
+      script_->calls.push_back("Read");
+      const int read_number = script_->reads++;
+      script_->changed.notify_all();
+      if (script_->hold_after_reads >= 0 && read_number >= script_->hold_after_reads) {
+        script_->changed.wait(lock, [&] { return script_->hang ? script_->released : script_->cancelled; });
+      }
+      if (script_->cancelled) return ScanStep::Cancelled;
+    }
+    const auto& bytes = script_->frames[frame_].bytes;
+    if (offset_ >= bytes.size()) {
+      ++frame_;
+      return ScanStep::EndOfFrame;
+    }
+    const std::size_t n = std::min({capacity, script_->chunk, bytes.size() - offset_});
+    std::memcpy(buffer, bytes.data() + offset_, n);
+    offset_ += n;
+    *length = n;
+    return ScanStep::Ok;
+  }
+
+  void EndScan() override { script_->Log("EndScan"); }
+
+  void Cancel() override {
+    std::lock_guard lock(script_->mutex);
+    script_->calls.push_back("Cancel");
+    script_->cancelled = true;  // a hanging device takes no notice
+    script_->changed.notify_all();
+  }
+
+ private:
+  bool Cancelled() {
+    std::lock_guard lock(script_->mutex);
+    return script_->cancelled;
+  }
+  double Round(double dpi) const {
+    return static_cast<int>(dpi / script_->resolution_step + 0.5) * script_->resolution_step;
+  }
+
+  std::shared_ptr<FakeScript> script_;
+  AppliedSettings applied_;
+  std::size_t frame_ = 0;
+  std::size_t offset_ = 0;
+};
+
+// A 1-bit grey frame of `width` x `height` pixels, all black (set bits) or all white.
+inline FakeFrame MonoFrame(int width, int height, bool black, int lines = -2) {
+  FakeFrame frame;
+  frame.parameters.format = FrameFormat::Gray;
+  frame.parameters.depth = 1;
+  frame.parameters.pixels_per_line = width;
+  frame.parameters.bytes_per_line = (width + 7) / 8;
+  frame.parameters.lines = lines == -2 ? height : lines;
+  frame.parameters.last_frame = true;
+  frame.bytes.assign(static_cast<std::size_t>(frame.parameters.bytes_per_line) * height, black ? 0xff : 0x00);
+  return frame;
+}
+
+}  // namespace lexavo::test_support
