@@ -1,8 +1,7 @@
 // The scanner layer: the operations the window and lexavo-cli use to bring a page in from
-// a scanner, over SANE in place of the TWAIN library of the specification (Part 4.3).
-//
-// How the TWAIN table maps (ScanSession, one per acquisition, as the Part loads and unloads
-// the source manager around every AcquirePage):
+// a scanner, over SANE. They mirror the classic TWAIN acquisition calls, and map like this
+// (ScanSession, one per acquisition: the source manager is loaded and unloaded around
+// every AcquirePage):
 //
 //   TWAIN_LoadSourceManager,
 //   TWAIN_OpenSourceManager      LoadSourceManager()       sane_init
