@@ -9,15 +9,13 @@
 #include <thread>
 
 #include "page_files.h"
+#include "page_text.h"
 
 namespace lexavo::cli {
 namespace {
 
 std::vector<std::string> ReadPageFile(TRiraVURPageScanner& scanner, const std::string& path) {
-  const ImagePage page = LoadPage(path);
-  StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
-  return std::move(lines.lines);
+  return ReadPageLines(scanner, LoadPage(path));
 }
 
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.

@@ -25,6 +25,7 @@ extern const Command kCompressCommand;
 extern const Command kDecompressCommand;
 extern const Command kSampleSheetCommand;
 extern const Command kConvertCommand;
+extern const Command kScanCommand;
 
 // Prints a command's help on standard output; returns the exit status 0.
 int ShowHelp(const char* usage);

@@ -6,11 +6,8 @@
 #include "bank_files.h"
 #include "batch_reading.h"
 #include "command.h"
-#include "output_files.h"
-#include "page_files.h"
+#include "page_text.h"
 #include "progress.h"
-#include "text_encoding.h"
-#include "text_file.h"
 
 namespace lexavo::cli {
 namespace {
@@ -50,7 +47,6 @@ int Run(const std::vector<std::string>& words) {
   if (args.HelpAsked()) return ShowHelp(kUsage);
   const std::vector<std::string>& pages = args.Positional();
   if (pages.empty()) throw UsageError("no page given");
-  const auto output = args.Value("-o");
 
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   if (const auto value = args.Value("--jobs"))
@@ -59,17 +55,13 @@ int Run(const std::vector<std::string>& words) {
   TRiraVURPageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));
 
-  std::vector<std::string> all_lines;
+  PageTextOutput text(args.Value("-o"));
   Progress progress("read", pages.size());
   ReadPageFiles(scanner, pages, jobs, [&](std::size_t page, const std::vector<std::string>& lines) {
     progress.Step(pages[page]);
-    if (output) {
-      all_lines.insert(all_lines.end(), lines.begin(), lines.end());
-    } else {
-      WriteStandardOutput(Utf8Lines(lines));
-    }
+    text.AddPage(lines);
   });
-  if (output) SaveRecognisedLines(all_lines, FileName(*output));
+  text.Finish();
   return 0;
 }
 

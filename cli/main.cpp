@@ -15,9 +15,9 @@
 namespace lexavo::cli {
 namespace {
 
-const std::array<const Command*, 7> kCommands = {
+const std::array<const Command*, 8> kCommands = {
     &kReadCommand,       &kLearnCommand,       &kBankCommand,    &kCompressCommand,
-    &kDecompressCommand, &kSampleSheetCommand, &kConvertCommand,
+    &kDecompressCommand, &kSampleSheetCommand, &kConvertCommand, &kScanCommand,
 };
 
 // Qt's own notes (how the offscreen platform was set up, say) would mix with the
@@ -30,7 +30,8 @@ void PrintOverview(std::FILE* out) {
   std::string text =
       "Usage: lexavo-cli COMMAND [ARGUMENTS...]\n"
       "\n"
-      "Reads page images with a bank of learned glyph patterns, and trains such banks.\n"
+      "Reads page images (files, or a scanner) with a bank of learned glyph patterns, and\n"
+      "trains such banks.\n"
       "\n"
       "Commands:\n";
   for (const Command* command : kCommands) {

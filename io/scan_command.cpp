@@ -15,6 +15,10 @@ ScanRequest CommandLineScanRequest(const QString& device) {
   return request;
 }
 
+QString ScanFailureText(const ScanResult& result) {
+  return result.status == ScanResult::Status::Cancelled ? QStringLiteral("The scan was cancelled.") : result.error;
+}
+
 ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
                                   const ScanProgressCallback& progress) {
   return source.AcquirePage(CommandLineScanRequest(device), progress);
@@ -23,7 +27,7 @@ ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& devic
 bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error) {
   const ScanResult result = ScanPageForCommandLine(source, device);
   if (!result.Ok()) {
-    *error = result.status == ScanResult::Status::Cancelled ? QStringLiteral("The scan was cancelled.") : result.error;
+    *error = ScanFailureText(result);
     return false;
   }
   try {

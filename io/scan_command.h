@@ -14,6 +14,9 @@ namespace lexavo {
 // scanner SANE finds).
 ScanRequest CommandLineScanRequest(const QString& device);
 
+// The line to print for a scan that brought no page.
+QString ScanFailureText(const ScanResult& result);
+
 // Scans one page for `scan --read`; the caller reads the page (ImagePage of page_image.h).
 // On failure the result's error is the line to print.
 ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
