@@ -40,7 +40,33 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+namespace {
+
+// The test's own environment with `changes` (NAME=VALUE) added or put in place.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string inherited = *entry;
+    bool replaced = false;
+    for (const std::string& change : changes) replaced = replaced || name_of(change) == name_of(inherited);
+    if (!replaced) entries.push_back(inherited);
+  }
+  entries.insert(entries.end(), changes.begin(), changes.end());
+  return entries;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::string>& environment) {
   // Files rather than pipes: no deadlock whatever the child writes, and binary-safe.
   const TempDir io;
   const std::string in_path = io.Path("in"), out_path = io.Path("out"), err_path = io.Path("err");
@@ -54,12 +80,12 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
 
   std::vector<std::string> words{LEXAVO_CLI};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullTerminated(words);
+  std::vector<std::string> env_entries = ChildEnvironment(environment);
+  std::vector<char*> envp = NullTerminated(env_entries);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, LEXAVO_CLI, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, LEXAVO_CLI, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " LEXAVO_CLI);
   int status = 0;

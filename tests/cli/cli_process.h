@@ -13,7 +13,10 @@ struct CliResult {
   std::string err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+// `environment` adds NAME=VALUE entries to the child's environment, or replaces the
+// inherited ones of the same name.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
+                 const std::vector<std::string>& environment = {});
 
 // A fresh directory for one test's files, removed with everything in it at the end.
 class TempDir {

@@ -301,6 +301,10 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
       {"sample-sheet", "--seed", "-1", "-o", "x.bmp"},
       {"compress", "file"},
       {"convert", "only-one.txt"},
+      {"scan"},
+      {"scan", "--bank", "x.OCR", "-o", "page.bmp"},
+      {"scan", "--list", "-o", "page.bmp"},
+      {"scan", "page.bmp"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("(nothing)") : args.back());
@@ -312,7 +316,7 @@ TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
 }
 
 TEST_F(CliTest, EveryCommandExplainsItself) {
-  for (const char* command : {"read", "learn", "bank", "compress", "decompress", "sample-sheet", "convert"}) {
+  for (const char* command : {"read", "learn", "bank", "compress", "decompress", "sample-sheet", "convert", "scan"}) {
     const CliResult help = RunCli({command, "--help"});
     EXPECT_EQ(help.exit_code, 0) << command;
     EXPECT_EQ(help.out.rfind(std::string("Usage: lexavo-cli ") + command, 0), 0u) << help.out;
