@@ -76,7 +76,7 @@ class CliScanTest : public ::testing::Test {
   CliResult Scan(std::vector<std::string> args) const {
     args.insert(args.begin(), "scan");
     // No trailing ':' : SANE then searches this folder only, never /etc/sane.d.
-    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.Path("sane"), "LSAN_OPTIONS=" LEXAVO_LSAN_OPTIONS});
+    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.Path("sane")});
   }
 
   // dll.conf lists the test device, or (an empty one) no device at all.
