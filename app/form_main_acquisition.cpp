@@ -46,6 +46,14 @@ std::optional<int> PercentDone(const ScanProgress& progress) {
   return static_cast<int>(100.0 * (std::max(0, progress.frame - 1) + of_frame) / frames);
 }
 
+// Deletes `object` once the event loop is back, or with `owner`, whichever comes first:
+// for an object whose own signal or call is running.
+template <typename Object>
+void DeleteLater(std::unique_ptr<Object> object, QObject* owner) {
+  object->setParent(owner);
+  object.release()->deleteLater();
+}
+
 }  // namespace
 
 void TFormMain::CreateAcquisition() {
@@ -135,7 +143,7 @@ void TFormMain::AcquirePage(bool HideUI, int Resolution, int BitDepth, std::func
 void TFormMain::ListSourcesThen(std::function<void(const std::vector<ScanDevice>& devices)> then) {
   StatusBar->showMessage(tr("Looking for scanners..."));
   source_listing_ = std::make_unique<SourceListing>(scan_source_, [this, then = std::move(then)](const SourceList& list) {
-    source_listing_.release()->deleteLater();  // this call belongs to it
+    DeleteLater(std::move(source_listing_), this);  // it is running this call
     Guard([&] {
       if (!list.ok) {
         StatusBar->showMessage(tr("Cannot ask for the scanners: %1").arg(list.error));
@@ -158,7 +166,7 @@ void TFormMain::StartScanJob(const ScanRequest& request, std::function<void()> t
   auto end_job = [this] {
     ProgressScan->hide();
     BtnScanCancel->hide();
-    scan_job_.release()->deleteLater();
+    DeleteLater(std::move(scan_job_), this);
     UnlockAfterScan();
   };
   connect(job, &ScanJob::progress, this, [this](const ScanProgress& progress) { ScanProgressed(progress); });
