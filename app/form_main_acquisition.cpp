@@ -148,8 +148,7 @@ void TFormMain::ListSourcesThen(std::function<void(const std::vector<ScanDevice>
       if (!list.ok) {
         StatusBar->showMessage(tr("Cannot ask for the scanners: %1").arg(list.error));
       } else if (list.devices.empty()) {
-        StatusBar->showMessage(
-            tr("No scanner found. Connect one, or check SANE's setup (\"scanimage -L\" lists what SANE finds)."));
+        StatusBar->showMessage(NoScannerMessage());
       } else {
         then(list.devices);
       }
