@@ -26,6 +26,7 @@
 #include "design_fonts.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
+#include "source_listing.h"
 
 namespace lexavo {
 
@@ -63,6 +64,7 @@ TFormMain::TFormMain(QString program_folder, QWidget* parent)
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   setStatusBar(StatusBar);
   CreateDialogs();
+  CreateAcquisition();
 
   resize(640, 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -112,6 +114,10 @@ void TFormMain::Bind(Sender* sender, Signal signal, void (TFormMain::*handler)()
 }
 
 void TFormMain::BindHandlers() {
+  Bind(BtnRapid, &QToolButton::clicked, &TFormMain::BtnRapidClick);
+  Bind(BtnScanPage, &QToolButton::clicked, &TFormMain::BtnScanPageClick);
+  Bind(BtnSelSrc, &QToolButton::clicked, &TFormMain::BtnSelSrcClick);
+  Bind(BtnScanCancel, &QToolButton::clicked, &TFormMain::BtnScanCancelClick);
   Bind(BtnLoadPage, &QToolButton::clicked, &TFormMain::BtnLoadPageClick);
   Bind(BtnSavePage, &QToolButton::clicked, &TFormMain::BtnSavePageClick);
   Bind(BtnZToFit, &QToolButton::clicked, &TFormMain::BtnZToFitClick);
@@ -186,6 +192,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  // A scan in progress ends without its page: nothing of it is wanted once the window goes.
+  AbandonScan();
   // A pass is running underneath (it lets Qt handle events): the window stays until the
   // pass has returned, and then closes.
   if (Scanner && Scanner->Busy()) {

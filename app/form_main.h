@@ -5,8 +5,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "page_scanner.h"
+#include "scan_source.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -16,6 +20,7 @@ class QFileDialog;
 class QFontComboBox;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QSlider;
 class QStatusBar;
 class QTabWidget;
@@ -28,6 +33,8 @@ class CharGrid;
 class ImageBox;
 class PaintBox;
 class ScrollBox;
+class SourceListing;
+struct SourceList;
 
 class TFormMain : public QMainWindow {
   Q_OBJECT
@@ -201,6 +208,57 @@ class TFormMain : public QMainWindow {
   bool close_requested_ = false;
   // The loop ScannerLearnChar sleeps in while it waits for an answer.
   QEventLoop* answer_loop_ = nullptr;
+
+  // --- Scanner acquisition ------------------------------------------------------------
+ public:
+  // The scanner's own dialog of "Aquire Page": the devices found and the request to start
+  // from; no request when the user cancels. Replaceable like the file dialogs.
+  std::function<std::optional<ScanRequest>(const std::vector<ScanDevice>& devices, const ScanRequest& defaults)>
+      RunScanDialog;
+  // The chooser of "Source...": the devices found and the current choice; the chosen
+  // device's name, or nothing when the user cancels. Replaceable.
+  std::function<std::optional<QString>(const std::vector<ScanDevice>& devices, const QString& current)>
+      RunSourceDialog;
+
+  // Shown in the status bar while a page arrives.
+  QProgressBar* ProgressScan = nullptr;
+  QToolButton* BtnScanCancel = nullptr;
+
+  void BtnSelSrcClick();
+  void BtnScanPageClick();
+  void BtnRapidClick();
+  // Ends a running scan without a page: the window stays as it was.
+  void BtnScanCancelClick();
+
+  // The scanner the window scans from; the chosen source is kept here while the program runs.
+  ScanSource& Sources() { return scan_source_; }
+  // From a scan command until its page has arrived, or it was cancelled or failed.
+  bool ScanRunning() const { return scan_locked_; }
+
+ private:
+  // The progress shown while a page arrives, and the dialogs' usual forms.
+  void CreateAcquisition();
+  // Scans one page off the window's thread: with the scanner's dialog first unless
+  // `HideUI`. When the page has arrived it goes into the page image and `then` runs; a
+  // cancelled or failed scan changes nothing but the status bar.
+  void AcquirePage(bool HideUI, int Resolution, int BitDepth, std::function<void()> then);
+  // Asks SANE for its devices off the window's thread; `then` gets them, or the status bar
+  // says why there are none and the window is given back.
+  void ListSourcesThen(std::function<void(const std::vector<ScanDevice>& devices)> then);
+  void StartScanJob(const ScanRequest& request, std::function<void()> then);
+  void ScanProgressed(const ScanProgress& progress);
+  // Locks the commands that must not start while the scanner is in use, and gives them back.
+  void LockForScan();
+  void UnlockAfterScan();
+  // Ends the scan at once, waiting for its thread (the window is closing).
+  void AbandonScan();
+
+  ScanSource scan_source_;
+  std::unique_ptr<ScanJob> scan_job_;
+  std::unique_ptr<SourceListing> source_listing_;
+  bool scan_locked_ = false;
+  // The controls locked for a scan, with whether each was enabled before.
+  std::vector<std::pair<QWidget*, bool>> scan_locked_controls_;
 };
 
 }  // namespace lexavo

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lexavo {
 
 void GreyRaster::SetSize(std::int32_t width, std::int32_t height) {
@@ -23,6 +27,19 @@ std::uint8_t GreyFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue
 }
 
 namespace {
+
+// out[i] = a[i] & b[i]; `out` may be `a`.
+void AndBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
+  std::int32_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(x, y));
+  }
+#endif
+  for (; i < n; ++i) out[i] = a[i] & b[i];
+}
 
 // For each destination index d in [0, dest_len): the source indices d*s/n up to
 // (d+1)*s/n - 1 (at least one) merge into it. Stepped without a division per index.
@@ -108,13 +125,10 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
     std::uint8_t* merged_line = line.data();
     std::memcpy(merged_line, source_row(rows.first[dy]), static_cast<std::size_t>(sw));
     for (std::int32_t sy = rows.first[dy] + 1; sy <= rows.last[dy]; ++sy) {
-      const std::uint8_t* row = source_row(sy);
-      for (std::int32_t x = 0; x < sw; ++x) merged_line[x] &= row[x];
+      AndBytes(merged_line, merged_line, source_row(sy), sw);
     }
     if (columns.widest <= 2) {
-      if (pairs) {
-        for (std::int32_t x = 0; x + 1 < sw; ++x) merged_line[sw + x] = merged_line[x] & merged_line[x + 1];
-      }
+      if (pairs) AndBytes(merged_line + sw, merged_line, merged_line + 1, sw - 1);
       for (std::int32_t dx = 0; dx < dw; ++dx) merged[dx] = merged_line[lookup[dx]];
       return;
     }

@@ -356,6 +356,7 @@ class RtfParser {
   void SetDestination(Kw kw);
   void TextByte(char c);
   void HexByte(std::uint8_t b);
+  bool DropsTextBytes() const;
   void Flush();
   void Deliver(const QString& text);
   void DeliverChar(char16_t c) { Deliver(QString(QChar(c))); }
@@ -503,10 +504,8 @@ bool RtfParser::ConsumeFallback() {
   return false;
 }
 
-void RtfParser::TextByte(char c) {
-  if (ConsumeFallback()) return;
-  if (stack_.empty()) return;
-  ignorable_ = false;
+// Text bytes in these destinations belong to no document text.
+bool RtfParser::DropsTextBytes() const {
   switch (CurrentDest()) {
     case Dest::kSkip:
     case Dest::kUprAnsi:
@@ -514,10 +513,17 @@ void RtfParser::TextByte(char c) {
     case Dest::kListTable:
     case Dest::kListOverrideTable:
     case Dest::kPn:
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void RtfParser::TextByte(char c) {
+  if (ConsumeFallback()) return;
+  if (stack_.empty()) return;
+  ignorable_ = false;
+  if (DropsTextBytes()) return;
   if (c == '\t') {
     Flush();
     DeliverChar(u'\t');
@@ -530,17 +536,7 @@ void RtfParser::TextByte(char c) {
 void RtfParser::HexByte(std::uint8_t b) {
   if (ConsumeFallback()) return;
   if (stack_.empty()) return;
-  switch (CurrentDest()) {
-    case Dest::kSkip:
-    case Dest::kUprAnsi:
-    case Dest::kStyleSheet:
-    case Dest::kListTable:
-    case Dest::kListOverrideTable:
-    case Dest::kPn:
-      return;
-    default:
-      break;
-  }
+  if (DropsTextBytes()) return;
   pending_ += static_cast<char>(b);
 }
 

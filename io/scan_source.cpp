@@ -25,6 +25,10 @@ ScanResult Cancelled() {
 
 }  // namespace
 
+QString NoScannerMessage() {
+  return Tr("No scanner found. Connect one, or check SANE's setup (\"scanimage -L\" lists what SANE finds).");
+}
+
 std::unique_ptr<ScanBackend> MakeSaneBackend() { return std::make_unique<SaneBackend>(); }
 
 QString ScanDevice::Label() const {
@@ -69,7 +73,7 @@ bool ScanSession::OpenSource(const QString& device) {
     std::vector<ScanDevice> devices;
     if (!ListSources(&devices)) return false;
     if (devices.empty()) {
-      error_ = Tr("No scanner found. Connect one, or check SANE's setup (\"scanimage -L\" lists what SANE finds).");
+      error_ = NoScannerMessage();
       return false;
     }
     name = devices.front().name;

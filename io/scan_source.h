@@ -47,7 +47,10 @@
 
 namespace lexavo {
 
-// What the callers ask for: the Part's AcquirePage arguments, and a device.
+// What the user is told when SANE finds no device.
+QString NoScannerMessage();
+
+// What the callers ask for: resolution, bit depth, whether to hide a dialog, and a device.
 struct ScanRequest {
   bool hide_ui = false;   // true: no scan dialog (Rapid OCR); false: the window shows one first
   int resolution = 300;   // dots per inch, both directions
@@ -124,7 +127,7 @@ class ScanSession {
   QString error_;
 };
 
-// The whole of the Part's AcquirePage on one session: load, open, settings, acquire, close,
+// The whole acquisition on one session: load, open, settings, acquire, close,
 // unload. Blocks; `progress` is called on the calling thread.
 ScanResult AcquirePage(ScanSession& session, const ScanRequest& request, const ScanProgressCallback& progress = {});
 

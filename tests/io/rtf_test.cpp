@@ -171,6 +171,9 @@ struct ReaderCase {
   const char* text;  // UTF-8, blocks joined by '\n'
 };
 
+// The case's name is the test's name already; its bytes would only clutter the listing.
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
 class RtfReaderText : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(RtfReaderText, ReadsTheText) {
