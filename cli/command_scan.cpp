@@ -57,7 +57,7 @@ int ListDevices(const ScanSource& source) {
   QString error;
   if (!source.ListSources(&devices, &error)) throw std::runtime_error(error.toStdString());
   if (devices.empty()) {
-    Warn("no scanner found (\"scanimage -L\" tells what SANE finds)");
+    Warn(NoScannerMessage().toStdString());
     return 0;
   }
   std::string text;

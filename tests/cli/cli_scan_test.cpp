@@ -142,7 +142,7 @@ TEST_F(CliScanTest, ListNamesEveryDeviceSaneFinds) {
   const CliResult none = Scan({"--list"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find("no scanner found"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("No scanner found"), std::string::npos) << none.err;
 }
 
 TEST_F(CliScanTest, AFailedScanSaysWhyAndLeavesTheOutputFileAsItWas) {
