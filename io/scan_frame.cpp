@@ -27,6 +27,14 @@ std::int64_t MinimumBytesPerLine(const FrameParameters& p) {
   return (std::int64_t{p.pixels_per_line} * Channels(p.format) * p.depth + 7) / 8;
 }
 
+// Bytes one line of the page image takes: 1-bit grey stays packed; grey widens to its depth;
+// colour (one frame or three) becomes 3 bytes a pixel, or 8 at 16 bits a sample.
+std::int64_t PageBytesPerLine(const FrameParameters& p) {
+  const std::int64_t width = p.pixels_per_line;
+  if (p.format == FrameFormat::Gray) return p.depth == 1 ? (width + 7) / 8 : width * (p.depth / 8);
+  return p.depth == 16 ? width * 8 : width * 3;
+}
+
 QString Tr(const char* text) { return QCoreApplication::translate("PageAssembler", text); }
 
 bool Fail(QString* error, const QString& text) {
@@ -84,7 +92,8 @@ bool PageAssembler::BeginFrame(const FrameParameters& p, QString* error) {
                            .arg(p.bytes_per_line)
                            .arg(p.pixels_per_line));
   }
-  if (p.lines > 0 && std::int64_t{p.bytes_per_line} * p.lines > kMaxFrameBytes) {
+  if (p.lines > 0 && (std::int64_t{p.bytes_per_line} * p.lines > kMaxFrameBytes ||
+                      PageBytesPerLine(p) * p.lines > kMaxPageBytes)) {
     return Fail(error, Tr("The scanner announces a page too large to hold."));
   }
   if (IsChannel(p.format)) {
@@ -127,7 +136,9 @@ bool PageAssembler::EndFrame(QString* error) {
   in_frame_ = false;
   std::int64_t rows = received_ / parameters_.bytes_per_line;
   if (parameters_.lines > 0) rows = std::min<std::int64_t>(rows, parameters_.lines);
-  if (rows > kMaxSide) return Fail(error, Tr("The scanner sent more lines than a page can hold."));
+  if (rows > kMaxSide || PageBytesPerLine(parameters_) * rows > kMaxPageBytes) {
+    return Fail(error, Tr("The scanner sent more lines than a page can hold."));
+  }
   if (rows <= 0) return Fail(error, Tr("The scanner sent no image data."));
   const bool ok = IsChannel(parameters_.format) ? EndChannel(static_cast<int>(rows), error)
                                                  : EndGrayOrRgb(static_cast<int>(rows), error);

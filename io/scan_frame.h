@@ -23,6 +23,8 @@ class PageAssembler {
   // Bounds on what a scanner may announce or send for one frame.
   static constexpr int kMaxSide = 100000;                       // pixels or lines
   static constexpr std::int64_t kMaxFrameBytes = std::int64_t{1} << 30;
+  // The page image grows up to eight times its frame (1-bit colour), so it has a bound too.
+  static constexpr std::int64_t kMaxPageBytes = std::int64_t{1} << 30;
   static constexpr int kMaxFrames = 8;
 
   // Checks the frame's layout against the bounds and against the frames before it.

@@ -133,6 +133,7 @@ TEST(PageAssembler, RefusesLayoutsItCannotTrust) {
       Parameters(FrameFormat::Rgb, 8, 10, 10, 29),
       Parameters(FrameFormat::Gray, 8, 10, 10, 2000000000),      // absurd padding
       Parameters(FrameFormat::Gray, 8, 100000, 100000),          // too large to hold
+      Parameters(FrameFormat::Rgb, 1, 100000, 4000),             // a small frame, a huge page
       Parameters(FrameFormat::Gray, 8, PageAssembler::kMaxSide + 1, 1),
       Parameters(FrameFormat::Other, 8, 10, 10),                 // JPEG and friends
   };
