@@ -39,6 +39,23 @@ TEST(PageImage, EveryFormatGivesInkExactlyWhereBlack) {
   }
 }
 
+TEST(PageImage, WideBilevelRowsMatchEveryPixel) {
+  // Wider than the vector path's 128 pixels, with a tail, and with a palette that is not
+  // black-and-white in index order.
+  for (QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB}) {
+    QImage image(300, 7, format);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 300; ++x) image.setPixel(x, y, (x * 7 + y * 13 + x / 5) % 3 == 0 ? 0 : 1);
+    GreyRaster raster;
+    ASSERT_TRUE(ImagePage(image).CopyInto(raster));
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 300; ++x)
+        ASSERT_EQ(raster.ScanLine(y)[x], image.pixelIndex(x, y) == 0 ? kInk : kWhite)
+            << "format " << format << " at " << x << "," << y;
+  }
+}
+
 TEST(PageImage, EmptyImageFailsTheCopy) {
   GreyRaster raster;
   EXPECT_FALSE(ImagePage(QImage()).CopyInto(raster));
