@@ -25,27 +25,19 @@ GreyRaster RandomGlyph(std::mt19937& random) {
   return glyph;
 }
 
-void BM_DistancePlain(benchmark::State& state) {
+// A pattern of two blended glyphs and a third glyph to measure it against.
+template <std::int32_t (TRiraVURPattern::*distance)(const GreyRaster&) const>
+void BM_Distance(benchmark::State& state) {
   std::mt19937 random(1);
   TRiraVURPattern pattern(64);
   pattern.MergeSample(RandomGlyph(random), false);
   pattern.MergeSample(RandomGlyph(random), false);
   const GreyRaster sample = RandomGlyph(random);
-  for (auto _ : state) benchmark::DoNotOptimize(pattern.DistancePlain(sample));
+  for (auto _ : state) benchmark::DoNotOptimize((pattern.*distance)(sample));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DistancePlain);
-
-void BM_DistanceFast(benchmark::State& state) {
-  std::mt19937 random(1);
-  TRiraVURPattern pattern(64);
-  pattern.MergeSample(RandomGlyph(random), false);
-  pattern.MergeSample(RandomGlyph(random), false);
-  const GreyRaster sample = RandomGlyph(random);
-  for (auto _ : state) benchmark::DoNotOptimize(pattern.Distance(sample));
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_DistanceFast);
+BENCHMARK(BM_Distance<&TRiraVURPattern::DistancePlain>)->Name("BM_DistancePlain");
+BENCHMARK(BM_Distance<&TRiraVURPattern::Distance>)->Name("BM_DistanceFast");
 
 // A bank of n patterns whose zones all pass the zone test of the probe, so every
 // pattern's distance is computed: the worst case for Recognize.
