@@ -76,7 +76,11 @@ class CliScanTest : public ::testing::Test {
   CliResult Scan(std::vector<std::string> args) const {
     args.insert(args.begin(), "scan");
     // No trailing ':' : SANE then searches this folder only, never /etc/sane.d.
-    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.Path("sane")});
+    // SANE's test backend can leave a buffer behind when its reader thread ends late, and
+    // sane_exit unloads it, so no suppression can name it: a sanitizer build's child skips
+    // the leak check (its other checks stay on; the scanner layer's own leak tests are the
+    // io tests, which keep the backend loaded).
+    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.Path("sane"), "LSAN_OPTIONS=detect_leaks=0"});
   }
 
   // dll.conf lists the test device, or (an empty one) no device at all.
