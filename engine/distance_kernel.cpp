@@ -1,5 +1,7 @@
 #include "distance_kernel.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LEXAVO_X86 1
@@ -7,8 +9,12 @@
 
 namespace lexavo {
 
-DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
-  DistanceSums result;
+namespace {
+
+// Inline, so that the vector forms run their last few pixels in their own instruction set:
+// a call into legacy SSE code with the upper vector halves still live costs a transition.
+inline void AddPlain(DistanceSums& result, const std::uint8_t* pattern, const std::uint8_t* sample,
+                     std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     if (sample[i] == 0) {
       result.sum += pattern[i];
@@ -18,6 +24,13 @@ DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* 
       ++result.count;
     }
   }
+}
+
+}  // namespace
+
+DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  DistanceSums result;
+  AddPlain(result, pattern, sample, n);
   return result;
 }
 
@@ -47,9 +60,7 @@ DistanceSums DistanceSumsSse2(const std::uint8_t* pattern, const std::uint8_t* s
   result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   result.count =
       static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
-  const DistanceSums tail = DistanceSumsPlain(pattern + i, sample + i, n - i);
-  result.sum += tail.sum;
-  result.count += tail.count;
+  AddPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
 
@@ -60,17 +71,21 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
   __m256i sums = zero;
   __m256i counts = zero;
   std::size_t i = 0;
+  // Counted pixels gather per byte lane (a mask of -1 counts one) for up to 255 vectors,
+  // then fold into the 64-bit totals.
+  constexpr std::size_t kBlock = 255 * 32;
   while (i + 32 <= n) {
-    // Counted pixels gather per byte lane (a mask of -1 counts one) for up to 255 rounds,
-    // then fold into the 64-bit totals.
+    const std::size_t block_end = i + std::min(kBlock, (n - i) & ~std::size_t{31});
     __m256i lane_counts = zero;
-    for (int round = 0; round < 255 && i + 32 <= n; ++round, i += 32) {
+    for (; i < block_end; i += 32) {
       const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
       const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
       const __m256i sample_ink = _mm256_cmpeq_epi8(s, zero);
       const __m256i pattern_ink = _mm256_cmpeq_epi8(p, zero);
+      // A quarter of an ink byte is 0, so the two terms never overlap.
       const __m256i quarter = _mm256_and_si256(_mm256_srli_epi16(s, 2), low6);
-      const __m256i added = _mm256_blendv_epi8(_mm256_and_si256(pattern_ink, quarter), p, sample_ink);
+      const __m256i added =
+          _mm256_or_si256(_mm256_and_si256(pattern_ink, quarter), _mm256_and_si256(sample_ink, p));
       sums = _mm256_add_epi64(sums, _mm256_sad_epu8(added, zero));
       lane_counts = _mm256_sub_epi8(lane_counts, _mm256_or_si256(sample_ink, pattern_ink));
     }
@@ -83,9 +98,7 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
   DistanceSums result;
   result.sum = static_cast<std::uint32_t>(sum_lanes[0] + sum_lanes[1] + sum_lanes[2] + sum_lanes[3]);
   result.count = static_cast<std::uint32_t>(count_lanes[0] + count_lanes[1] + count_lanes[2] + count_lanes[3]);
-  const DistanceSums tail = DistanceSumsSse2(pattern + i, sample + i, n - i);
-  result.sum += tail.sum;
-  result.count += tail.count;
+  AddPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
 

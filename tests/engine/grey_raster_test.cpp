@@ -1,3 +1,4 @@
+#include "column_resampler.h"
 #include "grey_raster.h"
 
 #include <gtest/gtest.h>
@@ -144,13 +145,48 @@ TEST(StretchCopy, AgreesWithThePixelByPixelRuleOnRandomRectangles) {
     for (int x = 0; x < 90; ++x) source.ScanLine(y)[x] = random() % 3 == 0 ? kInk : static_cast<std::uint8_t>(grey(random));
   std::uniform_int_distribution<int> edge(-10, 100);
   std::uniform_int_distribution<int> size(1, 130);
-  for (int round = 0; round < 300; ++round) {
+  std::uniform_int_distribution<int> place(-40, 60);
+  for (int round = 0; round < 600; ++round) {
     int left = edge(random), top = edge(random);
     const Rect from{left, top, left + size(random), top + size(random)};
     const int width = size(random), height = size(random);
-    GreyRaster dest(width, height);
-    StretchCopy(dest, dest.ClipRect(), source, from);
-    ASSERT_EQ(dest, NaiveStretch(source, from, width, height)) << "round " << round;
+    const GreyRaster expected = NaiveStretch(source, from, width, height);
+    if (round % 2 == 0) {
+      GreyRaster dest(width, height);
+      StretchCopy(dest, dest.ClipRect(), source, from);
+      ASSERT_EQ(dest, expected) << "round " << round;
+      continue;
+    }
+    // Onto a rectangle somewhere in a canvas, perhaps partly off it: the pixels inside
+    // the rectangle are the stretch, all others stay as they were.
+    GreyRaster canvas(100, 80);
+    canvas.Fill(77);
+    const int x0 = place(random), y0 = place(random);
+    StretchCopy(canvas, Rect{x0, y0, x0 + width, y0 + height}, source, from);
+    for (int y = 0; y < canvas.Height(); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x) {
+        const bool inside = x >= x0 && x < x0 + width && y >= y0 && y < y0 + height;
+        ASSERT_EQ(canvas.ScanLine(y)[x], inside ? expected.ScanLine(y - y0)[x - x0] : 77)
+            << "round " << round << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ColumnResampler, ShuffleAndPlainLoopGiveTheSameBytes) {
+  std::mt19937 random(4);
+  std::vector<std::uint8_t> row(400 + ColumnResampler::kSourcePadding);
+  for (auto& byte : row) byte = static_cast<std::uint8_t>(random() % 255);
+  ColumnResampler columns;
+  for (int dest = 1; dest <= 80; ++dest) {
+    for (int source = 1; source <= 400; source += 1 + source / 16) {
+      columns.Plan(dest, source);
+      std::vector<std::uint8_t> fast(columns.OutputLength()), plain(dest);
+      columns.Resample(row.data(), fast.data());
+      columns.ResamplePlain(row.data(), plain.data());
+      fast.resize(dest);
+      ASSERT_EQ(fast, plain) << source << " onto " << dest;
+    }
   }
 }
 

@@ -1,0 +1,56 @@
+// The horizontal half of the stretch copy: one row of source pixels resampled onto a row
+// of destination pixels, each destination pixel the AND of its run of source pixels. The
+// plan is made once per stretch and serves every row; rows are resampled by a byte shuffle
+// where the CPU has one, else by a plain loop that gives the same bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace lexavo {
+
+// Maps destination indices 0..dest_len-1 onto runs of source indices 0..source_len-1:
+// index d takes d*s/n up to (d+1)*s/n - 1, at least one. Fills `first` and `last` (the
+// run's ends, inclusive) and returns the longest run.
+std::int32_t MapRuns(std::int32_t dest_len, std::int32_t source_len, std::vector<std::int32_t>& first,
+                     std::vector<std::int32_t>& last);
+
+class ColumnResampler {
+ public:
+  // Bytes a source row must hold after its last pixel (any value): the shuffle reads whole
+  // windows.
+  static constexpr std::int32_t kSourcePadding = 32;
+  // Destination pixels are written in blocks of this many; `OutputLength` rounds up to it.
+  static constexpr std::int32_t kBlock = 16;
+
+  // Destination columns map onto source columns as MapRuns says.
+  void Plan(std::int32_t dest_len, std::int32_t source_len);
+
+  std::int32_t DestLength() const { return dest_len_; }
+  // Bytes `Resample` may write: the destination length rounded up to whole blocks.
+  std::int32_t OutputLength() const { return (dest_len_ + kBlock - 1) / kBlock * kBlock; }
+
+  // `source` holds the source row followed by kSourcePadding readable bytes; `out` holds
+  // OutputLength() bytes, of which the first DestLength() are the result.
+  void Resample(const std::uint8_t* source, std::uint8_t* out) const;
+  // The same bytes through a plain loop; the reference for the shuffle.
+  void ResamplePlain(const std::uint8_t* source, std::uint8_t* out) const;
+
+ private:
+  // 16 destination columns drawn from a 32-byte window of the source: each column is the
+  // AND of the window bytes at `first` and `last` (the two ends of its run, at most two
+  // columns apart). An index with its top bit set selects nothing from that half.
+  struct Block {
+    std::int32_t base = 0;
+    std::array<std::uint8_t, kBlock> first_low{}, first_high{}, last_low{}, last_high{};
+  };
+
+  std::int32_t dest_len_ = 0;
+  std::vector<std::int32_t> first_;
+  std::vector<std::int32_t> last_;
+  std::vector<Block> blocks_;
+  bool shuffles_ = false;
+};
+
+}  // namespace lexavo

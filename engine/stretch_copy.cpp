@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <cstring>
+
+#include "column_resampler.h"
+#include "grey_raster.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace lexavo {
+namespace {
+
+// out[i] = a[i] & b[i]; `out` may be `a`.
+void AndBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
+  std::int32_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(x, y));
+  }
+#endif
+  for (; i < n; ++i) out[i] = a[i] & b[i];
+}
+
+// A copy of glyph-row size, too short to be worth a library call.
+void CopyBytes(std::uint8_t* out, const std::uint8_t* in, std::int32_t n) {
+  std::int32_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= n; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  }
+#endif
+  for (; i < n; ++i) out[i] = in[i];
+}
+
+// What one stretch needs besides its rasters, kept from call to call: glyphs are stretched
+// one after another, and allocating afresh for each cost more than the stretch itself.
+struct StretchBuffers {
+  ColumnResampler columns;
+  std::vector<std::int32_t> first_row;
+  std::vector<std::int32_t> last_row;
+  // The AND of a destination row's source rows, then readable padding.
+  std::vector<std::uint8_t> line;
+  // One source row, white where it lies outside the source.
+  std::vector<std::uint8_t> segment;
+  // A resampled row, when it cannot be written straight into the destination.
+  std::vector<std::uint8_t> out;
+};
+
+}  // namespace
+
+void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) {
+  const std::int32_t dw = dest_rect.Width();
+  const std::int32_t dh = dest_rect.Height();
+  const std::int32_t sw = source_rect.Width();
+  const std::int32_t sh = source_rect.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+
+  // Exact same-size copy of rows fully inside both rasters: the page copy takes this path.
+  if (dw == sw && dh == sh && dest_rect == dest.ClipRect() && source_rect == source.ClipRect()) {
+    for (std::int32_t y = 0; y < dh; ++y) std::memcpy(dest.ScanLine(y), source.ScanLine(y), static_cast<std::size_t>(dw));
+    return;
+  }
+  const std::int32_t out_left = std::max(dest_rect.Left, 0);
+  const std::int32_t out_right = std::min(dest_rect.Right, dest.Width());
+  if (out_left >= out_right) return;
+
+  thread_local StretchBuffers buffers;
+  ColumnResampler& columns = buffers.columns;
+  columns.Plan(dw, sw);
+  MapRuns(dh, sh, buffers.first_row, buffers.last_row);
+  buffers.line.resize(static_cast<std::size_t>(sw + ColumnResampler::kSourcePadding), kWhite);
+  buffers.segment.resize(static_cast<std::size_t>(sw));
+  buffers.out.resize(static_cast<std::size_t>(columns.OutputLength()));
+
+  const std::int32_t inside_left = std::clamp(source_rect.Left, 0, source.Width());
+  const std::int32_t inside_right = std::clamp(source_rect.Right, 0, source.Width());
+  const bool columns_inside = inside_left == source_rect.Left && inside_right == source_rect.Right;
+  auto source_row = [&](std::int32_t sy) -> const std::uint8_t* {
+    const bool row_inside = sy >= 0 && sy < source.Height();
+    if (row_inside && columns_inside) return source.ScanLine(sy) + source_rect.Left;
+    std::uint8_t* segment = buffers.segment.data();
+    std::fill(segment, segment + sw, kWhite);
+    if (row_inside && inside_left < inside_right) {
+      CopyBytes(segment + (inside_left - source_rect.Left), source.ScanLine(sy) + inside_left,
+                inside_right - inside_left);
+    }
+    return segment;
+  };
+  // The AND of source rows first..last (relative to the rectangle) into `line`.
+  auto merge_rows = [&](std::int32_t first, std::int32_t last) {
+    std::uint8_t* line = buffers.line.data();
+    CopyBytes(line, source_row(source_rect.Top + first), sw);
+    for (std::int32_t r = first + 1; r <= last; ++r) AndBytes(line, line, source_row(source_rect.Top + r), sw);
+  };
+
+  // Whole destination rows of whole blocks are resampled in place; others go through `out`.
+  const bool in_place = out_left == dest_rect.Left && out_right == dest_rect.Right &&
+                        columns.OutputLength() == dw;
+  // Enlarging vertically maps several destination rows onto the same source rows: the
+  // row last resampled is reused. Rows clipped away are never resampled.
+  std::int32_t held_first = -1;
+  std::int32_t held_last = -1;
+  const std::uint8_t* held = nullptr;
+  for (std::int32_t dy = 0; dy < dh; ++dy) {
+    const std::int32_t y = dest_rect.Top + dy;
+    if (y < 0 || y >= dest.Height()) continue;
+    const std::int32_t first = buffers.first_row[dy];
+    const std::int32_t last = buffers.last_row[dy];
+    std::uint8_t* target = in_place ? dest.ScanLine(y) + out_left : buffers.out.data();
+    if (first != held_first || last != held_last) {
+      merge_rows(first, last);
+      columns.Resample(buffers.line.data(), target);
+      held_first = first;
+      held_last = last;
+      held = target;
+    } else if (in_place) {
+      CopyBytes(target, held, dw);
+    }
+    if (!in_place) CopyBytes(dest.ScanLine(y) + out_left, buffers.out.data() + (out_left - dest_rect.Left), out_right - out_left);
+  }
+}
+
+}  // namespace lexavo
