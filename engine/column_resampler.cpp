@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LEXAVO_X86 1
@@ -35,25 +37,14 @@ std::int32_t MapRuns(std::int32_t dest_len, std::int32_t source_len, std::vector
   return widest;
 }
 
-namespace {
-
-#ifdef LEXAVO_X86
-bool CpuShuffles() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-}
-#else
-bool CpuShuffles() { return false; }
-#endif
-
-}  // namespace
-
 void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
+  // Glyphs of a line often share a width: the plan in hand serves again.
+  if (dest_len == dest_len_ && source_len == source_len_) return;
   dest_len_ = dest_len;
+  source_len_ = source_len;
   const std::int32_t widest = MapRuns(dest_len, source_len, first_, last_);
-  static const bool cpu_shuffles = CpuShuffles();
   // The shuffle ANDs the two ends of a run: runs of three or more go the plain way.
-  shuffles_ = cpu_shuffles && widest <= 2;
+  shuffles_ = CpuHasSsse3() && widest <= 2;
   if (!shuffles_) return;
 
   blocks_.resize(static_cast<std::size_t>(OutputLength() / kBlock));

@@ -47,6 +47,7 @@ class ColumnResampler {
   };
 
   std::int32_t dest_len_ = 0;
+  std::int32_t source_len_ = 0;
   std::vector<std::int32_t> first_;
   std::vector<std::int32_t> last_;
   std::vector<Block> blocks_;

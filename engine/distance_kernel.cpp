@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LEXAVO_X86 1
@@ -102,17 +104,10 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
   return result;
 }
 
-using Kernel = DistanceSums (*)(const std::uint8_t*, const std::uint8_t*, std::size_t);
-
-Kernel ChooseKernel() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? DistanceSumsAvx2 : DistanceSumsSse2;
-}
-
 }  // namespace
 
 DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
-  static const Kernel kernel = ChooseKernel();
+  static const auto kernel = CpuHasAvx2() ? DistanceSumsAvx2 : DistanceSumsSse2;
   return kernel(pattern, sample, n);
 }
 #else

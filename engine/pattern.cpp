@@ -15,20 +15,31 @@ TRiraVURPattern::TRiraVURPattern(std::int32_t size) { InitGreyRaster(Raster, siz
 
 namespace {
 
-std::int32_t CountInk(const std::uint8_t* pixels, std::int32_t n) {
+// Ink pixels of rows [top, bottom) and columns [left, right). Ink bytes become -1 and are
+// subtracted into per-byte counters, which a block of at most 32 rows keeps at most 64
+// per counter; one sum of absolute differences adds them up at the end.
+std::int32_t CountInk(const GreyRaster& raster, std::int32_t top, std::int32_t bottom, std::int32_t left,
+                      std::int32_t right) {
   std::int32_t count = 0;
-  std::int32_t i = 0;
+  std::int32_t vector_end = left;
 #ifdef __SSE2__
-  // Ink bytes become 1, and a sum of absolute differences adds them up eight at a time.
+  vector_end = left + (right - left) / 16 * 16;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi8(1);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-    const __m128i sums = _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, zero), one), zero);
-    count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  __m128i counters = zero;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint8_t* row = raster.ScanLine(y);
+    for (std::int32_t x = left; x < vector_end; x += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, zero));
+    }
   }
+  const __m128i sums = _mm_sad_epu8(counters, zero);
+  count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 #endif
-  for (; i < n; ++i) count += pixels[i] == kInk;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint8_t* row = raster.ScanLine(y);
+    for (std::int32_t x = vector_end; x < right; ++x) count += row[x] == kInk;
+  }
   return count;
 }
 
@@ -37,15 +48,14 @@ std::int32_t CountInk(const std::uint8_t* pixels, std::int32_t n) {
 std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   std::array<std::int32_t, 4> zones{};
   std::int32_t ink = 0;
-  for (std::int32_t y = 0; y < glyph.Height(); ++y) {
-    const std::uint8_t* row = glyph.ScanLine(y);
-    const std::int32_t zone_row = y / 32;
-    // Ink of the row per 32-column band.
-    for (std::int32_t band_start = 0; band_start < glyph.Width(); band_start += 32) {
-      const std::int32_t band_end = std::min(band_start + 32, glyph.Width());
-      const std::int32_t count = CountInk(row + band_start, band_end - band_start);
+  // Zones are 32 x 32 blocks: block row zy, block column zx adds to entry zx * (zy + 1).
+  for (std::int32_t top = 0; top < glyph.Height(); top += 32) {
+    const std::int32_t zone_row = top / 32;
+    const std::int32_t bottom = std::min(top + 32, glyph.Height());
+    for (std::int32_t left = 0; left < glyph.Width(); left += 32) {
+      const std::int32_t count = CountInk(glyph, top, bottom, left, std::min(left + 32, glyph.Width()));
       ink += count;
-      const std::int32_t index = (band_start / 32) * (zone_row + 1);
+      const std::int32_t index = (left / 32) * (zone_row + 1);
       // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
       if (index < 4) zones[index] += count;
     }

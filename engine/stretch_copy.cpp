@@ -39,6 +39,9 @@ void CopyBytes(std::uint8_t* out, const std::uint8_t* in, std::int32_t n) {
 // one after another, and allocating afresh for each cost more than the stretch itself.
 struct StretchBuffers {
   ColumnResampler columns;
+  // The rows' runs, made for this destination height and source height.
+  std::int32_t rows_dest = 0;
+  std::int32_t rows_source = 0;
   std::vector<std::int32_t> first_row;
   std::vector<std::int32_t> last_row;
   // The AND of a destination row's source rows, then readable padding.
@@ -70,7 +73,11 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
   thread_local StretchBuffers buffers;
   ColumnResampler& columns = buffers.columns;
   columns.Plan(dw, sw);
-  MapRuns(dh, sh, buffers.first_row, buffers.last_row);
+  if (dh != buffers.rows_dest || sh != buffers.rows_source) {
+    MapRuns(dh, sh, buffers.first_row, buffers.last_row);
+    buffers.rows_dest = dh;
+    buffers.rows_source = sh;
+  }
   buffers.line.resize(static_cast<std::size_t>(sw + ColumnResampler::kSourcePadding), kWhite);
   buffers.segment.resize(static_cast<std::size_t>(sw));
   buffers.out.resize(static_cast<std::size_t>(columns.OutputLength()));

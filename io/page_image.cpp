@@ -5,8 +5,9 @@
 #include <QSaveFile>
 #include <QFileInfo>
 #include <array>
-#include <cstring>
 #include <stdexcept>
+
+#include "bit_expansion.h"
 
 namespace lexavo {
 namespace {
@@ -21,25 +22,10 @@ std::array<std::uint8_t, 256> GreyTable(const QImage& image) {
   return table;
 }
 
-// 1-bit rows: one lookup of eight output pixels per input byte.
 void CopyMono(const QImage& image, GreyRaster& raster) {
   const auto greys = GreyTable(image);
-  const bool msb_first = image.format() == QImage::Format_Mono;
-  std::array<std::array<std::uint8_t, 8>, 256> expand;
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const int index = msb_first ? (byte >> (7 - bit)) & 1 : (byte >> bit) & 1;
-      expand[byte][bit] = greys[index];
-    }
-  }
-  const int width = image.width();
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* in = image.constScanLine(y);
-    std::uint8_t* out = raster.ScanLine(y);
-    int x = 0;
-    for (; x + 8 <= width; x += 8) std::memcpy(out + x, expand[in[x / 8]].data(), 8);
-    for (; x < width; ++x) out[x] = expand[in[x / 8]][x % 8];
-  }
+  const BitExpansion expansion(greys[0], greys[1], image.format() == QImage::Format_Mono);
+  for (int y = 0; y < image.height(); ++y) expansion.Expand(image.constScanLine(y), raster.ScanLine(y), image.width());
 }
 
 void CopyIndexed8(const QImage& image, GreyRaster& raster) {

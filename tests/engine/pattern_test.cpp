@@ -84,6 +84,30 @@ TEST(Pattern, ZonesOfASampleAndTheirAverage) {
   EXPECT_EQ(pattern.Zones, (ZoneVector{5, 3, 2, 0, 7}));
 }
 
+TEST(Pattern, ZonesAgreeWithThePixelByPixelRuleOnRandomRasters) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    // Full glyphs, and smaller rasters whose bands end in the middle of a vector.
+    const int width = round % 2 == 0 ? 64 : 1 + static_cast<int>(random() % 64);
+    const int height = round % 2 == 0 ? 64 : 1 + static_cast<int>(random() % 64);
+    GreyRaster raster(width, height);
+    std::array<std::int32_t, 4> expected{};
+    std::int32_t ink = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool is_ink = random() % 4 == 0;
+        raster.ScanLine(y)[x] = is_ink ? kInk : static_cast<std::uint8_t>(1 + random() % 254);
+        if (!is_ink) continue;
+        ++ink;
+        expected[(x / 32) * (y / 32 + 1)] += 1;
+      }
+    }
+    if (ink > 0)
+      for (auto& zone : expected) zone = zone * 10 / ink;
+    ASSERT_EQ(ZonesOf(raster), expected) << width << "x" << height << " round " << round;
+  }
+}
+
 TEST(Pattern, ZonesMatchBelowFour) {
   TRiraVURPattern pattern(64);
   pattern.Zones = {5, 3, 2, 0, 99};

@@ -1,5 +1,7 @@
 #include "page_image.h"
 
+#include "bit_expansion.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -53,6 +55,20 @@ TEST(PageImage, WideBilevelRowsMatchEveryPixel) {
       for (int x = 0; x < 300; ++x)
         ASSERT_EQ(raster.ScanLine(y)[x], image.pixelIndex(x, y) == 0 ? kInk : kWhite)
             << "format " << format << " at " << x << "," << y;
+  }
+}
+
+TEST(BitExpansion, VectorAndPlainFormsGiveTheSameRows) {
+  std::vector<std::uint8_t> bits(16);
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (const bool msb_first : {true, false}) {
+    const BitExpansion expansion(9, 200, msb_first);
+    for (int width = 1; width <= 128; ++width) {
+      std::vector<std::uint8_t> fast(width), plain(width);
+      expansion.Expand(bits.data(), fast.data(), width);
+      expansion.ExpandPlain(bits.data(), plain.data(), width);
+      ASSERT_EQ(fast, plain) << "width " << width << (msb_first ? " msb first" : " lsb first");
+    }
   }
 }
 
