@@ -124,6 +124,101 @@ std::int32_t TRiraVURPattern::Distance(const GreyRaster& sample) const {
   return DistanceWith(Raster, sample, DistanceSumsFast);
 }
 
+namespace {
+
+// Ink pixels of rows [top, bottom) and the smallest grey among their other pixels (255
+// when there is none).
+void InkOfRows(const GreyRaster& sample, std::int32_t top, std::int32_t bottom, std::int32_t& ink,
+               std::uint8_t& least_grey) {
+  const std::int32_t width = sample.Width();
+  std::int32_t vector_end = 0;
+#ifdef __SSE2__
+  vector_end = width / 16 * 16;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
+  // Counters per byte lane, folded before any can pass 255.
+  __m128i counters = zero;
+  int pending = 0;
+  auto fold = [&] {
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    ink += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    counters = zero;
+    pending = 0;
+  };
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint8_t* row = sample.ScanLine(y);
+    for (std::int32_t x = 0; x < vector_end; x += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i is_ink = _mm_cmpeq_epi8(bytes, zero);
+      least = _mm_min_epu8(least, _mm_or_si128(bytes, is_ink));
+      counters = _mm_sub_epi8(counters, is_ink);
+      if (++pending == 255) fold();
+    }
+  }
+  fold();
+  alignas(16) std::uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), least);
+  for (const std::uint8_t lane : lanes) least_grey = std::min(least_grey, lane);
+#endif
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint8_t* row = sample.ScanLine(y);
+    for (std::int32_t x = vector_end; x < width; ++x) {
+      if (row[x] == kInk) {
+        ++ink;
+      } else {
+        least_grey = std::min(least_grey, row[x]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
+  SampleInk ink;
+  rows = std::min(rows, sample.Height());
+  ink.rows_per_chunk = (rows + SampleInk::kChunks - 1) / SampleInk::kChunks;
+  std::uint8_t least_grey = 0xFF;
+  for (std::int32_t chunk = 0; chunk < SampleInk::kChunks; ++chunk) {
+    ink.before[chunk] = ink.total;
+    const std::int32_t top = std::min(chunk * ink.rows_per_chunk, rows);
+    InkOfRows(sample, top, std::min(top + ink.rows_per_chunk, rows), ink.total, least_grey);
+  }
+  ink.before[SampleInk::kChunks] = ink.total;
+  ink.least_quarter = least_grey == 0xFF ? 255 : least_grey / 4;
+  return ink;
+}
+
+std::int32_t TRiraVURPattern::DistanceBelow(const GreyRaster& sample, const SampleInk& ink,
+                                            std::int32_t limit) const {
+  const std::int32_t width = Raster.Width();
+  const std::int32_t rows_per_chunk = (Raster.Height() + SampleInk::kChunks - 1) / SampleInk::kChunks;
+  if (sample.Width() != width || sample.Height() < Raster.Height() || ink.rows_per_chunk != rows_per_chunk ||
+      rows_per_chunk == 0) {
+    return Distance(sample);
+  }
+  // After a band of rows, the mean to come is at least the smaller of: the sum so far over
+  // all the sample's ink plus the pattern-only pixels so far (what is left can only add
+  // its pattern greys, which are not negative, and pattern-only pixels of at least the
+  // sample's least quarter grey), and that least quarter grey itself.
+  DistanceSums total;
+  for (std::int32_t chunk = 0; chunk < SampleInk::kChunks; ++chunk) {
+    const std::int32_t top = std::min(chunk * ink.rows_per_chunk, Raster.Height());
+    const std::int32_t bottom = std::min(top + ink.rows_per_chunk, Raster.Height());
+    if (top >= bottom) break;
+    const std::size_t offset = static_cast<std::size_t>(top) * width;
+    const DistanceSums part = DistanceSumsFast(Raster.ScanLine(0) + offset, sample.ScanLine(0) + offset,
+                                               static_cast<std::size_t>(bottom - top) * width);
+    total.sum += part.sum;
+    total.count += part.count;
+    if (ink.least_quarter < limit) continue;
+    const std::int64_t pattern_only = std::int64_t{total.count} - ink.before[chunk + 1];
+    const std::int64_t counted = ink.total + pattern_only;
+    if (counted > 0 && std::int64_t{total.sum} >= std::int64_t{limit} * counted) return limit;
+  }
+  return MeanOf(total);
+}
+
 std::int32_t TRiraVURPattern::DistancePlain(const GreyRaster& sample) const {
   return DistanceWith(Raster, sample, DistanceSumsPlain);
 }

@@ -12,6 +12,20 @@ namespace lexavo {
 
 class TStream;
 
+// What the bounded distance needs to know of a sample, found once per sample: its ink,
+// in all and before each of kChunks equal bands of rows, and the smallest quarter grey
+// of its pixels without ink.
+struct SampleInk {
+  static constexpr std::int32_t kChunks = 4;
+  std::int32_t rows_per_chunk = 0;
+  std::int32_t total = 0;
+  std::array<std::int32_t, kChunks + 1> before{};
+  std::int32_t least_quarter = 255;
+};
+
+// The sample's ink over `rows` rows (a pattern's height), cut into SampleInk::kChunks bands.
+SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows);
+
 // Tenths of a glyph's ink: [0] left half, [1] top-right quarter, [2] bottom-right quarter;
 // [3] is never non-zero when computed, [4] is never computed but is kept in bank files.
 using ZoneVector = std::array<std::int32_t, 5>;
@@ -29,6 +43,10 @@ class TRiraVURPattern {
   // Mean grey under the sample's ink and a quarter of the sample's grey under the
   // pattern's full ink; 0 for a perfect fit, 254 when nothing can be compared.
   std::int32_t Distance(const GreyRaster& sample) const;
+  // Distance when it is below `limit`; otherwise some value not below `limit`, found as
+  // soon as the part summed proves that the whole cannot come below it. `ink` is
+  // SampleInkOf(sample, Raster.Height()).
+  std::int32_t DistanceBelow(const GreyRaster& sample, const SampleInk& ink, std::int32_t limit) const;
   // The same result through a plain per-pixel loop; the reference for the fast form.
   std::int32_t DistancePlain(const GreyRaster& sample) const;
 

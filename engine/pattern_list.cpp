@@ -1,5 +1,6 @@
 #include "pattern_list.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace lexavo {
@@ -27,19 +28,32 @@ void TRiraVURPatternList::ComputeZones(const GreyRaster& glyph) {
 }
 
 Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
-  Char1252 result = NoMatchChar;
   ComputeZones(glyph);
-  std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  for (const auto& pattern : patterns_) {
+  // The patterns that pass the zone test, nearest zones first: the pattern that wins is
+  // then usually met early, and the distances after it can stop as soon as they lose.
+  candidates_.clear();
+  for (std::int32_t i = 0; i < Count(); ++i) {
     std::int32_t difference = 0;
-    if (!pattern->ZonesMatch(CandidateZones, difference)) continue;
-    const std::int32_t distance = pattern->Distance(glyph);
-    if (distance < best) {
+    if (patterns_[i]->ZonesMatch(CandidateZones, difference)) candidates_.push_back({difference, i});
+  }
+  std::sort(candidates_.begin(), candidates_.end());
+
+  // Nothing beyond the accepted distance can change the answer.
+  std::int32_t best = kAcceptDistance + 1;
+  std::int32_t best_index = -1;
+  const SampleInk ink = SampleInkOf(glyph, pattern_size_);
+  for (const auto& [difference, index] : candidates_) {
+    // Of equal distances the first in list order wins: a pattern before the best one
+    // wins a tie, a pattern after it must come below.
+    const bool wins_ties = best_index < 0 || index < best_index;
+    const std::int32_t limit = wins_ties && best_index >= 0 ? best + 1 : best;
+    const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
+    if (distance < limit) {
       best = distance;
-      result = pattern->CharCode;
+      best_index = index;
     }
   }
-  return best > kAcceptDistance ? NoMatchChar : result;
+  return best_index < 0 ? NoMatchChar : patterns_[best_index]->CharCode;
 }
 
 void TRiraVURPatternList::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_stream.h"
@@ -67,6 +68,8 @@ class TRiraVURPatternList {
 
   std::int32_t pattern_size_;
   std::vector<std::unique_ptr<TRiraVURPattern>> patterns_;
+  // Recognize's list of (zone difference, index), kept to spare an allocation per glyph.
+  std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };
 
 }  // namespace lexavo

@@ -151,6 +151,43 @@ TEST(Pattern, SampleWithoutInkGivesZeroZonesAndDistance254) {
   EXPECT_EQ(pattern.Distance(Glyph()), 254);
 }
 
+// Glyph-like samples: strokes of ink on white, or on a grey background whose quarter is
+// small, which weakens the bound; patterns blended from a few such samples.
+GreyRaster StrokeSample(std::mt19937& random, bool grey_background) {
+  GreyRaster sample(64, 64);
+  if (grey_background) {
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) sample.ScanLine(y)[x] = static_cast<std::uint8_t>(1 + random() % 254);
+  }
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    const int x0 = random() % 64, y0 = random() % 64, x1 = random() % 64, y1 = random() % 64;
+    for (int t = 0; t <= 32; ++t) {
+      const int x = x0 + (x1 - x0) * t / 32, y = y0 + (y1 - y0) * t / 32;
+      for (int d = 0; d < 4; ++d) sample.ScanLine(std::min(y + d, 63))[std::min(x + d, 63)] = kInk;
+    }
+  }
+  return sample;
+}
+
+TEST(Pattern, DistanceBelowIsExactBelowTheLimitAndNeverBelowItOtherwise) {
+  std::mt19937 random(6);
+  for (int round = 0; round < 400; ++round) {
+    TRiraVURPattern pattern(64);
+    for (int merge = 0; merge <= round % 3; ++merge) pattern.MergeSample(StrokeSample(random, false), round % 2 == 0);
+    const GreyRaster sample = StrokeSample(random, round % 5 == 0);
+    const SampleInk ink = SampleInkOf(sample, 64);
+    const std::int32_t exact = pattern.Distance(sample);
+    for (const std::int32_t limit : {0, 1, exact - 1, exact, exact + 1, 63, 64, 101, 255}) {
+      const std::int32_t bounded = pattern.DistanceBelow(sample, ink, limit);
+      if (exact < limit) {
+        ASSERT_EQ(bounded, exact) << "round " << round << " limit " << limit;
+      } else {
+        ASSERT_GE(bounded, limit) << "round " << round << " exact " << exact;
+      }
+    }
+  }
+}
+
 TEST(DistanceKernel, FastAndPlainAgree) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 254);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +132,54 @@ TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
   for (std::size_t i = 0; i < lines.lines.size(); ++i)
     for (const char ch : lines.lines[i]) right += ch == static_cast<char>('A' + i);
   EXPECT_GE(right, 26 * 15 * 90 / 100);  // about 97% when written
+}
+
+// Recognition cuts a pattern's distance short once it cannot win; on real glyphs and a
+// bank with many near and equal patterns it must answer exactly as comparing every
+// pattern in full does: the nearest within 100, the first of equals.
+TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
+  TRiraVURPageScanner scanner;
+  const RasterPage learned(DrawSampleSheet(1));
+  scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
+  scanner.LearnPage(&learned, 0, true, true, 40, nullptr, nullptr);
+  // Copies under other characters: every distance now ties with an earlier one.
+  const std::int32_t learned_count = scanner.Bank.Count();
+  for (std::int32_t i = 0; i < learned_count; ++i) {
+    auto copy = std::make_unique<TRiraVURPattern>(scanner.Bank.Pattern(i));
+    copy->CharCode = static_cast<Char1252>('a' + i % 26);
+    scanner.Bank.Add(std::move(copy));
+  }
+  auto full_comparison = [&](const GreyRaster& glyph) {
+    const auto zones = ZonesOf(glyph);
+    const ZoneVector candidate{zones[0], zones[1], zones[2], zones[3], 0};
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    Char1252 answer = TRiraVURPatternList::NoMatchChar;
+    for (std::int32_t i = 0; i < scanner.Bank.Count(); ++i) {
+      const TRiraVURPattern& pattern = scanner.Bank.Pattern(i);
+      std::int32_t difference = 0;
+      if (!pattern.ZonesMatch(candidate, difference)) continue;
+      const std::int32_t distance = pattern.Distance(glyph);
+      if (distance < best) {
+        best = distance;
+        answer = pattern.CharCode;
+      }
+    }
+    return best > TRiraVURPatternList::kAcceptDistance ? TRiraVURPatternList::NoMatchChar : answer;
+  };
+  int glyphs = 0;
+  int recognised = 0;
+  scanner.OnCharRead = [&](TRiraVURPageScanner& reader, Char1252 ch) {
+    ++glyphs;
+    recognised += ch != TRiraVURPatternList::NoMatchChar;
+    ASSERT_EQ(ch, full_comparison(reader.GlyphRaster)) << "glyph " << glyphs;
+  };
+  for (const std::uint32_t seed : {2u, 3u}) {
+    const RasterPage page(DrawSampleSheet(seed));
+    StringListSink lines;
+    scanner.ReadPage(&page, 0, nullptr, &lines);
+  }
+  EXPECT_EQ(glyphs, 2 * 26 * 15);
+  EXPECT_GT(recognised, glyphs / 2);
 }
 
 TEST(BmpWriter, WritesA1BitBitmapThatReadsBack) {
