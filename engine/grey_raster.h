@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pixel_allocator.h"
+
 namespace lexavo {
 
 // A pixel is ink exactly when it is 0; every other value is background.
@@ -47,7 +49,7 @@ class GreyRaster {
  private:
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> pixels_;
 };
 
 // Makes `raster` an n x n raster filled with white.
