@@ -39,7 +39,7 @@ void FreePixels(void* pixels, std::size_t bytes) noexcept {
     return;
   }
 #endif
-  ::operator delete(pixels, bytes);
+  ::operator delete(pixels);
 }
 
 }  // namespace lexavo
