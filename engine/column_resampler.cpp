@@ -11,14 +11,16 @@
 
 namespace lexavo {
 
-std::int32_t MapRuns(std::int32_t dest_len, std::int32_t source_len, std::vector<std::int32_t>& first,
-                     std::vector<std::int32_t>& last) {
-  first.resize(static_cast<std::size_t>(dest_len));
-  last.resize(static_cast<std::size_t>(dest_len));
+bool RunMap::Plan(std::int32_t dest_len, std::int32_t source_len) {
+  if (dest_len == dest_len_ && source_len == source_len_) return false;
+  dest_len_ = dest_len;
+  source_len_ = source_len;
+  first_.resize(static_cast<std::size_t>(dest_len));
+  last_.resize(static_cast<std::size_t>(dest_len));
   // Stepped without a division per index.
   const std::int32_t step = source_len / dest_len;
   const std::int32_t step_remainder = source_len % dest_len;
-  std::int32_t widest = 1;
+  widest_ = 1;
   std::int32_t from = 0;
   std::int32_t remainder = 0;
   for (std::int32_t d = 0; d < dest_len; ++d) {
@@ -29,22 +31,18 @@ std::int32_t MapRuns(std::int32_t dest_len, std::int32_t source_len, std::vector
       ++to;
     }
     const std::int32_t count = std::max(to - from, 1);
-    first[d] = from;
-    last[d] = from + count - 1;
-    widest = std::max(widest, count);
+    first_[d] = from;
+    last_[d] = from + count - 1;
+    widest_ = std::max(widest_, count);
     from = to;
   }
-  return widest;
+  return true;
 }
 
 void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
-  // Glyphs of a line often share a width: the plan in hand serves again.
-  if (dest_len == dest_len_ && source_len == source_len_) return;
-  dest_len_ = dest_len;
-  source_len_ = source_len;
-  const std::int32_t widest = MapRuns(dest_len, source_len, first_, last_);
+  if (!runs_.Plan(dest_len, source_len)) return;
   // The shuffle ANDs the two ends of a run: runs of three or more go the plain way.
-  shuffles_ = CpuHasSsse3() && widest <= 2;
+  shuffles_ = CpuHasSsse3() && runs_.Widest() <= 2;
   if (!shuffles_) return;
 
   blocks_.resize(static_cast<std::size_t>(OutputLength() / kBlock));
@@ -52,13 +50,13 @@ void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     Block& block = blocks_[b];
     const std::int32_t start = static_cast<std::int32_t>(b) * kBlock;
-    block.base = first_[start];
+    block.base = runs_.First(start);
     for (std::int32_t k = 0; k < kBlock; ++k) {
       const std::int32_t d = start + k;
       std::uint8_t first_low = kNothing, first_high = kNothing, last_low = kNothing, last_high = kNothing;
       if (d < dest_len) {
-        const std::int32_t first = first_[d] - block.base;
-        const std::int32_t last = last_[d] - block.base;
+        const std::int32_t first = runs_.First(d) - block.base;
+        const std::int32_t last = runs_.Last(d) - block.base;
         if (last >= 2 * kBlock) {
           // Shrinking by nearly two: this block's runs span more than one window.
           shuffles_ = false;
@@ -76,9 +74,9 @@ void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
 }
 
 void ColumnResampler::ResamplePlain(const std::uint8_t* source, std::uint8_t* out) const {
-  for (std::int32_t d = 0; d < dest_len_; ++d) {
+  for (std::int32_t d = 0; d < runs_.DestLength(); ++d) {
     std::uint8_t value = 0xFF;
-    for (std::int32_t s = first_[d]; s <= last_[d]; ++s) value &= source[s];
+    for (std::int32_t s = runs_.First(d); s <= runs_.Last(d); ++s) value &= source[s];
     out[d] = value;
   }
 }

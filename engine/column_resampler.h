@@ -11,10 +11,26 @@
 namespace lexavo {
 
 // Maps destination indices 0..dest_len-1 onto runs of source indices 0..source_len-1:
-// index d takes d*s/n up to (d+1)*s/n - 1, at least one. Fills `first` and `last` (the
-// run's ends, inclusive) and returns the longest run.
-std::int32_t MapRuns(std::int32_t dest_len, std::int32_t source_len, std::vector<std::int32_t>& first,
-                     std::vector<std::int32_t>& last);
+// index d takes d*s/n up to (d+1)*s/n - 1, at least one.
+class RunMap {
+ public:
+  // Makes the map for these lengths; false when the map in hand is already for them
+  // (glyphs of a line often share a size).
+  bool Plan(std::int32_t dest_len, std::int32_t source_len);
+
+  std::int32_t DestLength() const { return dest_len_; }
+  // The ends of index d's run, inclusive.
+  std::int32_t First(std::int32_t d) const { return first_[d]; }
+  std::int32_t Last(std::int32_t d) const { return last_[d]; }
+  std::int32_t Widest() const { return widest_; }
+
+ private:
+  std::int32_t dest_len_ = 0;
+  std::int32_t source_len_ = 0;
+  std::int32_t widest_ = 1;
+  std::vector<std::int32_t> first_;
+  std::vector<std::int32_t> last_;
+};
 
 class ColumnResampler {
  public:
@@ -24,12 +40,12 @@ class ColumnResampler {
   // Destination pixels are written in blocks of this many; `OutputLength` rounds up to it.
   static constexpr std::int32_t kBlock = 16;
 
-  // Destination columns map onto source columns as MapRuns says.
+  // Destination columns map onto source columns as RunMap says.
   void Plan(std::int32_t dest_len, std::int32_t source_len);
 
-  std::int32_t DestLength() const { return dest_len_; }
+  std::int32_t DestLength() const { return runs_.DestLength(); }
   // Bytes `Resample` may write: the destination length rounded up to whole blocks.
-  std::int32_t OutputLength() const { return (dest_len_ + kBlock - 1) / kBlock * kBlock; }
+  std::int32_t OutputLength() const { return (DestLength() + kBlock - 1) / kBlock * kBlock; }
 
   // `source` holds the source row followed by kSourcePadding readable bytes; `out` holds
   // OutputLength() bytes, of which the first DestLength() are the result.
@@ -46,10 +62,7 @@ class ColumnResampler {
     std::array<std::uint8_t, kBlock> first_low{}, first_high{}, last_low{}, last_high{};
   };
 
-  std::int32_t dest_len_ = 0;
-  std::int32_t source_len_ = 0;
-  std::vector<std::int32_t> first_;
-  std::vector<std::int32_t> last_;
+  RunMap runs_;
   std::vector<Block> blocks_;
   bool shuffles_ = false;
 };

@@ -15,30 +15,55 @@ TRiraVURPattern::TRiraVURPattern(std::int32_t size) { InitGreyRaster(Raster, siz
 
 namespace {
 
+struct InkCount {
+  std::int32_t ink = 0;
+  // The smallest grey among the other pixels; 255 when there is none.
+  std::uint8_t least_grey = 0xFF;
+};
+
 // Ink pixels of rows [top, bottom) and columns [left, right). Ink bytes become -1 and are
-// subtracted into per-byte counters, which a block of at most 32 rows keeps at most 64
-// per counter; one sum of absolute differences adds them up at the end.
-std::int32_t CountInk(const GreyRaster& raster, std::int32_t top, std::int32_t bottom, std::int32_t left,
-                      std::int32_t right) {
-  std::int32_t count = 0;
+// subtracted into per-byte counters, folded by a sum of absolute differences before any
+// can pass 255.
+InkCount CountInk(const GreyRaster& raster, std::int32_t top, std::int32_t bottom, std::int32_t left,
+                  std::int32_t right) {
+  InkCount count;
   std::int32_t vector_end = left;
 #ifdef __SSE2__
   vector_end = left + (right - left) / 16 * 16;
   const __m128i zero = _mm_setzero_si128();
+  __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
   __m128i counters = zero;
+  int pending = 0;
+  auto fold = [&] {
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count.ink += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    counters = zero;
+    pending = 0;
+  };
   for (std::int32_t y = top; y < bottom; ++y) {
     const std::uint8_t* row = raster.ScanLine(y);
     for (std::int32_t x = left; x < vector_end; x += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, zero));
+      const __m128i is_ink = _mm_cmpeq_epi8(bytes, zero);
+      least = _mm_min_epu8(least, _mm_or_si128(bytes, is_ink));
+      counters = _mm_sub_epi8(counters, is_ink);
+      if (++pending == 255) fold();
     }
   }
-  const __m128i sums = _mm_sad_epu8(counters, zero);
-  count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  fold();
+  alignas(16) std::uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), least);
+  for (const std::uint8_t lane : lanes) count.least_grey = std::min(count.least_grey, lane);
 #endif
   for (std::int32_t y = top; y < bottom; ++y) {
     const std::uint8_t* row = raster.ScanLine(y);
-    for (std::int32_t x = vector_end; x < right; ++x) count += row[x] == kInk;
+    for (std::int32_t x = vector_end; x < right; ++x) {
+      if (row[x] == kInk) {
+        ++count.ink;
+      } else {
+        count.least_grey = std::min(count.least_grey, row[x]);
+      }
+    }
   }
   return count;
 }
@@ -53,7 +78,7 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
     const std::int32_t zone_row = top / 32;
     const std::int32_t bottom = std::min(top + 32, glyph.Height());
     for (std::int32_t left = 0; left < glyph.Width(); left += 32) {
-      const std::int32_t count = CountInk(glyph, top, bottom, left, std::min(left + 32, glyph.Width()));
+      const std::int32_t count = CountInk(glyph, top, bottom, left, std::min(left + 32, glyph.Width())).ink;
       ink += count;
       const std::int32_t index = (left / 32) * (zone_row + 1);
       // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
@@ -124,56 +149,6 @@ std::int32_t TRiraVURPattern::Distance(const GreyRaster& sample) const {
   return DistanceWith(Raster, sample, DistanceSumsFast);
 }
 
-namespace {
-
-// Ink pixels of rows [top, bottom) and the smallest grey among their other pixels (255
-// when there is none).
-void InkOfRows(const GreyRaster& sample, std::int32_t top, std::int32_t bottom, std::int32_t& ink,
-               std::uint8_t& least_grey) {
-  const std::int32_t width = sample.Width();
-  std::int32_t vector_end = 0;
-#ifdef __SSE2__
-  vector_end = width / 16 * 16;
-  const __m128i zero = _mm_setzero_si128();
-  __m128i least = _mm_set1_epi8(static_cast<char>(0xFF));
-  // Counters per byte lane, folded before any can pass 255.
-  __m128i counters = zero;
-  int pending = 0;
-  auto fold = [&] {
-    const __m128i sums = _mm_sad_epu8(counters, zero);
-    ink += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    counters = zero;
-    pending = 0;
-  };
-  for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* row = sample.ScanLine(y);
-    for (std::int32_t x = 0; x < vector_end; x += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i is_ink = _mm_cmpeq_epi8(bytes, zero);
-      least = _mm_min_epu8(least, _mm_or_si128(bytes, is_ink));
-      counters = _mm_sub_epi8(counters, is_ink);
-      if (++pending == 255) fold();
-    }
-  }
-  fold();
-  alignas(16) std::uint8_t lanes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), least);
-  for (const std::uint8_t lane : lanes) least_grey = std::min(least_grey, lane);
-#endif
-  for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* row = sample.ScanLine(y);
-    for (std::int32_t x = vector_end; x < width; ++x) {
-      if (row[x] == kInk) {
-        ++ink;
-      } else {
-        least_grey = std::min(least_grey, row[x]);
-      }
-    }
-  }
-}
-
-}  // namespace
-
 SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
   SampleInk ink;
   rows = std::min(rows, sample.Height());
@@ -182,7 +157,9 @@ SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
   for (std::int32_t chunk = 0; chunk < SampleInk::kChunks; ++chunk) {
     ink.before[chunk] = ink.total;
     const std::int32_t top = std::min(chunk * ink.rows_per_chunk, rows);
-    InkOfRows(sample, top, std::min(top + ink.rows_per_chunk, rows), ink.total, least_grey);
+    const InkCount count = CountInk(sample, top, std::min(top + ink.rows_per_chunk, rows), 0, sample.Width());
+    ink.total += count.ink;
+    least_grey = std::min(least_grey, count.least_grey);
   }
   ink.before[SampleInk::kChunks] = ink.total;
   ink.least_quarter = least_grey == 0xFF ? 255 : least_grey / 4;

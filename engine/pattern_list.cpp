@@ -36,6 +36,7 @@ Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
     std::int32_t difference = 0;
     if (patterns_[i]->ZonesMatch(CandidateZones, difference)) candidates_.push_back({difference, i});
   }
+  if (candidates_.empty()) return NoMatchChar;
   std::sort(candidates_.begin(), candidates_.end());
 
   // Nothing beyond the accepted distance can change the answer.
@@ -45,8 +46,7 @@ Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
   for (const auto& [difference, index] : candidates_) {
     // Of equal distances the first in list order wins: a pattern before the best one
     // wins a tie, a pattern after it must come below.
-    const bool wins_ties = best_index < 0 || index < best_index;
-    const std::int32_t limit = wins_ties && best_index >= 0 ? best + 1 : best;
+    const std::int32_t limit = best_index >= 0 && index < best_index ? best + 1 : best;
     const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
     if (distance < limit) {
       best = distance;

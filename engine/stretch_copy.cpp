@@ -39,11 +39,7 @@ void CopyBytes(std::uint8_t* out, const std::uint8_t* in, std::int32_t n) {
 // one after another, and allocating afresh for each cost more than the stretch itself.
 struct StretchBuffers {
   ColumnResampler columns;
-  // The rows' runs, made for this destination height and source height.
-  std::int32_t rows_dest = 0;
-  std::int32_t rows_source = 0;
-  std::vector<std::int32_t> first_row;
-  std::vector<std::int32_t> last_row;
+  RunMap rows;
   // The AND of a destination row's source rows, then readable padding.
   std::vector<std::uint8_t> line;
   // One source row, white where it lies outside the source.
@@ -73,11 +69,7 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
   thread_local StretchBuffers buffers;
   ColumnResampler& columns = buffers.columns;
   columns.Plan(dw, sw);
-  if (dh != buffers.rows_dest || sh != buffers.rows_source) {
-    MapRuns(dh, sh, buffers.first_row, buffers.last_row);
-    buffers.rows_dest = dh;
-    buffers.rows_source = sh;
-  }
+  buffers.rows.Plan(dh, sh);
   buffers.line.resize(static_cast<std::size_t>(sw + ColumnResampler::kSourcePadding), kWhite);
   buffers.segment.resize(static_cast<std::size_t>(sw));
   buffers.out.resize(static_cast<std::size_t>(columns.OutputLength()));
@@ -114,8 +106,8 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
   for (std::int32_t dy = 0; dy < dh; ++dy) {
     const std::int32_t y = dest_rect.Top + dy;
     if (y < 0 || y >= dest.Height()) continue;
-    const std::int32_t first = buffers.first_row[dy];
-    const std::int32_t last = buffers.last_row[dy];
+    const std::int32_t first = buffers.rows.First(dy);
+    const std::int32_t last = buffers.rows.Last(dy);
     std::uint8_t* target = in_place ? dest.ScanLine(y) + out_left : buffers.out.data();
     if (first != held_first || last != held_last) {
       merge_rows(first, last);
