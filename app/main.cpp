@@ -1,14 +1,14 @@
 // Lexavo: starts the toolkit, shows the one window and runs until it is closed.
 #include <QApplication>
 
-#include "form_main.h"
+#include "main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The application title (message boxes use it). No display name: Qt would append it to
   // the window's own caption.
   QApplication::setApplicationName(QStringLiteral("Lexavo"));
-  lexavo::TFormMain form_main;
-  form_main.show();
+  lexavo::MainWindow main_window;
+  main_window.show();
   return QApplication::exec();
 }

@@ -7,7 +7,7 @@
 #include <QTextEdit>
 
 #include "codepage_1252.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 #include "text_file.h"
 
 namespace lexavo {
@@ -79,9 +79,9 @@ QString QStringFromChar(Char1252 ch) {
 }
 
 Char1252 FirstCharOf(const QString& text) {
-  if (text.isEmpty()) return TRiraVURPatternList::NoMatchChar;
+  if (text.isEmpty()) return PatternBank::NoMatchChar;
   const QList<uint> code_points = text.left(2).toUcs4();
-  return Char1252Of(code_points.value(0)).value_or(TRiraVURPatternList::NoMatchChar);
+  return Char1252Of(code_points.value(0)).value_or(PatternBank::NoMatchChar);
 }
 
 }  // namespace lexavo

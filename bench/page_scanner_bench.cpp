@@ -16,14 +16,14 @@ const RasterPage& Sheet() {
   return sheet;
 }
 
-void LearnDefaultBank(TRiraVURPageScanner& scanner) {
+void LearnDefaultBank(PageScanner& scanner) {
   scanner.LearnPage(&Sheet(), 0, true, false, kDefaultTolerance, nullptr, nullptr);
 }
 
 // Lines, character bands and trimmed boxes through the scanner's public steps, without
 // normalising or recognising anything.
 void BM_Segmentation(benchmark::State& state) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Sheet().CopyInto(scanner.PageRaster);
   std::int64_t boxes = 0;
   for (auto _ : state) {
@@ -44,7 +44,7 @@ void BM_Segmentation(benchmark::State& state) {
 BENCHMARK(BM_Segmentation)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPage(benchmark::State& state) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   LearnDefaultBank(scanner);
   StringListSink lines;
   for (auto _ : state) scanner.ReadPage(&Sheet(), 0, nullptr, &lines);
@@ -56,7 +56,7 @@ BENCHMARK(BM_ReadPage)->Unit(benchmark::kMillisecond);
 // One formatted learning pass into the default bank (which then grows a little each pass
 // at most; at tolerance 90 the sheet blends into one pattern per letter).
 void BM_LearnPage(benchmark::State& state) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   LearnDefaultBank(scanner);
   for (auto _ : state) LearnDefaultBank(scanner);
   state.SetItemsProcessed(state.iterations());

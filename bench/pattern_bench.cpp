@@ -5,7 +5,7 @@
 #include <random>
 
 #include "distance_kernel.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 namespace lexavo {
 namespace {
@@ -26,18 +26,18 @@ GreyRaster RandomGlyph(std::mt19937& random) {
 }
 
 // A pattern of two blended glyphs and a third glyph to measure it against.
-template <std::int32_t (TRiraVURPattern::*distance)(const GreyRaster&) const>
+template <std::int32_t (Pattern::*distance)(const GreyRaster&) const>
 void BM_Distance(benchmark::State& state) {
   std::mt19937 random(1);
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   pattern.MergeSample(RandomGlyph(random), false);
   pattern.MergeSample(RandomGlyph(random), false);
   const GreyRaster sample = RandomGlyph(random);
   for (auto _ : state) benchmark::DoNotOptimize((pattern.*distance)(sample));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Distance<&TRiraVURPattern::DistancePlain>)->Name("BM_DistancePlain");
-BENCHMARK(BM_Distance<&TRiraVURPattern::Distance>)->Name("BM_DistanceFast");
+BENCHMARK(BM_Distance<&Pattern::DistancePlain>)->Name("BM_DistancePlain");
+BENCHMARK(BM_Distance<&Pattern::Distance>)->Name("BM_DistanceFast");
 
 // A bank of n patterns whose zones all pass the zone test of the probe, so every
 // pattern's distance is computed: the worst case for Recognize.
@@ -46,7 +46,7 @@ struct Bank {
     std::mt19937 random(2);
     probe = RandomGlyph(random);
     for (int i = 0; i < n; ++i) {
-      auto pattern = std::make_unique<TRiraVURPattern>(64);
+      auto pattern = std::make_unique<Pattern>(64);
       pattern->CharCode = static_cast<Char1252>('A' + i % 26);
       pattern->MergeSample(RandomGlyph(random), false);
       list.ComputeZones(probe);
@@ -54,25 +54,25 @@ struct Bank {
       list.Add(std::move(pattern));
     }
   }
-  TRiraVURPatternList list;
+  PatternBank list;
   GreyRaster probe;
 };
 
 // The same decision as Recognize, through the plain per-pixel distance.
-Char1252 RecognizePlain(TRiraVURPatternList& list, const GreyRaster& glyph) {
+Char1252 RecognizePlain(PatternBank& list, const GreyRaster& glyph) {
   list.ComputeZones(glyph);
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  Char1252 result = TRiraVURPatternList::NoMatchChar;
+  Char1252 result = PatternBank::NoMatchChar;
   for (std::int32_t i = 0; i < list.Count(); ++i) {
     std::int32_t difference = 0;
-    if (!list.Pattern(i).ZonesMatch(list.CandidateZones, difference)) continue;
-    const std::int32_t distance = list.Pattern(i).DistancePlain(glyph);
+    if (!list.pattern(i).ZonesMatch(list.CandidateZones, difference)) continue;
+    const std::int32_t distance = list.pattern(i).DistancePlain(glyph);
     if (distance < best) {
       best = distance;
-      result = list.Pattern(i).CharCode;
+      result = list.pattern(i).CharCode;
     }
   }
-  return best > TRiraVURPatternList::kAcceptDistance ? TRiraVURPatternList::NoMatchChar : result;
+  return best > PatternBank::kAcceptDistance ? PatternBank::NoMatchChar : result;
 }
 
 void BM_RecognizePlain(benchmark::State& state) {

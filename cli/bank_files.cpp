@@ -12,7 +12,7 @@ std::string DefaultBankPath() {
   return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/Default.OCR")).toStdString();
 }
 
-void LoadReadingBanks(TRiraVURPageScanner& scanner, const std::vector<std::string>& files) {
+void LoadReadingBanks(PageScanner& scanner, const std::vector<std::string>& files) {
   for (const std::string& file : files) scanner.LoadBank(file);
   if (!files.empty()) return;
   const std::string fallback = DefaultBankPath();

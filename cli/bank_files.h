@@ -14,6 +14,6 @@ std::string DefaultBankPath();
 // Appends each file's patterns to the scanner's bank, in order. Without any file, loads
 // the default bank when it exists, and warns when it does not (every glyph then reads
 // "~"). Raises std::runtime_error naming the file that cannot be loaded.
-void LoadReadingBanks(TRiraVURPageScanner& scanner, const std::vector<std::string>& files);
+void LoadReadingBanks(PageScanner& scanner, const std::vector<std::string>& files);
 
 }  // namespace lexavo::cli

@@ -14,15 +14,15 @@
 namespace lexavo::cli {
 namespace {
 
-std::vector<std::string> ReadPageFile(TRiraVURPageScanner& scanner, const std::string& path) {
+std::vector<std::string> ReadPageFile(PageScanner& scanner, const std::string& path) {
   return ReadPageLines(scanner, LoadPage(path));
 }
 
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.
-std::unique_ptr<TRiraVURPageScanner> CloneScanner(const TRiraVURPageScanner& original) {
-  auto clone = std::make_unique<TRiraVURPageScanner>();
+std::unique_ptr<PageScanner> CloneScanner(const PageScanner& original) {
+  auto clone = std::make_unique<PageScanner>();
   for (std::int32_t i = 0; i < original.Bank.Count(); ++i) {
-    clone->Bank.Add(std::make_unique<TRiraVURPattern>(original.Bank.Pattern(i)));
+    clone->Bank.Add(std::make_unique<Pattern>(original.Bank.pattern(i)));
   }
   return clone;
 }
@@ -69,7 +69,7 @@ class Board {
 
 }  // namespace
 
-void ReadPageFiles(TRiraVURPageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
+void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
                    const std::function<void(std::size_t page, const std::vector<std::string>& lines)>& on_page) {
   if (threads <= 1 || paths.size() <= 1) {
     for (std::size_t page = 0; page < paths.size(); ++page) on_page(page, ReadPageFile(scanner, paths[page]));
@@ -77,11 +77,11 @@ void ReadPageFiles(TRiraVURPageScanner& scanner, const std::vector<std::string>&
   }
 
   const std::size_t workers = std::min<std::size_t>(threads, paths.size());
-  std::vector<std::unique_ptr<TRiraVURPageScanner>> clones;
+  std::vector<std::unique_ptr<PageScanner>> clones;
   for (std::size_t i = 1; i < workers; ++i) clones.push_back(CloneScanner(scanner));
 
   Board board(paths.size());
-  auto work = [&board, &paths](TRiraVURPageScanner* own) {
+  auto work = [&board, &paths](PageScanner* own) {
     while (const auto page = board.Take()) {
       PageResult result;
       try {

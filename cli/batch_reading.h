@@ -16,7 +16,7 @@ namespace lexavo::cli {
 // all before it are read. A page that cannot be read raises its error on the calling
 // thread after the pages before it were handed on; no later page is handed on then.
 // With one thread or one page, everything runs on the calling thread with `scanner`.
-void ReadPageFiles(TRiraVURPageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
+void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
                    const std::function<void(std::size_t page, const std::vector<std::string>& lines)>& on_page);
 
 }  // namespace lexavo::cli

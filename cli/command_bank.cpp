@@ -30,11 +30,11 @@ int Info(const std::vector<std::string>& words) {
   if (args.HelpAsked()) return ShowHelp(kUsage);
   if (args.Positional().size() != 1) throw UsageError("bank info takes one bank file");
   const std::string& path = args.Positional()[0];
-  TRiraVURPatternList bank(TRiraVURPageScanner::PatternSize);
+  PatternBank bank(PageScanner::PatternSize);
   bank.LoadFromFile(path);
 
   std::array<std::size_t, 256> per_char{};
-  for (std::int32_t i = 0; i < bank.Count(); ++i) ++per_char[bank.Pattern(i).CharCode];
+  for (std::int32_t i = 0; i < bank.Count(); ++i) ++per_char[bank.pattern(i).CharCode];
   std::size_t characters = 0;
   std::string text;
   for (int ch = 0; ch < 256; ++ch) {
@@ -56,7 +56,7 @@ int Merge(const std::vector<std::string>& words) {
   const auto output = args.Value("-o");
   if (!output) throw UsageError("bank merge needs -o OUT");
   if (args.Positional().empty()) throw UsageError("bank merge needs at least one bank file to read");
-  TRiraVURPatternList bank(TRiraVURPageScanner::PatternSize);
+  PatternBank bank(PageScanner::PatternSize);
   for (const std::string& path : args.Positional()) bank.LoadFromFile(path);
   bank.SaveToFile(*output);
   return 0;

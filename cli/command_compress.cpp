@@ -5,7 +5,7 @@
 
 #include "arguments.h"
 #include "command.h"
-#include "fast_compress.h"
+#include "block_compressor.h"
 #include "memory_stream.h"
 #include "output_files.h"
 
@@ -39,10 +39,10 @@ int Run(const std::vector<std::string>& words) {
   if (!args.Positional().empty()) throw UsageError("reads standard input only: no file arguments");
 
   const std::string input = ReadStandardInput();
-  TMemoryStream source(std::vector<std::uint8_t>(input.begin(), input.end()));
-  TMemoryStream dest;
+  MemoryStream source(std::vector<std::uint8_t>(input.begin(), input.end()));
+  MemoryStream dest;
   // The compressor's buffers are large; keep them off the stack.
-  const auto compressor = std::make_unique<TFastCompress>();
+  const auto compressor = std::make_unique<BlockCompressor>();
   const std::int64_t written =
       kCompress ? compressor->CompressStream(source, dest) : compressor->DecompressStream(source, dest);
   if (written < 0) {

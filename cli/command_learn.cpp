@@ -44,7 +44,7 @@ constexpr std::int32_t kDefaultTolerance = 90;
 
 // How many valid glyphs each text line of the page holds: a recognition pass yields one
 // string per text line with one character per glyph.
-std::vector<std::size_t> GlyphsPerLine(TRiraVURPageScanner& scanner, const ImagePage& page) {
+std::vector<std::size_t> GlyphsPerLine(PageScanner& scanner, const ImagePage& page) {
   StringListSink lines;
   scanner.ReadPage(&page, 0, nullptr, &lines);
   std::vector<std::size_t> counts;
@@ -63,7 +63,7 @@ std::string Describe(const std::string& page, const TruthText& truth, const Trut
 }
 
 // Learns the page under the truth's characters, skipping the lines that do not match.
-void LearnFromTruth(TRiraVURPageScanner& scanner, const ImagePage& page, const std::string& page_path, TruthText& truth,
+void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::string& page_path, TruthText& truth,
                     bool strict, bool slow, std::int32_t tolerance) {
   std::vector<TruthText::Mismatch> mismatches;
   const auto answers = truth.AnswersFor(GlyphsPerLine(scanner, page), mismatches);
@@ -73,7 +73,7 @@ void LearnFromTruth(TRiraVURPageScanner& scanner, const ImagePage& page, const s
   }
 
   std::size_t next = 0;
-  scanner.OnLearnChar = [&](TRiraVURPageScanner&, Char1252& ch, bool& skip, bool&) {
+  scanner.OnLearnChar = [&](PageScanner&, Char1252& ch, bool& skip, bool&) {
     const bool known = next < answers.size() && answers[next].has_value();
     if (known) ch = *answers[next];
     skip = !known;
@@ -111,7 +111,7 @@ int Run(const std::vector<std::string>& words) {
 
   std::optional<TruthText> truth;
   if (truth_path) truth.emplace(*truth_path);
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   if (bank && std::filesystem::exists(*bank)) scanner.LoadBank(*bank);
 
   Progress progress("learning", pages.size());

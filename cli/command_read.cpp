@@ -52,7 +52,7 @@ int Run(const std::vector<std::string>& words) {
   if (const auto value = args.Value("--jobs"))
     jobs = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
 
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));
 
   PageTextOutput text(args.Value("-o"));

@@ -74,7 +74,7 @@ int ScanToImageFile(const ScanSource& source, const QString& device, const std::
 
 int ScanAndRead(const ScanSource& source, const QString& device, const Arguments& args) {
   // The banks first: a bank that cannot be loaded should not cost a scan.
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));
   const ScanResult scanned = ScanPageForCommandLine(source, device);
   if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());

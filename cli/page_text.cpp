@@ -7,7 +7,7 @@
 
 namespace lexavo::cli {
 
-std::vector<std::string> ReadPageLines(TRiraVURPageScanner& scanner, const PageSource& page) {
+std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page) {
   StringListSink lines;
   scanner.ReadPage(&page, 0, nullptr, &lines);
   return std::move(lines.lines);

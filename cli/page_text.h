@@ -11,7 +11,7 @@
 namespace lexavo::cli {
 
 // The page's text lines (Windows-1252), read with the scanner's bank.
-std::vector<std::string> ReadPageLines(TRiraVURPageScanner& scanner, const PageSource& page);
+std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page);
 
 // Where the text goes: to standard output as UTF-8, page by page as soon as each is read;
 // or, with an output file, saved whole at the end as the window's Save As does (plain

@@ -1,5 +1,5 @@
 // The bank file (.OCR): the bank stream (a 32-bit pattern count, then one record per
-// pattern) compressed by TFastCompress. Saving replaces the file atomically; loading checks
+// pattern) compressed by BlockCompressor. Saving replaces the file atomically; loading checks
 // the whole file before it appends the first pattern.
 //
 // The working streams and the compressor are locals of each operation: they hold nothing
@@ -17,10 +17,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "fast_compress.h"
+#include "block_compressor.h"
 #include "memory_stream.h"
 #include "pattern.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 namespace lexavo {
 
@@ -46,7 +46,7 @@ std::runtime_error BankFault(const std::string& name, const std::string& what) {
 std::string ErrorText(int error) { return std::strerror(error); }
 
 // The whole file in memory; raises "Cannot open file %s" when it cannot be opened.
-TMemoryStream ReadWholeFile(const std::string& name) {
+MemoryStream ReadWholeFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("Cannot open file " + name);
   struct stat st {};
@@ -69,7 +69,7 @@ TMemoryStream ReadWholeFile(const std::string& name) {
   }
   ::close(fd);
   bytes.resize(got);
-  return TMemoryStream(std::move(bytes));
+  return MemoryStream(std::move(bytes));
 }
 
 // Writes a temporary file beside the target, flushes it to the disk and renames it over the
@@ -137,7 +137,7 @@ void WriteFileAtomically(const std::string& name, const std::vector<std::uint8_t
 
 // --- Pattern records ---------------------------------------------------------------------
 
-void TRiraVURPattern::SaveToStream(TStream& stream) const {
+void Pattern::SaveToStream(ByteStream& stream) const {
   stream.Write(&CharCode, 1);
   std::uint8_t zones[kZoneBytes];
   for (std::size_t i = 0; i < Zones.size(); ++i) PutInt32(zones + 4 * i, Zones[i]);
@@ -147,7 +147,7 @@ void TRiraVURPattern::SaveToStream(TStream& stream) const {
   }
 }
 
-void TRiraVURPattern::LoadFromStream(TStream& stream) {
+void Pattern::LoadFromStream(ByteStream& stream) {
   stream.ReadBuffer(&CharCode, 1);
   std::uint8_t zones[kZoneBytes];
   stream.ReadBuffer(zones, sizeof zones);
@@ -159,23 +159,23 @@ void TRiraVURPattern::LoadFromStream(TStream& stream) {
 
 // --- The bank ----------------------------------------------------------------------------
 
-void TRiraVURPatternList::SaveToCompressedStream(TStream& dest) const {
-  TMemoryStream bank;
-  bank.Reserve(static_cast<std::size_t>(4 + TRiraVURPattern::RecordSize(pattern_size_) * Count()));
+void PatternBank::SaveToCompressedStream(ByteStream& dest) const {
+  MemoryStream bank;
+  bank.Reserve(static_cast<std::size_t>(4 + Pattern::RecordSize(pattern_size_) * Count()));
   std::uint8_t count[4];
   PutInt32(count, Count());
   bank.Write(count, sizeof count);
   for (const auto& pattern : patterns_) pattern->SaveToStream(bank);
   bank.SetPosition(0);
-  const auto compressor = std::make_unique<TFastCompress>();
+  const auto compressor = std::make_unique<BlockCompressor>();
   if (compressor->CompressStream(bank, dest) < 0) throw std::logic_error("bank stream could not be compressed");
 }
 
-void TRiraVURPatternList::LoadFromCompressedStream(TStream& source, const std::string& name) {
+void PatternBank::LoadFromCompressedStream(ByteStream& source, const std::string& name) {
   if (source.Position() >= source.Size()) throw BankFault(name, "is empty");
-  TMemoryStream bank;
+  MemoryStream bank;
   {
-    const auto compressor = std::make_unique<TFastCompress>();
+    const auto compressor = std::make_unique<BlockCompressor>();
     if (compressor->DecompressStream(source, bank) < 0) {
       throw BankFault(name, "is corrupt: its compressed data is malformed");
     }
@@ -189,16 +189,16 @@ void TRiraVURPatternList::LoadFromCompressedStream(TStream& source, const std::s
   bank.ReadBuffer(raw_count, sizeof raw_count);
   const std::int32_t count = GetInt32(raw_count);
   if (count <= 0) return;
-  const std::int64_t held = (bank.Size() - 4) / TRiraVURPattern::RecordSize(pattern_size_);
+  const std::int64_t held = (bank.Size() - 4) / Pattern::RecordSize(pattern_size_);
   if (count > held) {
     throw BankFault(name, "is truncated or corrupt: it promises " + std::to_string(count) +
                               " patterns but holds only " + std::to_string(held));
   }
   // Every record is there: read them aside, then append them all with nothing left to fail.
-  std::vector<std::unique_ptr<TRiraVURPattern>> loaded;
+  std::vector<std::unique_ptr<Pattern>> loaded;
   loaded.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    auto pattern = std::make_unique<TRiraVURPattern>(pattern_size_);
+    auto pattern = std::make_unique<Pattern>(pattern_size_);
     pattern->LoadFromStream(bank);
     loaded.push_back(std::move(pattern));
   }
@@ -207,14 +207,14 @@ void TRiraVURPatternList::LoadFromCompressedStream(TStream& source, const std::s
   for (auto& pattern : loaded) patterns_.push_back(std::move(pattern));
 }
 
-void TRiraVURPatternList::SaveToFile(const std::string& file_name) {
-  TMemoryStream image;
+void PatternBank::SaveToFile(const std::string& file_name) {
+  MemoryStream image;
   SaveToCompressedStream(image);
   WriteFileAtomically(file_name, image.Bytes());
 }
 
-void TRiraVURPatternList::LoadFromFile(const std::string& file_name) {
-  TMemoryStream image = ReadWholeFile(file_name);
+void PatternBank::LoadFromFile(const std::string& file_name) {
+  MemoryStream image = ReadWholeFile(file_name);
   LoadFromCompressedStream(image, file_name);
 }
 

@@ -8,9 +8,9 @@
 
 namespace lexavo {
 
-class TStream {
+class ByteStream {
  public:
-  virtual ~TStream() = default;
+  virtual ~ByteStream() = default;
 
   virtual std::int64_t Position() const = 0;
   // A position past the end is allowed: reading there gives nothing, writing fills the gap with 0.
@@ -27,10 +27,10 @@ class TStream {
 
 // A stream over bytes in memory. Growing reserves a quarter more than is needed, so a stream
 // filled by many small writes ends within about 25% of its size without quadratic copying.
-class TMemoryStream : public TStream {
+class MemoryStream : public ByteStream {
  public:
-  TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
   std::int64_t Position() const override { return position_; }
   void SetPosition(std::int64_t position) override;

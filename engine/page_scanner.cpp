@@ -50,14 +50,14 @@ void MinInto(std::uint8_t* __restrict acc, const std::uint8_t* __restrict row, s
 
 }  // namespace
 
-TRiraVURPageScanner::TRiraVURPageScanner() {
+PageScanner::PageScanner() {
   InitGreyRaster(PageRaster, PatternSize);
   InitGreyRaster(GlyphRaster, PatternSize);
 }
 
 // --- Segmentation ----------------------------------------------------------------------
 
-bool TRiraVURPageScanner::RowHoldsInk(std::int32_t row, std::int32_t left, std::int32_t right) const {
+bool PageScanner::RowHoldsInk(std::int32_t row, std::int32_t left, std::int32_t right) const {
   if (row < 0 || row >= PageRaster.Height()) return false;
   left = std::max(left, 0);
   right = std::min(right, PageRaster.Width());
@@ -65,7 +65,7 @@ bool TRiraVURPageScanner::RowHoldsInk(std::int32_t row, std::int32_t left, std::
   return std::memchr(PageRaster.ScanLine(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
 }
 
-void TRiraVURPageScanner::ComputeColumnInk(std::int32_t top, std::int32_t bottom, std::int32_t from,
+void PageScanner::ComputeColumnInk(std::int32_t top, std::int32_t bottom, std::int32_t from,
                                            std::int32_t count, std::uint8_t* out) const {
   std::fill(out, out + count, 0xFF);
   top = std::max(top, 0);
@@ -73,7 +73,7 @@ void TRiraVURPageScanner::ComputeColumnInk(std::int32_t top, std::int32_t bottom
   for (std::int32_t y = top; y < bottom; ++y) MinInto(out, PageRaster.ScanLine(y) + from, count);
 }
 
-bool TRiraVURPageScanner::FindNextLine(std::int32_t& top, std::int32_t& bottom) {
+bool PageScanner::FindNextLine(std::int32_t& top, std::int32_t& bottom) {
   const std::int32_t height = PageRaster.Height();
   const std::int32_t width = PageRaster.Width();
   while (top < height && !RowHoldsInk(top, 0, width)) ++top;
@@ -83,7 +83,7 @@ bool TRiraVURPageScanner::FindNextLine(std::int32_t& top, std::int32_t& bottom) 
   return true;
 }
 
-bool TRiraVURPageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, std::int32_t& left,
+bool PageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, std::int32_t& left,
                                        std::int32_t& right) {
   const std::int32_t width = PageRaster.Width();
   if (left >= width) return false;
@@ -133,7 +133,7 @@ bool TRiraVURPageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, st
   return false;
 }
 
-bool TRiraVURPageScanner::TrimCharRect(Rect& box) {
+bool PageScanner::TrimCharRect(Rect& box) {
   // Both searches succeed for every box the walk builds; for any other box an inkless
   // search leaves an empty height, which is rejected below.
   std::int32_t new_top = box.Top;
@@ -153,14 +153,14 @@ bool TRiraVURPageScanner::TrimCharRect(Rect& box) {
   return box.Right - box.Left >= kMinBoxSide && box.Bottom - box.Top >= kMinBoxSide;
 }
 
-void TRiraVURPageScanner::NormaliseGlyph(const Rect& box) {
+void PageScanner::NormaliseGlyph(const Rect& box) {
   // Parts of a widened box outside PageRaster read as white.
   StretchCopy(GlyphRaster, GlyphRaster.ClipRect(), PageRaster, box);
 }
 
 // --- The page walk ---------------------------------------------------------------------
 
-bool TRiraVURPageScanner::CopyPage(const PageSource& page) {
+bool PageScanner::CopyPage(const PageSource& page) {
   try {
     return page.CopyInto(PageRaster);
   } catch (...) {
@@ -169,11 +169,11 @@ bool TRiraVURPageScanner::CopyPage(const PageSource& page) {
   }
 }
 
-void TRiraVURPageScanner::ProcessPendingMessages() {
+void PageScanner::ProcessPendingMessages() {
   if (OnProcessMessages) OnProcessMessages();
 }
 
-void TRiraVURPageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
+void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
                                    const GlyphHook& glyph, const LineHook& line_end) {
   ClearOnExit forget_line(line_ink_valid_);
   std::int32_t top = 0;
@@ -212,7 +212,7 @@ void TRiraVURPageScanner::WalkPage(std::int32_t start_column, Canvas* preview, c
 
 // --- Recognition pass ------------------------------------------------------------------
 
-void TRiraVURPageScanner::ReadPage(const PageSource* page, std::int32_t start_column, Canvas* preview,
+void PageScanner::ReadPage(const PageSource* page, std::int32_t start_column, Canvas* preview,
                                    LineSink* lines) {
   if (busy_ || page == nullptr || lines == nullptr) return;
   FlagScope running(busy_);
@@ -232,17 +232,17 @@ void TRiraVURPageScanner::ReadPage(const PageSource* page, std::int32_t start_co
       [&] { lines->Append(text); });
 }
 
-void TRiraVURPageScanner::ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target,
+void PageScanner::ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target,
                                        Canvas* canvas) {
   if (target) Bank.CopyPatternTo(ch, target);
   if (canvas != nullptr) Bank.DrawPatterns(ch, canvas);
 }
 
-void TRiraVURPageScanner::ClearBank() { Bank.Clear(); }
+void PageScanner::ClearBank() { Bank.Clear(); }
 
 // --- Learning pass ---------------------------------------------------------------------
 
-void TRiraVURPageScanner::LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
+void PageScanner::LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
                                     std::int32_t tolerance, Canvas* preview, Canvas* patterns) {
   if (busy_ || page == nullptr) return;
   FlagScope running(busy_);

@@ -8,31 +8,31 @@
 #include <vector>
 
 #include "grey_raster.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 #include "platform.h"
 
 namespace lexavo {
 
-class TRiraVURPageScanner {
+class PageScanner {
  public:
   static constexpr std::int32_t PatternSize = 64;
 
   // Tells the owner each character read; the character cannot be changed.
-  using CharReadEvent = std::function<void(TRiraVURPageScanner& sender, Char1252 ch)>;
+  using CharReadEvent = std::function<void(PageScanner& sender, Char1252 ch)>;
   // Asks the owner for the true character of a glyph: `ch` arrives as the proposal and
   // leaves as the answer; `skip` drops the glyph, `stop` ends the pass.
-  using LearnCharEvent = std::function<void(TRiraVURPageScanner& sender, Char1252& ch, bool& skip, bool& stop)>;
+  using LearnCharEvent = std::function<void(PageScanner& sender, Char1252& ch, bool& skip, bool& stop)>;
 
-  TRiraVURPageScanner();
-  TRiraVURPageScanner(const TRiraVURPageScanner&) = delete;
-  TRiraVURPageScanner& operator=(const TRiraVURPageScanner&) = delete;
+  PageScanner();
+  PageScanner(const PageScanner&) = delete;
+  PageScanner& operator=(const PageScanner&) = delete;
 
   LearnCharEvent OnLearnChar;
   CharReadEvent OnCharRead;
   // The host's "process pending messages", run after each preview and each pattern drawing.
   ProcessMessages OnProcessMessages;
 
-  TRiraVURPatternList Bank{PatternSize};
+  PatternBank Bank{PatternSize};
   GreyRaster PageRaster;
   GreyRaster GlyphRaster;
 

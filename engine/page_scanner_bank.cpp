@@ -4,8 +4,8 @@
 
 namespace lexavo {
 
-void TRiraVURPageScanner::LoadBank(const std::string& file_name) { Bank.LoadFromFile(file_name); }
+void PageScanner::LoadBank(const std::string& file_name) { Bank.LoadFromFile(file_name); }
 
-void TRiraVURPageScanner::SaveBank(const std::string& file_name) { Bank.SaveToFile(file_name); }
+void PageScanner::SaveBank(const std::string& file_name) { Bank.SaveToFile(file_name); }
 
 }  // namespace lexavo

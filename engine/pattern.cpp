@@ -11,7 +11,7 @@
 
 namespace lexavo {
 
-TRiraVURPattern::TRiraVURPattern(std::int32_t size) { InitGreyRaster(Raster, size); }
+Pattern::Pattern(std::int32_t size) { InitGreyRaster(Raster, size); }
 
 namespace {
 
@@ -90,12 +90,12 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   return zones;
 }
 
-void TRiraVURPattern::ComputeZones(const GreyRaster& sample) {
+void Pattern::ComputeZones(const GreyRaster& sample) {
   const auto zones = ZonesOf(sample);
   for (std::size_t i = 0; i < zones.size(); ++i) Zones[i] = IsNew ? zones[i] : (Zones[i] + zones[i]) / 2;
 }
 
-void TRiraVURPattern::MergeSample(const GreyRaster& sample, bool slow) {
+void Pattern::MergeSample(const GreyRaster& sample, bool slow) {
   for (std::int32_t y = 0; y < Raster.Height(); ++y) {
     std::uint8_t* pattern = Raster.ScanLine(y);
     const std::uint8_t* row = sample.ScanLine(y);
@@ -113,7 +113,7 @@ void TRiraVURPattern::MergeSample(const GreyRaster& sample, bool slow) {
   IsNew = false;
 }
 
-bool TRiraVURPattern::ZonesMatch(const ZoneVector& other, std::int32_t& difference) const {
+bool Pattern::ZonesMatch(const ZoneVector& other, std::int32_t& difference) const {
   difference = 0;
   for (std::size_t i = 0; i < 4; ++i) difference += std::abs(Zones[i] - other[i]);
   return difference < 4;
@@ -145,7 +145,7 @@ std::int32_t DistanceWith(const GreyRaster& pattern, const GreyRaster& sample, K
 
 }  // namespace
 
-std::int32_t TRiraVURPattern::Distance(const GreyRaster& sample) const {
+std::int32_t Pattern::Distance(const GreyRaster& sample) const {
   return DistanceWith(Raster, sample, DistanceSumsFast);
 }
 
@@ -166,7 +166,7 @@ SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
   return ink;
 }
 
-std::int32_t TRiraVURPattern::DistanceBelow(const GreyRaster& sample, const SampleInk& ink,
+std::int32_t Pattern::DistanceBelow(const GreyRaster& sample, const SampleInk& ink,
                                             std::int32_t limit) const {
   const std::int32_t width = Raster.Width();
   const std::int32_t rows_per_chunk = (Raster.Height() + SampleInk::kChunks - 1) / SampleInk::kChunks;
@@ -196,7 +196,7 @@ std::int32_t TRiraVURPattern::DistanceBelow(const GreyRaster& sample, const Samp
   return MeanOf(total);
 }
 
-std::int32_t TRiraVURPattern::DistancePlain(const GreyRaster& sample) const {
+std::int32_t Pattern::DistancePlain(const GreyRaster& sample) const {
   return DistanceWith(Raster, sample, DistanceSumsPlain);
 }
 

@@ -10,7 +10,7 @@
 
 namespace lexavo {
 
-class TStream;
+class ByteStream;
 
 // What the bounded distance needs to know of a sample, found once per sample: its ink,
 // in all and before each of kChunks equal bands of rows, and the smallest quarter grey
@@ -30,9 +30,9 @@ SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows);
 // [3] is never non-zero when computed, [4] is never computed but is kept in bank files.
 using ZoneVector = std::array<std::int32_t, 5>;
 
-class TRiraVURPattern {
+class Pattern {
  public:
-  explicit TRiraVURPattern(std::int32_t size);
+  explicit Pattern(std::int32_t size);
 
   // Updates Zones from the sample's ink: replaced while IsNew, averaged afterwards.
   void ComputeZones(const GreyRaster& sample);
@@ -53,8 +53,8 @@ class TRiraVURPattern {
   // The pattern's bank file record (engine/bank_file.cpp): CharCode, the five Zones entries
   // as 32-bit little-endian integers, then the raster's rows from the top. IsNew is not
   // stored, and loading leaves it as it is. Loading raises when the stream ends first.
-  void SaveToStream(TStream& stream) const;
-  void LoadFromStream(TStream& stream);
+  void SaveToStream(ByteStream& stream) const;
+  void LoadFromStream(ByteStream& stream);
   // Bytes of one record for patterns of the given size: 4117 for 64.
   static std::int64_t RecordSize(std::int32_t size) { return 21 + std::int64_t{size} * size; }
 

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "memory_stream.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
-using lexavo::TMemoryStream;
-using lexavo::TRiraVURPatternList;
+using lexavo::MemoryStream;
+using lexavo::PatternBank;
 
 namespace {
 
-bool SamePatterns(const TRiraVURPatternList& a, std::int32_t from, const TRiraVURPatternList& b) {
+bool SamePatterns(const PatternBank& a, std::int32_t from, const PatternBank& b) {
   if (a.Count() - from != b.Count()) return false;
   for (std::int32_t i = 0; i < b.Count(); ++i) {
-    const auto& p = a.Pattern(from + i);
-    const auto& q = b.Pattern(i);
+    const auto& p = a.pattern(from + i);
+    const auto& q = b.pattern(i);
     if (p.CharCode != q.CharCode || p.Zones != q.Zones || !(p.Raster == q.Raster)) return false;
   }
   return true;
@@ -28,14 +28,14 @@ bool SamePatterns(const TRiraVURPatternList& a, std::int32_t from, const TRiraVU
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.Learn('A', [] {
     lexavo::GreyRaster glyph(64, 64);
     for (int y = 10; y < 50; ++y) glyph.ScanLine(y)[20] = lexavo::kInk;
     return glyph;
   }(), false, 90);
 
-  TMemoryStream image(std::vector<std::uint8_t>(data, data + size));
+  MemoryStream image(std::vector<std::uint8_t>(data, data + size));
   try {
     bank.LoadFromCompressedStream(image, "fuzz.OCR");
   } catch (const std::runtime_error&) {
@@ -43,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (std::int32_t i = 1; i < bank.Count(); ++i) {
-    if (!bank.Pattern(i).IsNew) std::abort();
+    if (!bank.pattern(i).IsNew) std::abort();
   }
 
-  TMemoryStream saved;
+  MemoryStream saved;
   bank.SaveToCompressedStream(saved);
   saved.SetPosition(0);
-  TRiraVURPatternList again(64);
+  PatternBank again(64);
   again.LoadFromCompressedStream(saved, "again.OCR");
   if (!SamePatterns(bank, 0, again)) std::abort();
   return 0;

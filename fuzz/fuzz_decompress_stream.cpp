@@ -7,26 +7,26 @@
 #include <memory>
 #include <vector>
 
-#include "fast_compress.h"
+#include "block_compressor.h"
 #include "memory_stream.h"
 
-using lexavo::TFastCompress;
-using lexavo::TMemoryStream;
+using lexavo::BlockCompressor;
+using lexavo::MemoryStream;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const auto compressor = std::make_unique<TFastCompress>();
+  static const auto compressor = std::make_unique<BlockCompressor>();
   const std::vector<std::uint8_t> input(data, data + size);
 
-  TMemoryStream frames(input);
-  TMemoryStream expanded;
+  MemoryStream frames(input);
+  MemoryStream expanded;
   const std::int64_t written = compressor->DecompressStream(frames, expanded);
   if (written < -1 || (written >= 0 && written != expanded.Size())) std::abort();
 
-  TMemoryStream source(input);
-  TMemoryStream packed;
+  MemoryStream source(input);
+  MemoryStream packed;
   if (compressor->CompressStream(source, packed) != packed.Size()) std::abort();
   packed.SetPosition(0);
-  TMemoryStream back;
+  MemoryStream back;
   if (compressor->DecompressStream(packed, back) != static_cast<std::int64_t>(size)) std::abort();
   if (size != 0 && std::memcmp(back.Bytes().data(), data, size) != 0) std::abort();
   return 0;

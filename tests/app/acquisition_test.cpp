@@ -23,7 +23,7 @@
 
 using lexavo::ScanDevice;
 using lexavo::ScanRequest;
-using lexavo::TFormMain;
+using lexavo::MainWindow;
 using lexavo::test_support::SaneTestConfig;
 using lexavo::testing::WindowUnderTest;
 
@@ -38,7 +38,7 @@ constexpr QSize kPageAt300(944, 1181);
 const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-delay true",
                               "read-delay-duration 500000"};
 
-QRect Fitted(const TFormMain& w) {
+QRect Fitted(const MainWindow& w) {
   const QImage& page = w.ImagePage->Picture();
   const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), w.ScrollBox->width(), w.ScrollBox->height());
   return {b->Left, b->Top, b->Width, b->Height};
@@ -52,7 +52,7 @@ QStringList Names(const std::vector<ScanDevice>& devices) {
 
 // What a scan that changes nothing must leave as it was.
 struct WindowState {
-  explicit WindowState(const TFormMain& w)
+  explicit WindowState(const MainWindow& w)
       : page(w.ImagePage->Picture()),
         geometry(w.ImagePage->geometry()),
         zoom_100(w.BtnZ100x100->isChecked()),
@@ -66,7 +66,7 @@ struct WindowState {
   QString text;
 };
 
-void VerifyCommandsFree(const TFormMain& w) {
+void VerifyCommandsFree(const MainWindow& w) {
   QVERIFY(!w.ScanRunning());
   for (const QToolButton* button : {w.BtnRapid, w.BtnScanPage, w.BtnSelSrc, w.BtnLoadPage, w.BtnEvalPage,
                                     w.BtnLearnPage}) {
@@ -84,7 +84,7 @@ class AcquisitionTest : public QObject {
   // Every test starts with the built-in page in 100 % on the given sheet, and some text
   // in the text view.
   static void Prepare(WindowUnderTest& under_test, QWidget* sheet) {
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.BtnZ100x100->click();
     w.RichEditText->setPlainText(QStringLiteral("what was read before"));
@@ -95,7 +95,7 @@ class AcquisitionTest : public QObject {
     };
   }
 
-  static void WaitForScanEnd(const TFormMain& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.ScanRunning(), 60000); }
+  static void WaitForScanEnd(const MainWindow& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.ScanRunning(), 60000); }
 
  private slots:
   void init() { SaneTestConfig::Instance().UseTestDevice(); }
@@ -116,7 +116,7 @@ class AcquisitionTest : public QObject {
     QFETCH(QImage::Format, format);
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetText);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
@@ -160,7 +160,7 @@ class AcquisitionTest : public QObject {
   void AquirePageCancelledInItsDialogChangesNothing() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetRecog);
     const WindowState before(w);
     int shown = 0;
@@ -179,7 +179,7 @@ class AcquisitionTest : public QObject {
   void RapidOcrEndsOnTheTextViewWithTheRecognisedText() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetLearn);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
@@ -211,7 +211,7 @@ class AcquisitionTest : public QObject {
   void SourceListsTheDevicesAndRemembersTheChoice() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetRecog);
     QStringList offered;
     QStringList current;
@@ -252,7 +252,7 @@ class AcquisitionTest : public QObject {
     SaneTestConfig::Instance().UseNoDevice();
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetRecog);
     int chooser_shown = 0;
     w.RunSourceDialog = [&](const std::vector<ScanDevice>&, const QString&) -> std::optional<QString> {
@@ -277,7 +277,7 @@ class AcquisitionTest : public QObject {
     SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetRecog);
     const WindowState before(w);
 
@@ -305,7 +305,7 @@ class AcquisitionTest : public QObject {
     SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Prepare(under_test, w.TabSheetRecog);
     const WindowState before(w);
     w.BtnRapid->click();

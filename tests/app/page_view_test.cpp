@@ -14,7 +14,7 @@
 #include "zoom.h"
 
 using lexavo::ImageBounds;
-using lexavo::TFormMain;
+using lexavo::MainWindow;
 using lexavo::testing::WindowUnderTest;
 
 namespace {
@@ -34,12 +34,12 @@ QString SavedPage(const QTemporaryDir& folder, const QString& name, const QImage
 
 QRect Bounds(const ImageBounds& b) { return {b.Left, b.Top, b.Width, b.Height}; }
 
-QRect Fitted(const TFormMain& w) {
+QRect Fitted(const MainWindow& w) {
   const QImage& page = w.ImagePage->Picture();
   return Bounds(*lexavo::FitToWindowBounds(page.width(), page.height(), w.ScrollBox->width(), w.ScrollBox->height()));
 }
 
-QRect PageWidth(const TFormMain& w) {
+QRect PageWidth(const MainWindow& w) {
   const QImage& page = w.ImagePage->Picture();
   return Bounds(lexavo::PageWidthBounds(page.width(), page.height(), w.ScrollBox->width()));
 }
@@ -52,7 +52,7 @@ class PageViewTest : public QObject {
   void LoadPageShowsTheFileFittedToTheWindow() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.BtnZ100x100->click();
 
@@ -79,7 +79,7 @@ class PageViewTest : public QObject {
   void AnUnreadablePageFileIsReportedAndThePageKept() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.ImagePage->SetPicture(BlankPage(400, 500));
     w.BtnZPageW->click();
@@ -102,7 +102,7 @@ class PageViewTest : public QObject {
   void ZoomModesAndResizing() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.ImagePage->SetPicture(BlankPage(1764, 3080));
 
@@ -129,7 +129,7 @@ class PageViewTest : public QObject {
   void APageWithoutWidth() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.ImagePage->SetPicture(BlankPage(300, 400));
     w.BtnZToFit->click();
@@ -146,7 +146,7 @@ class PageViewTest : public QObject {
   void SavePageWritesAWindowsBitmap() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.ImagePage->SetPicture(lexavo::testing::LetterPage({"AB"}));
 
     // Save Bank leaves its default extension on the shared dialog; Save Page sets none.
@@ -169,7 +169,7 @@ class PageViewTest : public QObject {
   void ADroppedPageFileLoadsLikeLoadPage() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     w.BtnZ100x100->click();
     const QString bitmap = SavedPage(folder, "dropped.bmp", BlankPage(2000, 1000), "BMP");

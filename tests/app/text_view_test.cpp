@@ -22,7 +22,7 @@
 #include "rtf_test_support.h"
 #include "window_fixture.h"
 
-using lexavo::TFormMain;
+using lexavo::MainWindow;
 using lexavo::testing::BlockTexts;
 using lexavo::testing::LetterPage;
 using lexavo::testing::Look;
@@ -62,27 +62,27 @@ QByteArray Read(const QString& file_name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Qt::Alignment AlignmentOf(const TFormMain& w, int block) {
+Qt::Alignment AlignmentOf(const MainWindow& w, int block) {
   return w.RichEditText->document()->findBlockByNumber(block).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
 }
 
-const QTextList* ListOf(const TFormMain& w, int block) {
+const QTextList* ListOf(const MainWindow& w, int block) {
   return w.RichEditText->document()->findBlockByNumber(block).textList();
 }
 
 // One command of the toolbar that formats characters, and how its result looks.
 struct CharacterCommand {
   const char* name;
-  std::function<void(TFormMain&)> run;
+  std::function<void(MainWindow&)> run;
   std::function<bool(const Look&)> applied;
 };
 
 const CharacterCommand kCharacterCommands[] = {
-    {"size 24", [](TFormMain& w) { Pick(w.CBSizeRich, "24"); }, [](const Look& l) { return l.points == 24; }},
-    {"font", [](TFormMain& w) { Pick(w.CBFontRich, "Liberation Serif"); },
+    {"size 24", [](MainWindow& w) { Pick(w.CBSizeRich, "24"); }, [](const Look& l) { return l.points == 24; }},
+    {"font", [](MainWindow& w) { Pick(w.CBFontRich, "Liberation Serif"); },
      [](const Look& l) { return l.family == "Liberation Serif"; }},
-    {"colour", [](TFormMain& w) { Pick(w.CBColorRich, "Red"); }, [](const Look& l) { return l.colour == kRed; }},
-    {"bold", [](TFormMain& w) { Click(w.BtnFntBold); }, [](const Look& l) { return l.bold; }},
+    {"colour", [](MainWindow& w) { Pick(w.CBColorRich, "Red"); }, [](const Look& l) { return l.colour == kRed; }},
+    {"bold", [](MainWindow& w) { Click(w.BtnFntBold); }, [](const Look& l) { return l.bold; }},
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ class TextViewTest : public QObject {
     for (const CharacterCommand& command : kCharacterCommands) {
       QTemporaryDir folder;
       WindowUnderTest under_test(folder.path());
-      TFormMain& w = under_test.window;
+      MainWindow& w = under_test.window;
       under_test.ShowSheet(w.TabSheetText);
       command.run(w);
       // Clicking into the empty view or pressing keys that move the caret does not lose it;
@@ -111,7 +111,7 @@ class TextViewTest : public QObject {
     // view later takes it too.
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     Pick(w.CBSizeRich, "24");
     Click(w.BtnFntItal);
     Pick(w.CBColorRich, "Red");
@@ -126,7 +126,7 @@ class TextViewTest : public QObject {
     for (const CharacterCommand& command : kCharacterCommands) {
       QTemporaryDir folder;
       WindowUnderTest under_test(folder.path());
-      TFormMain& w = under_test.window;
+      MainWindow& w = under_test.window;
       w.RichEditText->setPlainText("one two");
       QTextDocument& document = *w.RichEditText->document();
 
@@ -152,7 +152,7 @@ class TextViewTest : public QObject {
   void AFontNameTypedIntoTheBoxPicksAnInstalledFontOnly() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText("text");
     Select(w.RichEditText, 0, 4);
     const int fonts = w.CBFontRich->count();
@@ -169,7 +169,7 @@ class TextViewTest : public QObject {
   void StyleButtonsSetTheWholeStyle() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText("struck text");
     QTextCharFormat struck;
     struck.setFontStrikeOut(true);
@@ -201,7 +201,7 @@ class TextViewTest : public QObject {
   void AlignmentAndBulletsGoToTheSelectedParagraphs() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText("one\ntwo\nthree");
     Select(w.RichEditText, 1, 5);  // from "one" into "two"
 
@@ -232,7 +232,7 @@ class TextViewTest : public QObject {
   void ToolbarFollowsTheCaretWithoutFormattingAnything() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     QTextDocument& document = *w.RichEditText->document();
     {
       QTextCursor cursor(&document);
@@ -317,7 +317,7 @@ class TextViewTest : public QObject {
   void EveryFormattingCommandHandsTheFocusBackToTheEditor() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetText);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -357,7 +357,7 @@ class TextViewTest : public QObject {
     QFETCH(bool, plain);
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText(QString::fromUtf8("Héllo\nworld"));
     Select(w.RichEditText, 0, 5);
     Click(w.BtnFntBold);
@@ -391,7 +391,7 @@ class TextViewTest : public QObject {
   void CancelledDialogsChangeNothing() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText("kept");
     Click(w.BtnSaveText);
     Click(w.BtnOpenText);
@@ -407,7 +407,7 @@ class TextViewTest : public QObject {
   void OpenReadsRichTextByContentAndAnythingElseAsPlainText() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     const QTextDocument& document = *w.RichEditText->document();
 
     // Plain text under a rich-text name: shown unformatted, in the view's default format.
@@ -443,7 +443,7 @@ class TextViewTest : public QObject {
   void FormattedTextSurvivesSavingAndOpening() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetText);
     Pick(w.CBSizeRich, "18");
     QTest::keyClicks(w.RichEditText, "Title");
@@ -491,7 +491,7 @@ class TextViewTest : public QObject {
   void FileErrorsShowTheErrorBoxAndKeepTheView() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.RichEditText->setPlainText("kept");
     Select(w.RichEditText, 0, 4);
     Click(w.BtnFntBold);
@@ -514,7 +514,7 @@ class TextViewTest : public QObject {
   void RecognisedTextTakesTheViewsDefaultFormat() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetText);
     Pick(w.CBSizeRich, "24");  // the empty view's default format
     QTest::keyClicks(w.RichEditText, "old");

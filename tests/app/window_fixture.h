@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "char_grid.h"
-#include "form_main.h"
+#include "main_window.h"
 
 namespace lexavo::testing {
 
@@ -73,7 +73,7 @@ struct WindowUnderTest {
     QString default_suffix;
   };
 
-  TFormMain window;
+  MainWindow window;
   // Names the next dialogs return; an empty list cancels.
   std::vector<QString> chosen_files;
   std::vector<DialogRun> dialogs;
@@ -85,7 +85,7 @@ struct WindowUnderTest {
 // answered with Break Learning, so that a faulty window cannot hang the test.
 class AnswerScript : public QObject {
  public:
-  AnswerScript(TFormMain& window, std::vector<std::function<void()>> answers)
+  AnswerScript(MainWindow& window, std::vector<std::function<void()>> answers)
       : window_(window), answers_(std::move(answers)) {
     connect(&timer_, &QTimer::timeout, this, &AnswerScript::Tick);
     timer_.start(0);
@@ -109,7 +109,7 @@ class AnswerScript : public QObject {
     answering_ = false;
   }
 
-  TFormMain& window_;
+  MainWindow& window_;
   std::vector<std::function<void()>> answers_;
   std::size_t next_ = 0;
   bool answering_ = false;

@@ -19,14 +19,14 @@
 #include "zoom.h"
 #include "window_fixture.h"
 
-using lexavo::TFormMain;
+using lexavo::MainWindow;
 using lexavo::testing::LetterPage;
 using lexavo::testing::WindowUnderTest;
 
 namespace {
 
 // Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
-void LearnFormatted(TFormMain& window, const QStringList& lines) {
+void LearnFormatted(MainWindow& window, const QStringList& lines) {
   window.ImagePage->SetPicture(LetterPage(lines));
   window.CheckBoxLearnFormat->setChecked(true);
   window.BtnLearnPageClick();
@@ -37,7 +37,7 @@ void LearnFormatted(TFormMain& window, const QStringList& lines) {
 // number of its patterns.
 int WriteBank(const QString& file_name, const QStringList& lines) {
   QTemporaryDir folder;
-  TFormMain window(folder.path());
+  MainWindow window(folder.path());
   LearnFormatted(window, lines);
   window.Scanner->SaveBank(QFile::encodeName(file_name).toStdString());
   return window.Scanner->Bank.Count();
@@ -67,7 +67,7 @@ class WindowTest : public QObject {
   void StartsAsDesigned() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -123,7 +123,7 @@ class WindowTest : public QObject {
 
   void NamesEveryControlByItsDesignName() {
     QTemporaryDir folder;
-    TFormMain w(folder.path());
+    MainWindow w(folder.path());
     const char* names[] = {
         "PanelTop", "BtnRapid", "BtnScanPage", "BtnSelSrc", "BtnLoadPage", "BtnSavePage", "PageControl",
         "TabSheetRecog", "PanelImageTop", "BtnZToFit", "BtnZ100x100", "BtnZPageW", "BtnEvalPage", "Label4",
@@ -153,7 +153,7 @@ class WindowTest : public QObject {
     QFETCH(QString, button);
     QFETCH(bool, has_picture);
     QTemporaryDir folder;
-    TFormMain w(folder.path());
+    MainWindow w(folder.path());
     const auto* speed_button = w.findChild<QToolButton*>(button);
     QVERIFY(speed_button != nullptr);
     QCOMPARE(!speed_button->icon().pixmap(16, 16).isNull(), has_picture);
@@ -161,7 +161,7 @@ class WindowTest : public QObject {
 
   void DesignFontsResolveToMetricCompatibleFonts() {
     QTemporaryDir folder;
-    TFormMain w(folder.path());
+    MainWindow w(folder.path());
     QCOMPARE(QFontInfo(w.StringGrid->font()).family(), QStringLiteral("Liberation Sans"));
     QVERIFY(QFontInfo(w.StringGrid->font()).bold());
     QCOMPARE(QFontInfo(w.StaticTextChar->font()).family(), QStringLiteral("Liberation Serif"));
@@ -186,7 +186,7 @@ class WindowTest : public QObject {
     QFETCH(int, row);
     QFETCH(QString, text);
     QTemporaryDir folder;
-    TFormMain w(folder.path());
+    MainWindow w(folder.path());
     QCOMPARE(w.StringGrid->item(row, column)->text(), text);
     QVERIFY(!(w.StringGrid->item(row, column)->flags() & Qt::ItemIsEditable));
   }
@@ -194,7 +194,7 @@ class WindowTest : public QObject {
   void StatusBarShowsTheLongHintOfTheControlUnderTheMouse() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetLearn);
     QTest::mouseMove(w.TrackBarTol);
     QTRY_COMPARE(w.StatusBar->currentMessage(), QStringLiteral("Change Learning Tolerance"));
@@ -249,7 +249,7 @@ class WindowTest : public QObject {
     const QString bank = folder.filePath("letters.OCR");
     const int patterns = WriteBank(bank, {"AAA", "BB"});
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
 
     under_test.chosen_files = {bank, bank};
     w.BtnLoadBank->click();
@@ -274,7 +274,7 @@ class WindowTest : public QObject {
   void SaveBankWritesWhatLoadBankReads() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     LearnFormatted(w, {"AA", "BBB"});
     const int patterns = w.Scanner->Bank.Count();
     QVERIFY(patterns > 0);
@@ -303,7 +303,7 @@ class WindowTest : public QObject {
     WriteFile(damaged, original.readAll().left(static_cast<qsizetype>(original.size() / 2)));
 
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.chosen_files = {good, damaged, folder.filePath("missing.OCR")};
     w.BtnLoadBank->click();
     w.BtnLoadBank->click();
@@ -320,7 +320,7 @@ class WindowTest : public QObject {
   void GridShowsACharactersPatternsWhileIdle() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     LearnFormatted(w, {"AAA", "BBB"});
     under_test.ShowSheet(w.TabSheetLearn);
 
@@ -337,7 +337,7 @@ class WindowTest : public QObject {
 
   void ToleranceLabelFollowsTheTrackBar() {
     QTemporaryDir folder;
-    TFormMain w(folder.path());
+    MainWindow w(folder.path());
     w.TrackBarTol->setValue(55);
     QCOMPARE(w.LabelTol->text(), QStringLiteral("Tolerance = 55"));
     w.TrackBarTol->setValue(0);

@@ -15,7 +15,7 @@
 #include "qt_platform.h"
 #include "window_fixture.h"
 
-using lexavo::TFormMain;
+using lexavo::MainWindow;
 using lexavo::testing::AnswerScript;
 using lexavo::testing::LetterPage;
 using lexavo::testing::WindowUnderTest;
@@ -23,9 +23,9 @@ using lexavo::testing::WindowUnderTest;
 namespace {
 
 // The characters of the bank's patterns in list order.
-QString BankChars(const TFormMain& w) {
+QString BankChars(const MainWindow& w) {
   QString chars;
-  for (int i = 0; i < w.Scanner->Bank.Count(); ++i) chars += QChar(w.Scanner->Bank.Pattern(i).CharCode);
+  for (int i = 0; i < w.Scanner->Bank.Count(); ++i) chars += QChar(w.Scanner->Bank.pattern(i).CharCode);
   return chars;
 }
 
@@ -47,7 +47,7 @@ bool HasInk(const lexavo::PaintBox& box) {
   return false;
 }
 
-void LearnFormatted(TFormMain& w, const QStringList& lines) {
+void LearnFormatted(MainWindow& w, const QStringList& lines) {
   w.ImagePage->SetPicture(LetterPage(lines));
   w.CheckBoxLearnFormat->setChecked(true);
   w.BtnLearnPage->click();
@@ -65,7 +65,7 @@ struct LockState {
   QString grid_label;
 };
 
-LockState LockStateOf(const TFormMain& w) {
+LockState LockStateOf(const MainWindow& w) {
   LockState state;
   for (QWidget* control : {static_cast<QWidget*>(w.BtnRapid), static_cast<QWidget*>(w.BtnScanPage),
                            static_cast<QWidget*>(w.BtnSelSrc), static_cast<QWidget*>(w.BtnLoadPage),
@@ -84,7 +84,7 @@ LockState LockStateOf(const TFormMain& w) {
   return state;
 }
 
-void VerifyIdle(const TFormMain& w) {
+void VerifyIdle(const MainWindow& w) {
   const LockState state = LockStateOf(w);
   QVERIFY(!state.locked_enabled.contains(false));
   QVERIFY(state.recognize_tab_visible);
@@ -102,7 +102,7 @@ class WorkflowTest : public QObject {
   void RecognizeFillsTheTextViewOneParagraphPerLine() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     LearnFormatted(w, {"AAAA", "BBBB", "CCCC"});
     under_test.ShowSheet(w.TabSheetRecog);
 
@@ -126,7 +126,7 @@ class WorkflowTest : public QObject {
   void RecognizeWithAnEmptyBankReadsNoMatch() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     w.ImagePage->SetPicture(LetterPage({"AB", "<b>"}));
     w.BtnEvalPage->click();
     // The text is taken literally, never as markup.
@@ -137,7 +137,7 @@ class WorkflowTest : public QObject {
   void RecognizesTheBuiltInSheet() {
     // The build writes Default.OCR beside the programs, the tests included.
     WindowUnderTest under_test(QCoreApplication::applicationDirPath());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
     QVERIFY2(w.Scanner->Bank.Count() > 0, "Default.OCR beside the program was loaded");
@@ -160,7 +160,7 @@ class WorkflowTest : public QObject {
   void FormattedLearningAsksNothing() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetLearn);
     w.ImagePage->SetPicture(LetterPage({"AAA", "BBB"}));
     w.CheckBoxLearnFormat->setChecked(true);
@@ -190,7 +190,7 @@ class WorkflowTest : public QObject {
   void InteractiveLearningTakesTheAnswerFromTheGrid() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetLearn);
     w.ImagePage->SetPicture(LetterPage({"AAB"}));
     AnswerScript script(w, {
@@ -215,7 +215,7 @@ class WorkflowTest : public QObject {
   void SkipDropsAGlyphAndBreakEndsThePass() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetLearn);
     w.ImagePage->SetPicture(LetterPage({"ABC"}));
     LockState locked;
@@ -247,7 +247,7 @@ class WorkflowTest : public QObject {
   void ClosingDuringAPassWaitsForItsEnd() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetLearn);
     w.ImagePage->SetPicture(LetterPage({"AB"}));
     bool open_after_close = false;
@@ -270,7 +270,7 @@ class WorkflowTest : public QObject {
   void NoSecondPassStartsInsideARunningOne() {
     QTemporaryDir folder;
     WindowUnderTest under_test(folder.path());
-    TFormMain& w = under_test.window;
+    MainWindow& w = under_test.window;
     LearnFormatted(w, {"AAAA", "BBBB"});
     under_test.ShowSheet(w.TabSheetRecog);
     const int patterns = w.Scanner->Bank.Count();

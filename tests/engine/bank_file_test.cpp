@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "fast_compress.h"
+#include "block_compressor.h"
 #include "memory_stream.h"
 #include "pattern.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 namespace lexavo {
 namespace {
@@ -72,9 +72,9 @@ void WriteFile(const std::string& name, const Bytes& bytes) {
 
 // The compressed image of an uncompressed bank stream, as a bank file holds it.
 Bytes Compress(const Bytes& bank_stream) {
-  auto fc = std::make_unique<TFastCompress>();
-  TMemoryStream in(bank_stream);
-  TMemoryStream out;
+  auto fc = std::make_unique<BlockCompressor>();
+  MemoryStream in(bank_stream);
+  MemoryStream out;
   fc->CompressStream(in, out);
   return out.Bytes();
 }
@@ -85,8 +85,8 @@ Bytes Int32Le(std::int32_t value) {
           static_cast<std::uint8_t>(u >> 24)};
 }
 
-std::unique_ptr<TRiraVURPattern> RandomPattern(std::mt19937& rng, bool noisy) {
-  auto pattern = std::make_unique<TRiraVURPattern>(64);
+std::unique_ptr<Pattern> RandomPattern(std::mt19937& rng, bool noisy) {
+  auto pattern = std::make_unique<Pattern>(64);
   pattern->CharCode = static_cast<Char1252>(rng());
   for (auto& zone : pattern->Zones) zone = static_cast<std::int32_t>(rng());
   pattern->IsNew = (rng() & 1) != 0;
@@ -104,7 +104,7 @@ std::unique_ptr<TRiraVURPattern> RandomPattern(std::mt19937& rng, bool noisy) {
   return pattern;
 }
 
-void FillBank(TRiraVURPatternList& bank, int count, unsigned seed) {
+void FillBank(PatternBank& bank, int count, unsigned seed) {
   std::mt19937 rng(seed);
   for (int i = 0; i < count; ++i) bank.Add(RandomPattern(rng, i % 3 == 2));
 }
@@ -117,10 +117,10 @@ struct Stored {
   bool operator==(const Stored&) const = default;
 };
 
-std::vector<Stored> Contents(const TRiraVURPatternList& bank) {
+std::vector<Stored> Contents(const PatternBank& bank) {
   std::vector<Stored> out;
   for (std::int32_t i = 0; i < bank.Count(); ++i) {
-    const TRiraVURPattern& p = bank.Pattern(i);
+    const Pattern& p = bank.pattern(i);
     out.push_back({p.CharCode, p.Zones, p.Raster});
   }
   return out;
@@ -138,16 +138,16 @@ std::string ErrorOf(const std::function<void()>& action) {
 // --- Pattern records -------------------------------------------------------------------------
 
 TEST(BankFile, PatternRecordLayout) {
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   pattern.CharCode = 0x41;
   pattern.Zones = {1, -2, 0x01020304, 7, -2147483647 - 1};
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) pattern.Raster.ScanLine(y)[x] = static_cast<std::uint8_t>((y * 64 + x) % 255);
-  TMemoryStream stream;
+  MemoryStream stream;
   pattern.SaveToStream(stream);
   const Bytes& bytes = stream.Bytes();
   ASSERT_EQ(bytes.size(), 4117u);
-  ASSERT_EQ(TRiraVURPattern::RecordSize(64), 4117);
+  ASSERT_EQ(Pattern::RecordSize(64), 4117);
   struct Field {
     std::size_t offset;
     const char* hex;
@@ -169,7 +169,7 @@ TEST(BankFile, PatternRecordLayout) {
         << "offset " << f.offset;
   }
 
-  TRiraVURPattern back(64);
+  Pattern back(64);
   back.IsNew = false;
   stream.SetPosition(0);
   back.LoadFromStream(stream);
@@ -181,10 +181,10 @@ TEST(BankFile, PatternRecordLayout) {
 }
 
 TEST(BankFile, PatternLoadRaisesWhenTheRecordIsCutOff) {
-  TRiraVURPattern pattern(64);
-  TMemoryStream stream;
+  Pattern pattern(64);
+  MemoryStream stream;
   pattern.SaveToStream(stream);
-  TMemoryStream cut(Bytes(stream.Bytes().begin(), stream.Bytes().end() - 1));
+  MemoryStream cut(Bytes(stream.Bytes().begin(), stream.Bytes().end() - 1));
   EXPECT_THROW(pattern.LoadFromStream(cut), std::runtime_error);
 }
 
@@ -205,9 +205,9 @@ TEST(BankFile, WorkedExamples) {
   for (const Case& c : cases) {
     TempDir dir;
     const std::string name = dir.File("bank.OCR");
-    TRiraVURPatternList bank(64);
+    PatternBank bank(64);
     for (int i = 0; i < c.patterns; ++i) {
-      auto pattern = std::make_unique<TRiraVURPattern>(64);
+      auto pattern = std::make_unique<Pattern>(64);
       pattern->CharCode = 0x41;
       bank.Add(std::move(pattern));
     }
@@ -215,11 +215,11 @@ TEST(BankFile, WorkedExamples) {
     EXPECT_EQ(Hex(ReadFile(name)), c.file) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"}) << c.what << ": no temporary file left";
 
-    TMemoryStream image;
+    MemoryStream image;
     bank.SaveToCompressedStream(image);
     EXPECT_EQ(Hex(image.Bytes()), c.file) << c.what;
 
-    TRiraVURPatternList loaded(64);
+    PatternBank loaded(64);
     loaded.LoadFromFile(name);
     EXPECT_EQ(loaded.Count(), c.patterns) << c.what;
     EXPECT_EQ(Contents(loaded), Contents(bank)) << c.what;
@@ -228,15 +228,15 @@ TEST(BankFile, WorkedExamples) {
 
 // The one-pattern bank's stream is 4121 bytes: two blocks of 4096 and 25 bytes.
 TEST(BankFile, OnePatternStreamIsTwoBlocks) {
-  TRiraVURPatternList bank(64);
-  auto pattern = std::make_unique<TRiraVURPattern>(64);
+  PatternBank bank(64);
+  auto pattern = std::make_unique<Pattern>(64);
   pattern->CharCode = 0x41;
   bank.Add(std::move(pattern));
-  TMemoryStream image;
+  MemoryStream image;
   bank.SaveToCompressedStream(image);
-  auto fc = std::make_unique<TFastCompress>();
+  auto fc = std::make_unique<BlockCompressor>();
   image.SetPosition(0);
-  TMemoryStream stream;
+  MemoryStream stream;
   EXPECT_EQ(fc->DecompressStream(image, stream), 4121);
   const Bytes& bytes = stream.Bytes();
   EXPECT_EQ(Hex(Bytes(bytes.begin(), bytes.begin() + 5)), "01 00 00 00 41");
@@ -246,8 +246,8 @@ TEST(BankFile, OnePatternStreamIsTwoBlocks) {
   std::size_t at = 0;
   while (at < file.size()) {
     const int length = file[at] | file[at + 1] << 8;
-    Bytes out(TFastCompress::kBufferSize);
-    expanded.push_back(fc->DecompressBlock(file.data() + at + 2, out.data(), length, TFastCompress::kBufferSize));
+    Bytes out(BlockCompressor::kBufferSize);
+    expanded.push_back(fc->DecompressBlock(file.data() + at + 2, out.data(), length, BlockCompressor::kBufferSize));
     at += 2 + static_cast<std::size_t>(length);
   }
   EXPECT_EQ(expanded, (std::vector<int>{4096, 25}));
@@ -258,11 +258,11 @@ TEST(BankFile, OnePatternStreamIsTwoBlocks) {
 TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
   TempDir dir;
   const std::string name = dir.File("many.OCR");
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 40, 1);
   const auto before = Contents(bank);
   const Bytes image_before = [&] {
-    TMemoryStream image;
+    MemoryStream image;
     bank.SaveToCompressedStream(image);
     return image.Bytes();
   }();
@@ -272,7 +272,7 @@ TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
   bank.Clear();
   bank.LoadFromFile(name);
   EXPECT_EQ(Contents(bank), before);
-  for (std::int32_t i = 0; i < bank.Count(); ++i) EXPECT_TRUE(bank.Pattern(i).IsNew) << i;
+  for (std::int32_t i = 0; i < bank.Count(); ++i) EXPECT_TRUE(bank.pattern(i).IsNew) << i;
   // Saving the loaded bank writes the same bytes again.
   bank.SaveToFile(name);
   EXPECT_EQ(ReadFile(name), image_before);
@@ -281,11 +281,11 @@ TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
 TEST(BankFile, LoadingAppendsAndTwiceDoubles) {
   TempDir dir;
   const std::string name = dir.File("bank.OCR");
-  TRiraVURPatternList source(64);
+  PatternBank source(64);
   FillBank(source, 5, 2);
   source.SaveToFile(name);
 
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 3, 3);
   const auto old = Contents(bank);
   bank.LoadFromFile(name);
@@ -298,15 +298,15 @@ TEST(BankFile, LoadingAppendsAndTwiceDoubles) {
 }
 
 TEST(BankFile, CountZeroOrNegativeAddsNothing) {
-  TRiraVURPattern pattern(64);
-  TMemoryStream record;
+  Pattern pattern(64);
+  MemoryStream record;
   pattern.SaveToStream(record);
   for (std::int32_t count : {0, -1, -5, -2147483647 - 1}) {
     for (bool with_record : {false, true}) {
       Bytes stream = Int32Le(count);
       if (with_record) stream.insert(stream.end(), record.Bytes().begin(), record.Bytes().end());
-      TMemoryStream image(Compress(stream));
-      TRiraVURPatternList bank(64);
+      MemoryStream image(Compress(stream));
+      PatternBank bank(64);
       FillBank(bank, 2, 4);
       const auto old = Contents(bank);
       EXPECT_NO_THROW(bank.LoadFromCompressedStream(image, "x.OCR")) << count;
@@ -317,13 +317,13 @@ TEST(BankFile, CountZeroOrNegativeAddsNothing) {
 
 // Like the original reader, records beyond the count are not read.
 TEST(BankFile, DataBeyondTheCountedRecordsIsIgnored) {
-  TRiraVURPatternList source(64);
+  PatternBank source(64);
   FillBank(source, 3, 5);
-  TMemoryStream stream;
+  MemoryStream stream;
   stream.Write(Int32Le(2).data(), 4);
-  for (std::int32_t i = 0; i < 3; ++i) source.Pattern(i).SaveToStream(stream);
-  TMemoryStream image(Compress(stream.Bytes()));
-  TRiraVURPatternList bank(64);
+  for (std::int32_t i = 0; i < 3; ++i) source.pattern(i).SaveToStream(stream);
+  MemoryStream image(Compress(stream.Bytes()));
+  PatternBank bank(64);
   bank.LoadFromCompressedStream(image, "x.OCR");
   ASSERT_EQ(bank.Count(), 2);
   EXPECT_EQ(Contents(bank)[1], Contents(source)[1]);
@@ -332,34 +332,34 @@ TEST(BankFile, DataBeyondTheCountedRecordsIsIgnored) {
 TEST(BankFile, LoadedPatternIsNewAndItsFirstSampleReplacesItsZones) {
   TempDir dir;
   const std::string name = dir.File("bank.OCR");
-  TRiraVURPatternList source(64);
-  auto pattern = std::make_unique<TRiraVURPattern>(64);
+  PatternBank source(64);
+  auto pattern = std::make_unique<Pattern>(64);
   pattern->CharCode = 'L';
   pattern->Zones = {1, 2, 3, 4, 9};
   pattern->IsNew = false;
   source.Add(std::move(pattern));
   source.SaveToFile(name);
 
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.LoadFromFile(name);
   ASSERT_EQ(bank.Count(), 1);
-  EXPECT_TRUE(bank.Pattern(0).IsNew);
-  EXPECT_EQ(bank.Pattern(0).Zones, (ZoneVector{1, 2, 3, 4, 9}));
+  EXPECT_TRUE(bank.pattern(0).IsNew);
+  EXPECT_EQ(bank.pattern(0).Zones, (ZoneVector{1, 2, 3, 4, 9}));
   GreyRaster glyph(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 40; x < 50; ++x) glyph.ScanLine(y)[x] = kInk;
   bank.Learn('L', glyph, false, 254);
   ASSERT_EQ(bank.Count(), 1) << "blended, not appended";
   const auto zones = ZonesOf(glyph);
-  EXPECT_EQ(bank.Pattern(0).Zones, (ZoneVector{zones[0], zones[1], zones[2], zones[3], 9}));
-  EXPECT_FALSE(bank.Pattern(0).IsNew);
+  EXPECT_EQ(bank.pattern(0).Zones, (ZoneVector{zones[0], zones[1], zones[2], zones[3], 9}));
+  EXPECT_FALSE(bank.pattern(0).IsNew);
 }
 
 // --- Faults on load: the bank keeps exactly what it held -------------------------------------
 
 TEST(BankFile, FileThatCannotBeOpened) {
   TempDir dir;
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 2, 6);
   const auto old = Contents(bank);
   const std::string missing = dir.File("missing.OCR");
@@ -370,8 +370,8 @@ TEST(BankFile, FileThatCannotBeOpened) {
 }
 
 TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
-  TRiraVURPattern blank(64);
-  TMemoryStream record;
+  Pattern blank(64);
+  MemoryStream record;
   blank.SaveToStream(record);
   const Bytes& rec = record.Bytes();
   auto stream_of = [&](std::int32_t count, int records) {
@@ -407,7 +407,7 @@ TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
     TempDir dir;
     const std::string name = dir.File("bad.OCR");
     WriteFile(name, c.file);
-    TRiraVURPatternList bank(64);
+    PatternBank bank(64);
     FillBank(bank, 3, 7);
     const auto old = Contents(bank);
     const std::string error = ErrorOf([&] { bank.LoadFromFile(name); });
@@ -419,21 +419,21 @@ TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
 
 // Every cut of a good file, at every length short of the whole, is refused as a whole.
 TEST(BankFile, EveryTruncationIsRefusedAndTheBankKept) {
-  TRiraVURPatternList source(64);
+  PatternBank source(64);
   FillBank(source, 4, 8);
-  TMemoryStream image;
+  MemoryStream image;
   source.SaveToCompressedStream(image);
   const Bytes& file = image.Bytes();
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 1, 9);
   const auto old = Contents(bank);
   for (std::size_t length = 0; length < file.size(); ++length) {
-    TMemoryStream cut(Bytes(file.begin(), file.begin() + length));
+    MemoryStream cut(Bytes(file.begin(), file.begin() + length));
     EXPECT_THROW(bank.LoadFromCompressedStream(cut, "cut.OCR"), std::runtime_error) << length;
     ASSERT_EQ(bank.Count(), 1) << length;
   }
   EXPECT_EQ(Contents(bank), old);
-  TMemoryStream whole(file);
+  MemoryStream whole(file);
   bank.LoadFromCompressedStream(whole, "whole.OCR");
   EXPECT_EQ(bank.Count(), 5);
 }
@@ -442,7 +442,7 @@ TEST(BankFile, EveryTruncationIsRefusedAndTheBankKept) {
 
 TEST(BankFile, SaveIntoAMissingFolderCannotCreateTheFile) {
   TempDir dir;
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   const std::string name = dir.File("no-such-folder/bank.OCR");
   EXPECT_EQ(ErrorOf([&] { bank.SaveToFile(name); }), "Cannot create file " + name);
   EXPECT_TRUE(dir.Names().empty());
@@ -453,7 +453,7 @@ TEST(BankFile, SaveOverAFolderFailsAndLeavesItAndNoTemporaryFile) {
   const std::string name = dir.File("taken.OCR");
   fs::create_directory(name);
   WriteFile(name + "/inside", {1, 2, 3});
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 2, 10);
   EXPECT_EQ(ErrorOf([&] { bank.SaveToFile(name); }), "Cannot create file " + name);
   EXPECT_TRUE(fs::is_directory(name));
@@ -466,13 +466,13 @@ TEST(BankFile, SaveOverAFolderFailsAndLeavesItAndNoTemporaryFile) {
 TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   TempDir dir;
   const std::string name = dir.File("bank.OCR");
-  TRiraVURPatternList old_bank(64);
+  PatternBank old_bank(64);
   FillBank(old_bank, 3, 11);
   old_bank.SaveToFile(name);
   const Bytes old_file = ReadFile(name);
   ASSERT_GT(old_file.size(), 64u);
 
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   FillBank(bank, 6, 12);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -489,7 +489,7 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"});
   // Once there is room again, the next save writes the bank as it is now.
   bank.SaveToFile(name);
-  TRiraVURPatternList loaded(64);
+  PatternBank loaded(64);
   loaded.LoadFromFile(name);
   EXPECT_EQ(Contents(loaded), Contents(bank));
 }
@@ -501,7 +501,7 @@ TEST(BankFile, SaveReplacesAFileKeepingItsPermissionsAndALinkToIt) {
   WriteFile(name, {9, 9, 9});
   ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
   ASSERT_EQ(::symlink(name.c_str(), link.c_str()), 0);
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.SaveToFile(link);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Hex(ReadFile(name)), "05 00 80 00 00 00 00");

@@ -24,9 +24,9 @@ GreyRaster Sheet(int lines, int per_line) {
   return page;
 }
 
-std::vector<Char1252> Chars(const TRiraVURPatternList& bank) {
+std::vector<Char1252> Chars(const PatternBank& bank) {
   std::vector<Char1252> chars;
-  for (std::int32_t i = 0; i < bank.Count(); ++i) chars.push_back(bank.Pattern(i).CharCode);
+  for (std::int32_t i = 0; i < bank.Count(); ++i) chars.push_back(bank.pattern(i).CharCode);
   return chars;
 }
 
@@ -36,8 +36,8 @@ struct Recorder {
   std::vector<Char1252> learned;  // the answer of every call that neither skips nor stops
   std::function<void(std::size_t call, Char1252& ch, bool& skip, bool& stop)> answer;
 
-  TRiraVURPageScanner::LearnCharEvent Handler() {
-    return [this](TRiraVURPageScanner&, Char1252& ch, bool& skip, bool& stop) {
+  PageScanner::LearnCharEvent Handler() {
+    return [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) {
       EXPECT_FALSE(skip);
       EXPECT_FALSE(stop);
       proposals.push_back(ch);
@@ -47,14 +47,14 @@ struct Recorder {
   }
 };
 
-void Learn(TRiraVURPageScanner& scanner, const GreyRaster& page, bool formatted, Canvas* preview = nullptr,
+void Learn(PageScanner& scanner, const GreyRaster& page, bool formatted, Canvas* preview = nullptr,
            Canvas* patterns = nullptr, bool slow = false, std::int32_t tolerance = 90) {
   RasterPage source(page);
   scanner.LearnPage(&source, 0, formatted, slow, tolerance, preview, patterns);
 }
 
 TEST(LearningPass, AbsentPageOrFailedCopyDoesNothing) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Recorder recorder;
   scanner.OnLearnChar = recorder.Handler();
   scanner.LearnPage(nullptr, 0, true, false, 90, nullptr, nullptr);
@@ -68,7 +68,7 @@ TEST(LearningPass, AbsentPageOrFailedCopyDoesNothing) {
 }
 
 TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(80, 80);
   Ink(page, 5, 5, 10, 12);
   Ink(page, 25, 5, 10, 12);
@@ -86,15 +86,15 @@ TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
 }
 
 TEST(LearningPass, TwentySeventhLineOfAFormattedSheetIsLearnedUnderBracket) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Learn(scanner, Sheet(27, 1), true);  // no handler: every glyph under its proposal
   ASSERT_EQ(scanner.Bank.Count(), 27);
-  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.Bank.Pattern(line).CharCode, 'A' + line);
-  EXPECT_EQ(scanner.Bank.Pattern(26).CharCode, '[');
+  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.Bank.pattern(line).CharCode, 'A' + line);
+  EXPECT_EQ(scanner.Bank.pattern(26).CharCode, '[');
 }
 
 TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(60, 80);
   Ink(page, 5, 5, 10, 12);
   Ink(page, 5, 25, 1, 20);  // a line of one-column strokes: no glyph
@@ -107,7 +107,7 @@ TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
 }
 
 TEST(LearningPass, FormattedCharacterWrapsFrom255To0) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 255;
@@ -119,7 +119,7 @@ TEST(LearningPass, FormattedCharacterWrapsFrom255To0) {
 }
 
 TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 4) ch = 'x';  // the second glyph of line "B"
@@ -132,10 +132,10 @@ TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
 }
 
 TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);  // one pattern "A"
   ASSERT_EQ(scanner.Bank.Count(), 1);
-  const GreyRaster before = scanner.Bank.Pattern(0).Raster;
+  const GreyRaster before = scanner.Bank.pattern(0).Raster;
 
   const GreyRaster page = Sheet(3, 2);
   for (bool skip_too : {false, true}) {
@@ -149,13 +149,13 @@ TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
     Learn(scanner, page, false);
     EXPECT_EQ(recorder.proposals.size(), 1u);
     EXPECT_EQ(scanner.Bank.Count(), 1);
-    EXPECT_EQ(scanner.Bank.Pattern(0).Raster, before);
+    EXPECT_EQ(scanner.Bank.pattern(0).Raster, before);
     EXPECT_FALSE(scanner.Busy());
   }
 }
 
 TEST(LearningPass, StopLaterKeepsWhatWasLearnedAndVisitsNothingMore) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252&, bool&, bool& stop) { stop = call == 3; };
   scanner.OnLearnChar = recorder.Handler();
@@ -165,9 +165,9 @@ TEST(LearningPass, StopLaterKeepsWhatWasLearnedAndVisitsNothingMore) {
 }
 
 TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);
-  const GreyRaster before = scanner.Bank.Pattern(0).Raster;
+  const GreyRaster before = scanner.Bank.pattern(0).Raster;
   int messages = 0;
   scanner.OnProcessMessages = [&] { ++messages; };
   Recorder recorder;
@@ -178,13 +178,13 @@ TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
   EXPECT_EQ(recorder.proposals.size(), 12u);
   EXPECT_EQ(recorder.proposals.back(), 'D');
   EXPECT_EQ(scanner.Bank.Count(), 1);
-  EXPECT_EQ(scanner.Bank.Pattern(0).Raster, before);
+  EXPECT_EQ(scanner.Bank.pattern(0).Raster, before);
   EXPECT_EQ(messages, 0);  // nothing drawn
   EXPECT_TRUE(AllWhite(patterns.Raster()));
 }
 
 TEST(LearningPass, WithoutHandlerOnAnEmptyBankEverythingIsLearnedUnderTilde) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = Sheet(2, 3);
   Frame(page, 60, 22, 14, 3);  // a second shape on line 2
   Learn(scanner, page, false);
@@ -193,7 +193,7 @@ TEST(LearningPass, WithoutHandlerOnAnEmptyBankEverythingIsLearnedUnderTilde) {
 }
 
 TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 'I';
@@ -205,13 +205,13 @@ TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
 }
 
 TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true, nullptr, nullptr, /*slow=*/true);
   ASSERT_EQ(scanner.Bank.Count(), 1);
-  EXPECT_EQ(scanner.Bank.Pattern(0).Raster.ScanLine(32)[32], 127);  // a first slow sample
+  EXPECT_EQ(scanner.Bank.pattern(0).Raster.ScanLine(32)[32], 127);  // a first slow sample
 
   // Tolerance 0: a different glyph of the same character becomes a new pattern.
-  TRiraVURPageScanner strict;
+  PageScanner strict;
   GreyRaster page = BlankPage(80, 30);
   Ink(page, 5, 5, 10, 12);
   Frame(page, 30, 5, 14, 3);
@@ -220,7 +220,7 @@ TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
 }
 
 TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int messages = 0;
   std::vector<bool> strip_white;
   RasterCanvas patterns(384, 64);
@@ -249,12 +249,12 @@ TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
 }
 
 TEST(LearningPass, SecondPassStartedInsideTheHandlerIsRefused) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   RasterPage other(Sheet(5, 5));
   StringListSink inner;
   inner.lines = {"untouched"};
   int calls = 0;
-  scanner.OnLearnChar = [&](TRiraVURPageScanner& sender, Char1252&, bool&, bool&) {
+  scanner.OnLearnChar = [&](PageScanner& sender, Char1252&, bool&, bool&) {
     ++calls;
     const std::int32_t count = sender.Bank.Count();
     const GreyRaster page_before = sender.PageRaster;
@@ -272,7 +272,7 @@ TEST(LearningPass, SecondPassStartedInsideTheHandlerIsRefused) {
 }
 
 TEST(LearningPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   RasterPage other(Sheet(5, 5));
   StringListSink inner;
   inner.lines = {"untouched"};
@@ -290,9 +290,9 @@ TEST(LearningPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
 }
 
 TEST(LearningPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsWhatWasLearned) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int calls = 0;
-  scanner.OnLearnChar = [&](TRiraVURPageScanner&, Char1252&, bool&, bool&) {
+  scanner.OnLearnChar = [&](PageScanner&, Char1252&, bool&, bool&) {
     if (++calls == 3) throw std::runtime_error("handler failed");
   };
   EXPECT_THROW(Learn(scanner, Sheet(3, 2), true), std::runtime_error);
@@ -306,7 +306,7 @@ TEST(LearningPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsWhatWasLearned
 }
 
 TEST(LearningPass, ExceptionFromMessageProcessingAlsoEndsThePassCleanly) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int messages = 0;
   scanner.OnProcessMessages = [&] {
     if (++messages == 2) throw std::runtime_error("message loop failed");

@@ -10,7 +10,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(MemoryStream, ReadsAndWritesAtThePosition) {
-  TMemoryStream stream(Bytes{1, 2, 3, 4});
+  MemoryStream stream(Bytes{1, 2, 3, 4});
   EXPECT_EQ(stream.Size(), 4);
   EXPECT_EQ(stream.Position(), 0);
   std::uint8_t buffer[8] = {};
@@ -34,7 +34,7 @@ TEST(MemoryStream, ReadsAndWritesAtThePosition) {
 }
 
 TEST(MemoryStream, ReadBufferRaisesOnAShortRead) {
-  TMemoryStream stream(Bytes{1, 2});
+  MemoryStream stream(Bytes{1, 2});
   std::uint8_t buffer[3];
   EXPECT_THROW(stream.ReadBuffer(buffer, 3), std::runtime_error);
   stream.SetPosition(0);
@@ -42,7 +42,7 @@ TEST(MemoryStream, ReadBufferRaisesOnAShortRead) {
 }
 
 TEST(MemoryStream, ClearGivesTheMemoryBack) {
-  TMemoryStream stream;
+  MemoryStream stream;
   const Bytes data(100000, 5);
   stream.Write(data.data(), data.size());
   stream.Clear();
@@ -54,7 +54,7 @@ TEST(MemoryStream, ClearGivesTheMemoryBack) {
 // Many small writes (as a bank stream is built) end within a quarter of the size, plus a
 // chunk, of memory: the bank file's working memory stays near the stream's size.
 TEST(MemoryStream, GrowthStaysNearTheSize) {
-  TMemoryStream stream;
+  MemoryStream stream;
   const Bytes record(4117, 1);
   for (int i = 0; i < 500; ++i) {
     stream.Write(record.data(), record.size());

@@ -16,7 +16,7 @@ GreyRaster Glyph(std::uint8_t fill = kWhite) {
 }
 
 TEST(Pattern, CreatedBlankAndNew) {
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   EXPECT_TRUE(pattern.IsNew);
   EXPECT_EQ(pattern.CharCode, 0);
   EXPECT_EQ(pattern.Zones, ZoneVector{});
@@ -35,7 +35,7 @@ TEST(Pattern, BlendingValues) {
       {254, 0, true, 127},  {254, 254, true, 254},  {0, 254, true, 42},     {100, 0, false, 0},
   };
   for (const Case& c : cases) {
-    TRiraVURPattern pattern(64);
+    Pattern pattern(64);
     pattern.Raster.Fill(c.pattern);
     GreyRaster sample = Glyph(c.sample);
     sample.ScanLine(63)[63] = kInk;  // every sample the engine passes holds ink
@@ -47,7 +47,7 @@ TEST(Pattern, BlendingValues) {
 }
 
 TEST(Pattern, SlowInkReachesZeroInEightSteps) {
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   const GreyRaster ink = Glyph(kInk);
   const std::uint8_t steps[] = {127, 63, 31, 15, 7, 3, 1, 0};
   for (std::uint8_t expected : steps) {
@@ -73,7 +73,7 @@ TEST(Pattern, ZonesOfASampleAndTheirAverage) {
   left.ScanLine(60)[31] = kInk;
   EXPECT_EQ(ZonesOf(left), (std::array<std::int32_t, 4>{10, 0, 0, 0}));
 
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   pattern.IsNew = false;
   pattern.Zones = {6, 2, 1, 0, 7};
   pattern.ComputeZones(ZoneSample());
@@ -109,7 +109,7 @@ TEST(Pattern, ZonesAgreeWithThePixelByPixelRuleOnRandomRasters) {
 }
 
 TEST(Pattern, ZonesMatchBelowFour) {
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   pattern.Zones = {5, 3, 2, 0, 99};
   struct Case {
     ZoneVector other;
@@ -126,15 +126,15 @@ TEST(Pattern, ZonesMatchBelowFour) {
 
 TEST(Pattern, DistanceToItsOwnSampleAndToABlankPattern) {
   const GreyRaster sample = ZoneSample();
-  TRiraVURPattern own(64);
+  Pattern own(64);
   own.MergeSample(sample, false);
   EXPECT_EQ(own.Distance(sample), 0);
 
-  TRiraVURPattern blank(64);
+  Pattern blank(64);
   EXPECT_EQ(blank.Distance(sample), 254);
 
   // Pattern ink under white sample: 254 / 4 = 63 for each such pixel.
-  TRiraVURPattern inked(64);
+  Pattern inked(64);
   inked.Raster.ScanLine(0)[0] = kInk;
   GreyRaster one = Glyph();
   one.ScanLine(0)[0] = kInk;
@@ -145,7 +145,7 @@ TEST(Pattern, DistanceToItsOwnSampleAndToABlankPattern) {
 }
 
 TEST(Pattern, SampleWithoutInkGivesZeroZonesAndDistance254) {
-  TRiraVURPattern pattern(64);
+  Pattern pattern(64);
   pattern.ComputeZones(Glyph());
   EXPECT_EQ(pattern.Zones, ZoneVector{});
   EXPECT_EQ(pattern.Distance(Glyph()), 254);
@@ -172,7 +172,7 @@ GreyRaster StrokeSample(std::mt19937& random, bool grey_background) {
 TEST(Pattern, DistanceBelowIsExactBelowTheLimitAndNeverBelowItOtherwise) {
   std::mt19937 random(6);
   for (int round = 0; round < 400; ++round) {
-    TRiraVURPattern pattern(64);
+    Pattern pattern(64);
     for (int merge = 0; merge <= round % 3; ++merge) pattern.MergeSample(StrokeSample(random, false), round % 2 == 0);
     const GreyRaster sample = StrokeSample(random, round % 5 == 0);
     const SampleInk ink = SampleInkOf(sample, 64);

@@ -21,14 +21,14 @@ void Block(GreyRaster& page, std::int32_t left, std::int32_t top) { Ink(page, le
 void Square(GreyRaster& page, std::int32_t left, std::int32_t top) { Frame(page, left, top, 20, 4); }
 
 // A scanner whose bank knows "I" (the block) and "O" (the square).
-void TeachIAndO(TRiraVURPageScanner& scanner) {
+void TeachIAndO(PageScanner& scanner) {
   GreyRaster page = BlankPage(80, 30);
   Block(page, 5, 5);
   Square(page, 30, 5);
   RasterPage source(page);
   std::vector<Char1252> answers{'I', 'O'};
   std::size_t next = 0;
-  scanner.OnLearnChar = [&](TRiraVURPageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
+  scanner.OnLearnChar = [&](PageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
   scanner.LearnPage(&source, 0, false, false, 90, nullptr, nullptr);
   scanner.OnLearnChar = nullptr;
   ASSERT_EQ(scanner.Bank.Count(), 2);
@@ -49,9 +49,9 @@ GreyRaster ThreeLines() {
 }
 
 TEST(RecognitionPass, AbsentPageOrListDoesNothing) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int events = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
   RasterPage page(ThreeLines());
   StringListSink lines;
   lines.lines = {"kept", "too"};
@@ -64,9 +64,9 @@ TEST(RecognitionPass, AbsentPageOrListDoesNothing) {
 }
 
 TEST(RecognitionPass, BlankPageClearsTheListAndRaisesNothing) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int events = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
   RasterPage page(BlankPage(100, 80));
   StringListSink lines;
   lines.lines = {"old"};
@@ -77,9 +77,9 @@ TEST(RecognitionPass, BlankPageClearsTheListAndRaisesNothing) {
 
 TEST(RecognitionPass, FailedPageCopyLeavesTheListClearedAndEmpty) {
   for (bool throws : {false, true}) {
-    TRiraVURPageScanner scanner;
+    PageScanner scanner;
     int events = 0;
-    scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+    scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
     FailingPage page(throws);
     StringListSink lines;
     lines.lines = {"old"};
@@ -91,7 +91,7 @@ TEST(RecognitionPass, FailedPageCopyLeavesTheListClearedAndEmpty) {
 }
 
 TEST(RecognitionPass, EmptyBankReadsEveryGlyphAsTilde) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   RasterPage page(ThreeLines());
   StringListSink lines;
   scanner.ReadPage(&page, 0, nullptr, &lines);
@@ -99,10 +99,10 @@ TEST(RecognitionPass, EmptyBankReadsEveryGlyphAsTilde) {
 }
 
 TEST(RecognitionPass, ReadsLinesWithWordsRunTogether) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   std::string read;
-  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252 ch) {
+  scanner.OnCharRead = [&](PageScanner& sender, Char1252 ch) {
     EXPECT_EQ(&sender, &scanner);
     read.push_back(static_cast<char>(ch));
   };
@@ -116,7 +116,7 @@ TEST(RecognitionPass, ReadsLinesWithWordsRunTogether) {
 }
 
 TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   RasterPage page(ThreeLines());
   StringListSink lines;
@@ -125,13 +125,13 @@ TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
 }
 
 TEST(RecognitionPass, EventCountEqualsTotalLengthOfTheStrings) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(300, 200);
   for (int line = 0; line < 6; ++line)
     for (int c = 0; c < 2 * line + 1; ++c) Ink(page, 4 + c * 14, 4 + line * 30, 2 + c % 9, 9 + line * 3);
   Ink(page, 4, 190, 200, 4);  // a rule: no line
   int events = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
   RasterPage source(page);
   StringListSink lines;
   scanner.ReadPage(&source, 0, nullptr, &lines);
@@ -143,7 +143,7 @@ TEST(RecognitionPass, EventCountEqualsTotalLengthOfTheStrings) {
 }
 
 TEST(RecognitionPass, DotsGiveNoStringAndALineOfRejectedBoxesAnEmptyOne) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(100, 80);
   for (int x = 5; x < 90; x += 8) Ink(page, x, 3, 4, 4);  // a line of dots, 4 rows
   Ink(page, 5, 20, 6, 14);                                 // 6 x 14: rejected
@@ -156,7 +156,7 @@ TEST(RecognitionPass, DotsGiveNoStringAndALineOfRejectedBoxesAnEmptyOne) {
 }
 
 TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   RasterCanvas canvas(384, 64);
   canvas.Raster().Fill(0);
   scanner.ShowPatterns('Q', nullptr, &canvas);  // no pattern: the canvas is cleared white
@@ -166,7 +166,7 @@ TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
   int assigned = 0;
   scanner.ShowPatterns('I', [&](const GreyRaster& raster) {
     ++assigned;
-    EXPECT_EQ(raster, scanner.Bank.Pattern(0).Raster);
+    EXPECT_EQ(raster, scanner.Bank.pattern(0).Raster);
   }, &canvas);
   EXPECT_EQ(assigned, 1);
   EXPECT_FALSE(AllWhite(canvas.Raster()));
@@ -174,7 +174,7 @@ TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
 }
 
 TEST(RecognitionPass, ClearBankEmptiesTheBank) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   scanner.ClearBank();
   EXPECT_EQ(scanner.Bank.Count(), 0);
@@ -185,9 +185,9 @@ TEST(RecognitionPass, ClearBankEmptiesTheBank) {
 }
 
 TEST(RecognitionPass, ClearingTheBankDuringThePassChangesLaterGlyphs) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
-  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252) { sender.ClearBank(); };
+  scanner.OnCharRead = [&](PageScanner& sender, Char1252) { sender.ClearBank(); };
   RasterPage page(ThreeLines());
   StringListSink lines;
   scanner.ReadPage(&page, 0, nullptr, &lines);
@@ -195,7 +195,7 @@ TEST(RecognitionPass, ClearingTheBankDuringThePassChangesLaterGlyphs) {
 }
 
 TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   GreyRaster other = BlankPage(40, 40);
   Block(other, 3, 3);
@@ -204,7 +204,7 @@ TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) 
   inner.lines = {"untouched"};
   int inner_events = 0;
   bool nested = false;
-  scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252) {
+  scanner.OnCharRead = [&](PageScanner& sender, Char1252) {
     if (nested) {
       ++inner_events;
       return;
@@ -235,7 +235,7 @@ TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) 
 }
 
 TEST(RecognitionPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   RasterPage other_page(BlankPage(10, 10));
   StringListSink inner;
@@ -257,10 +257,10 @@ TEST(RecognitionPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
 }
 
 TEST(RecognitionPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsFinishedLines) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   TeachIAndO(scanner);
   int events = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) {
+  scanner.OnCharRead = [&](PageScanner&, Char1252) {
     if (++events == 6) throw std::runtime_error("handler failed");  // second glyph of line 2
   };
   RasterPage page(ThreeLines());

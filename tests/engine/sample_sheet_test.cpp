@@ -105,9 +105,9 @@ TEST(SampleSheet, AnotherSeedGivesAnotherPage) {
 TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
   for (const std::uint32_t seed : {1u, 2u, 3u, 1000u, 4294967295u}) {
     SCOPED_TRACE(seed);
-    TRiraVURPageScanner scanner;
+    PageScanner scanner;
     int glyphs = 0;
-    scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++glyphs; };
+    scanner.OnCharRead = [&](PageScanner&, Char1252) { ++glyphs; };
     const RasterPage page(DrawSampleSheet(seed));
     StringListSink lines;
     scanner.ReadPage(&page, 0, nullptr, &lines);
@@ -121,7 +121,7 @@ TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
 // The sheet's purpose: a bank learned from it in formatted mode (tolerance 90, normal
 // blending, as the build makes Default.OCR) reads another seed's sheet, the same hand.
 TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
   scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
   const RasterPage page(DrawSampleSheet(2));
@@ -138,14 +138,14 @@ TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
 // bank with many near and equal patterns it must answer exactly as comparing every
 // pattern in full does: the nearest within 100, the first of equals.
 TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
   scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
   scanner.LearnPage(&learned, 0, true, true, 40, nullptr, nullptr);
   // Copies under other characters: every distance now ties with an earlier one.
   const std::int32_t learned_count = scanner.Bank.Count();
   for (std::int32_t i = 0; i < learned_count; ++i) {
-    auto copy = std::make_unique<TRiraVURPattern>(scanner.Bank.Pattern(i));
+    auto copy = std::make_unique<Pattern>(scanner.Bank.pattern(i));
     copy->CharCode = static_cast<Char1252>('a' + i % 26);
     scanner.Bank.Add(std::move(copy));
   }
@@ -153,9 +153,9 @@ TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
     const auto zones = ZonesOf(glyph);
     const ZoneVector candidate{zones[0], zones[1], zones[2], zones[3], 0};
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
-    Char1252 answer = TRiraVURPatternList::NoMatchChar;
+    Char1252 answer = PatternBank::NoMatchChar;
     for (std::int32_t i = 0; i < scanner.Bank.Count(); ++i) {
-      const TRiraVURPattern& pattern = scanner.Bank.Pattern(i);
+      const Pattern& pattern = scanner.Bank.pattern(i);
       std::int32_t difference = 0;
       if (!pattern.ZonesMatch(candidate, difference)) continue;
       const std::int32_t distance = pattern.Distance(glyph);
@@ -164,13 +164,13 @@ TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
         answer = pattern.CharCode;
       }
     }
-    return best > TRiraVURPatternList::kAcceptDistance ? TRiraVURPatternList::NoMatchChar : answer;
+    return best > PatternBank::kAcceptDistance ? PatternBank::NoMatchChar : answer;
   };
   int glyphs = 0;
   int recognised = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner& reader, Char1252 ch) {
+  scanner.OnCharRead = [&](PageScanner& reader, Char1252 ch) {
     ++glyphs;
-    recognised += ch != TRiraVURPatternList::NoMatchChar;
+    recognised += ch != PatternBank::NoMatchChar;
     ASSERT_EQ(ch, full_comparison(reader.GlyphRaster)) << "glyph " << glyphs;
   };
   for (const std::uint32_t seed : {2u, 3u}) {

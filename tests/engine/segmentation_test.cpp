@@ -16,7 +16,7 @@ using testing::Ink;
 using testing::InkCount;
 
 // Reads `page` on an empty bank: one string per line, one "~" per valid glyph.
-std::vector<std::string> Read(TRiraVURPageScanner& scanner, const GreyRaster& page, std::int32_t start = 0,
+std::vector<std::string> Read(PageScanner& scanner, const GreyRaster& page, std::int32_t start = 0,
                               Canvas* preview = nullptr) {
   RasterPage source(page);
   StringListSink lines;
@@ -25,7 +25,7 @@ std::vector<std::string> Read(TRiraVURPageScanner& scanner, const GreyRaster& pa
 }
 
 TEST(Segmentation, ConstructionMakesTheRastersAndAnEmptyBank) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   EXPECT_EQ(scanner.Bank.Count(), 0);
   EXPECT_EQ(scanner.Bank.PatternSize(), 64);
   EXPECT_EQ(scanner.PageRaster.Width(), 64);
@@ -39,7 +39,7 @@ TEST(Segmentation, ConstructionMakesTheRastersAndAnEmptyBank) {
 }
 
 TEST(Segmentation, BlankPageHasNoLineAndTopEndsAtTheHeight) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   scanner.PageRaster = BlankPage(50, 40);
   std::int32_t top = 0, bottom = -7;
   EXPECT_FALSE(scanner.FindNextLine(top, bottom));
@@ -51,13 +51,13 @@ TEST(Segmentation, BlankPageHasNoLineAndTopEndsAtTheHeight) {
   EXPECT_EQ(top, 55);
 
   int events = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++events; };
+  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
   EXPECT_TRUE(Read(scanner, BlankPage(50, 40)).empty());
   EXPECT_EQ(events, 0);
 }
 
 TEST(Segmentation, FindNextLineGivesBandsOfInkRows) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(50, 40);
   Ink(page, 49, 3, 1, 4);   // rows 3..6, in the last column only
   Ink(page, 0, 10, 1, 1);   // row 10, in the first column only
@@ -77,7 +77,7 @@ TEST(Segmentation, FindNextLineGivesBandsOfInkRows) {
 }
 
 TEST(Segmentation, SevenRowBandIsALineAndSixRowBandIsPassedOver) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(60, 60);
   Ink(page, 5, 2, 30, 6);    // a 6-row band: no line at all
   Ink(page, 5, 12, 7, 7);    // a 7-row band holding a 7 x 7 box: a line with one glyph
@@ -87,7 +87,7 @@ TEST(Segmentation, SevenRowBandIsALineAndSixRowBandIsPassedOver) {
 }
 
 TEST(Segmentation, FindNextCharLooksOnlyAtTheLinesRows) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(40, 40);
   Ink(page, 5, 0, 3, 10);    // line 1, columns 5..7
   Ink(page, 20, 20, 4, 10);  // line 2, columns 20..23
@@ -114,7 +114,7 @@ TEST(Segmentation, FindNextCharLooksOnlyAtTheLinesRows) {
 
 TEST(Segmentation, FindNextCharSeesEveryRowOfTheLine) {
   // A column holds ink in a line when any of its rows does, also the last one.
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(30, 20);
   Ink(page, 3, 0, 1, 1);
   Ink(page, 4, 19, 1, 1);
@@ -135,7 +135,7 @@ TEST(Segmentation, FindNextCharSeesEveryRowOfTheLine) {
 }
 
 TEST(Segmentation, BandTwoColumnsWideIsCutAndOneColumnWideIsPassedOver) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster one = BlankPage(40, 30);
   Ink(one, 10, 2, 1, 20);
   EXPECT_EQ(Read(scanner, one), (std::vector<std::string>{""}));  // a line, no glyph
@@ -163,7 +163,7 @@ TEST(Segmentation, TrimWidensNarrowBoxesAndChecksValidity) {
   };
   for (const TrimCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ink_width << " x " << c.ink_height);
-    TRiraVURPageScanner scanner;
+    PageScanner scanner;
     GreyRaster page = BlankPage(80, 50);
     const std::int32_t left = 30, top = 12;
     Ink(page, left, top, c.ink_width, c.ink_height);
@@ -179,7 +179,7 @@ TEST(Segmentation, TrimWidensNarrowBoxesAndChecksValidity) {
 }
 
 TEST(Segmentation, TrimLooksOnlyAtTheBandsColumns) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(60, 40);
   Ink(page, 10, 5, 8, 10);  // the band's own ink, rows 5..14
   Ink(page, 30, 0, 8, 40);  // ink beside it in every row
@@ -190,7 +190,7 @@ TEST(Segmentation, TrimLooksOnlyAtTheBandsColumns) {
 }
 
 TEST(Segmentation, LineReachingTheLastRowIsCutLikeAnyOther) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 5, 20, 8, 10);  // rows 20..29
   scanner.PageRaster = page;
@@ -205,7 +205,7 @@ TEST(Segmentation, LineReachingTheLastRowIsCutLikeAnyOther) {
 }
 
 TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 2, 2, 8, 20);    // another character, taller
   Ink(page, 32, 8, 8, 10);   // columns 32..39, rows 8..17
@@ -221,9 +221,9 @@ TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
 }
 
 TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   int glyphs = 0;
-  scanner.OnCharRead = [&](TRiraVURPageScanner&, Char1252) { ++glyphs; };
+  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++glyphs; };
 
   // Two letters that share no row but leave no blank column between them.
   GreyRaster touching = BlankPage(60, 40);
@@ -251,7 +251,7 @@ TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
 }
 
 TEST(Segmentation, GlyphIsTheBoxStretchedOntoTheWholeGlyphRaster) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(50, 40);
   Ink(page, 10, 10, 16, 8);  // a solid block: every glyph pixel is ink
   Read(scanner, page);
@@ -259,7 +259,7 @@ TEST(Segmentation, GlyphIsTheBoxStretchedOntoTheWholeGlyphRaster) {
 }
 
 TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(30, 30);
   Ink(page, 0, 5, 2, 20);  // widened to columns -4..5
   Read(scanner, page);
@@ -275,7 +275,7 @@ TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
 }
 
 TEST(Segmentation, StartColumnStartsEveryLinesSearch) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(60, 50);
   Ink(page, 2, 2, 8, 10);    // left of the start column: no character
   Ink(page, 2, 30, 8, 10);   // a line found only through ink left of the start column
@@ -285,7 +285,7 @@ TEST(Segmentation, StartColumnStartsEveryLinesSearch) {
 }
 
 TEST(Segmentation, PreviewShowsTheBoxAsCutAndProcessesMessagesOncePerGlyph) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(60, 40);
   Ink(page, 5, 5, 2, 20);    // widened to 10 wide: the preview shows white beside the stroke
   Ink(page, 30, 5, 10, 10);  // a block: the preview is all ink
@@ -308,7 +308,7 @@ TEST(Segmentation, PreviewShowsTheBoxAsCutAndProcessesMessagesOncePerGlyph) {
 }
 
 TEST(Segmentation, WalkReadsManyLinesAndCharactersInOrder) {
-  TRiraVURPageScanner scanner;
+  PageScanner scanner;
   GreyRaster page = BlankPage(200, 200);
   std::vector<std::string> expected;
   for (int line = 0; line < 8; ++line) {
@@ -395,9 +395,9 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
     const std::vector<Rect> expected = ReferenceBoxes(page, start, per_line);
 
     // The walk: one glyph per reference box, each the reference box stretched.
-    TRiraVURPageScanner scanner;
+    PageScanner scanner;
     std::size_t next = 0;
-    scanner.OnCharRead = [&](TRiraVURPageScanner& sender, Char1252) {
+    scanner.OnCharRead = [&](PageScanner& sender, Char1252) {
       ASSERT_LT(next, expected.size());
       GreyRaster glyph(64, 64);
       StretchCopy(glyph, glyph.ClipRect(), page, expected[next]);

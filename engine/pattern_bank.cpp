@@ -1,33 +1,33 @@
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace lexavo {
 
-TRiraVURPatternList::TRiraVURPatternList(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
+PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
 
-TRiraVURPatternList::~TRiraVURPatternList() { Clear(); }
+PatternBank::~PatternBank() { Clear(); }
 
-void TRiraVURPatternList::Clear() { patterns_.clear(); }
+void PatternBank::Clear() { patterns_.clear(); }
 
-void TRiraVURPatternList::Add(std::unique_ptr<TRiraVURPattern> pattern) { patterns_.push_back(std::move(pattern)); }
+void PatternBank::Add(std::unique_ptr<Pattern> pattern) { patterns_.push_back(std::move(pattern)); }
 
-std::int32_t TRiraVURPatternList::IndexOfChar(Char1252 ch) const { return IndexOfCharFrom(0, ch); }
+std::int32_t PatternBank::IndexOfChar(Char1252 ch) const { return IndexOfCharFrom(0, ch); }
 
-std::int32_t TRiraVURPatternList::IndexOfCharFrom(std::int32_t start, Char1252 ch) const {
+std::int32_t PatternBank::IndexOfCharFrom(std::int32_t start, Char1252 ch) const {
   for (std::int32_t i = start; i < Count(); ++i) {
     if (patterns_[i]->CharCode == ch) return i;
   }
   return -1;
 }
 
-void TRiraVURPatternList::ComputeZones(const GreyRaster& glyph) {
+void PatternBank::ComputeZones(const GreyRaster& glyph) {
   const auto zones = ZonesOf(glyph);
   for (std::size_t i = 0; i < zones.size(); ++i) CandidateZones[i] = zones[i];
 }
 
-Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
+Char1252 PatternBank::Recognize(const GreyRaster& glyph) {
   ComputeZones(glyph);
   // The patterns that pass the zone test, nearest zones first: the pattern that wins is
   // then usually met early, and the distances after it can stop as soon as they lose.
@@ -56,16 +56,16 @@ Char1252 TRiraVURPatternList::Recognize(const GreyRaster& glyph) {
   return best_index < 0 ? NoMatchChar : patterns_[best_index]->CharCode;
 }
 
-void TRiraVURPatternList::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {
-  auto pattern = std::make_unique<TRiraVURPattern>(pattern_size_);
+void PatternBank::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {
+  auto pattern = std::make_unique<Pattern>(pattern_size_);
   pattern->CharCode = ch;
   pattern->MergeSample(glyph, slow);
   patterns_.push_back(std::move(pattern));
 }
 
-void TRiraVURPatternList::Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
+void PatternBank::Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  TRiraVURPattern* nearest = nullptr;
+  Pattern* nearest = nullptr;
   for (const auto& pattern : patterns_) {
     if (pattern->CharCode != ch) continue;
     const std::int32_t distance = pattern->Distance(glyph);
@@ -81,7 +81,7 @@ void TRiraVURPatternList::Learn(Char1252 ch, const GreyRaster& glyph, bool slow,
   }
 }
 
-void TRiraVURPatternList::CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const {
+void PatternBank::CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const {
   if (!target) return;
   const std::int32_t index = IndexOfChar(ch);
   if (index < 0) return;
@@ -92,7 +92,7 @@ void TRiraVURPatternList::CopyPatternTo(Char1252 ch, const std::function<void(co
   }
 }
 
-void TRiraVURPatternList::DrawPatterns(Char1252 ch, Canvas* canvas) const {
+void PatternBank::DrawPatterns(Char1252 ch, Canvas* canvas) const {
   if (canvas == nullptr) return;
   const Rect clip = canvas->ClipRect();
   canvas->ClearToWhite(clip);

@@ -14,7 +14,7 @@
 
 #include "file_filters.h"
 #include "font_points.h"
-#include "form_main.h"
+#include "main_window.h"
 #include "text_file.h"
 
 namespace lexavo {
@@ -107,21 +107,21 @@ QToolButton* AlignmentButton(Qt::Alignment alignment, QToolButton* left, QToolBu
 
 }  // namespace
 
-void TFormMain::CBFontRichChange() {
+void MainWindow::CBFontRichChange() {
   QTextCharFormat change;
   change.setFontFamilies({CBFontRich->currentText()});
   ChangeTarget(*RichEditText, change);
   RichEditText->setFocus();
 }
 
-void TFormMain::CBColorRichChange() {
+void MainWindow::CBColorRichChange() {
   QTextCharFormat change;
   change.setForeground(CBColorRich->currentData().value<QColor>());
   ChangeTarget(*RichEditText, change);
   RichEditText->setFocus();
 }
 
-void TFormMain::CBSizeRichChange() {
+void MainWindow::CBSizeRichChange() {
   bool ok = false;
   const int points = CBSizeRich->currentText().toInt(&ok);
   if (ok) {
@@ -132,7 +132,7 @@ void TFormMain::CBSizeRichChange() {
   RichEditText->setFocus();
 }
 
-void TFormMain::BtnFntBoldClick() {
+void MainWindow::BtnFntBoldClick() {
   // The whole style: what the three buttons show, and never strike-out.
   QTextCharFormat change;
   change.setFontWeight(BtnFntBold->isChecked() ? QFont::Bold : QFont::Normal);
@@ -143,19 +143,19 @@ void TFormMain::BtnFntBoldClick() {
   RichEditText->setFocus();
 }
 
-void TFormMain::BtnParLeftClick() {
+void MainWindow::BtnParLeftClick() {
   if (BtnParLeft->isChecked()) RichEditText->setAlignment(Qt::AlignLeft);
   if (BtnParCent->isChecked()) RichEditText->setAlignment(Qt::AlignHCenter);
   if (BtnParRigh->isChecked()) RichEditText->setAlignment(Qt::AlignRight);
   RichEditText->setFocus();
 }
 
-void TFormMain::BtnElePuntClick() {
+void MainWindow::BtnElePuntClick() {
   SetBullets(*RichEditText, BtnElePunt->isChecked());
   RichEditText->setFocus();
 }
 
-void TFormMain::RichEditTextSelectionChange() {
+void MainWindow::RichEditTextSelectionChange() {
   // Setting the controls here must not run their handlers, which would format the text.
   const QSignalBlocker font_box(CBFontRich), size_box(CBSizeRich), bold(BtnFntBold), italic(BtnFntItal),
       underline(BtnFntUnde), left(BtnParLeft), centre(BtnParCent), right(BtnParRigh);
@@ -176,7 +176,7 @@ void TFormMain::RichEditTextSelectionChange() {
   alignment_group_->setExclusive(true);
 }
 
-void TFormMain::BtnOpenTextClick() {
+void MainWindow::BtnOpenTextClick() {
   const QString file_name = ChooseFile(*OpenDialog, kTextFilter);
   if (file_name.isEmpty()) return;
   // Reading raises before the view changes, so a bad file keeps the view's content.
@@ -185,7 +185,7 @@ void TFormMain::BtnOpenTextClick() {
   RichEditTextSelectionChange();
 }
 
-void TFormMain::BtnSaveTextClick() {
+void MainWindow::BtnSaveTextClick() {
   const QString file_name = ChooseFile(*SaveDialog, kTextFilter, kTextExtension);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every

@@ -10,7 +10,7 @@
 
 namespace lexavo {
 
-class TFastCompress {
+class BlockCompressor {
  public:
   // Bytes of source per block (the last block of a stream holds the rest).
   static constexpr int kBlockSize = 4096;
@@ -36,13 +36,13 @@ class TFastCompress {
 
   // Reads `source` from its position to its end and writes frames (a 16-bit little-endian
   // length and a block) at `dest`'s position. Returns the bytes written, or -1.
-  std::int64_t CompressStream(TStream& source, TStream& dest);
+  std::int64_t CompressStream(ByteStream& source, ByteStream& dest);
   // Reads frames from `source`'s position to its end and writes the expanded bytes at
   // `dest`'s position. Returns the bytes written, or -1 when a frame is malformed (a length
   // above kBufferSize, a final frame with one byte of its length, a malformed block); the
   // bytes of the frames before it stay in `dest`. A frame cut short by the end of `source`
   // is expanded from the bytes that are there.
-  std::int64_t DecompressStream(TStream& source, TStream& dest);
+  std::int64_t DecompressStream(ByteStream& source, ByteStream& dest);
 
  private:
   // For each hash, the last position of this block at which FindMatch ran; -1 for none.

@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "file_filters.h"
-#include "form_main.h"
+#include "main_window.h"
 #include "image_box.h"
 #include "page_image.h"
 #include "scroll_box.h"
@@ -32,52 +32,52 @@ QString DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
-QString TFormMain::ChooseFile(QFileDialog& dialog, const QString& filter, const QString& default_suffix) {
+QString MainWindow::ChooseFile(QFileDialog& dialog, const QString& filter, const QString& default_suffix) {
   dialog.selectFile(QString());
   dialog.setNameFilters(NameFiltersOf(filter));
   dialog.setDefaultSuffix(default_suffix);
   return RunFileDialog(dialog);
 }
 
-void TFormMain::BtnLoadPageClick() {
+void MainWindow::BtnLoadPageClick() {
   const QString file_name = ChooseFile(*OpenDialog, kPageFilter);
   if (file_name.isEmpty()) return;
   LoadPage(file_name);
 }
 
-void TFormMain::LoadPage(const QString& file_name) {
+void MainWindow::LoadPage(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
   ImagePage->SetPicture(LoadPageImage(file_name));
   BtnZToFit->setChecked(true);
   BtnZToFitClick();
 }
 
-void TFormMain::BtnSavePageClick() {
+void MainWindow::BtnSavePageClick() {
   // No default extension: a name typed without one is written as a bitmap all the same.
   const QString file_name = ChooseFile(*SaveDialog, kPageFilter);
   if (file_name.isEmpty()) return;
   SavePageImage(ImagePage->Picture(), file_name);
 }
 
-void TFormMain::BtnZToFitClick() {
+void MainWindow::BtnZToFitClick() {
   const QImage& page = ImagePage->Picture();
   const std::optional<ImageBounds> bounds =
       FitToWindowBounds(page.width(), page.height(), ScrollBox->width(), ScrollBox->height());
   if (bounds) PlaceImage(*ImagePage, *bounds);
 }
 
-void TFormMain::BtnZ100x100Click() {
+void MainWindow::BtnZ100x100Click() {
   ImagePage->move(0, 0);
   ImagePage->SetStretch(false);
   ImagePage->SetAutoSize(true);
 }
 
-void TFormMain::BtnZPageWClick() {
+void MainWindow::BtnZPageWClick() {
   const QImage& page = ImagePage->Picture();
   PlaceImage(*ImagePage, PageWidthBounds(page.width(), page.height(), ScrollBox->width()));
 }
 
-void TFormMain::FormResize() {
+void MainWindow::FormResize() {
   if (BtnZToFit->isChecked()) {
     BtnZToFitClick();
   } else if (BtnZPageW->isChecked()) {
@@ -85,12 +85,12 @@ void TFormMain::FormResize() {
   }
 }
 
-void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   // Only when Load Page itself could run (not during a learning pass).
   if (BtnLoadPage->isEnabled() && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TFormMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString file_name = DraggedFile(event->mimeData());
   if (file_name.isEmpty() || !BtnLoadPage->isEnabled()) return;
   event->acceptProposedAction();

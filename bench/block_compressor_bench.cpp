@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "fast_compress.h"
+#include "block_compressor.h"
 #include "memory_stream.h"
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 namespace {
 
 using lexavo::GreyRaster;
-using lexavo::TFastCompress;
-using lexavo::TMemoryStream;
-using lexavo::TRiraVURPatternList;
+using lexavo::BlockCompressor;
+using lexavo::MemoryStream;
+using lexavo::PatternBank;
 
 struct Stroke {
   float x0, y0, x1, y1;
@@ -78,7 +78,7 @@ const std::vector<std::uint8_t>& BankStream() {
       for (Stroke& s : strokes) s = {at(rng), at(rng), at(rng), at(rng)};
       shapes[ch] = strokes;
     }
-    TRiraVURPatternList bank(64);
+    PatternBank bank(64);
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> jitter(-4, 4);
     std::uniform_real_distribution<float> width(1.5f, 3.5f);
@@ -92,19 +92,19 @@ const std::vector<std::uint8_t>& BankStream() {
         bank.Learn(static_cast<lexavo::Char1252>(ch), DrawGlyph(strokes, width(rng)), false, 60);
       }
     }
-    TMemoryStream out;
+    MemoryStream out;
     const std::int32_t count = bank.Count();
     out.Write(&count, 4);  // little-endian on every machine this runs on
-    for (std::int32_t i = 0; i < count; ++i) bank.Pattern(i).SaveToStream(out);
+    for (std::int32_t i = 0; i < count; ++i) bank.pattern(i).SaveToStream(out);
     return out.Bytes();
   }();
   return stream;
 }
 
 std::vector<std::uint8_t> Compressed() {
-  auto fc = std::make_unique<TFastCompress>();
-  TMemoryStream in(BankStream());
-  TMemoryStream out;
+  auto fc = std::make_unique<BlockCompressor>();
+  MemoryStream in(BankStream());
+  MemoryStream out;
   fc->CompressStream(in, out);
   return out.Bytes();
 }
@@ -117,9 +117,9 @@ void SetCounters(benchmark::State& state, std::size_t packed) {
 }
 
 void BM_FastCompress_Compress(benchmark::State& state) {
-  auto fc = std::make_unique<TFastCompress>();
-  TMemoryStream in(BankStream());
-  TMemoryStream out;
+  auto fc = std::make_unique<BlockCompressor>();
+  MemoryStream in(BankStream());
+  MemoryStream out;
   out.Reserve(BankStream().size() + BankStream().size() / 100 + 64);
   std::int64_t packed = 0;
   for (auto _ : state) {
@@ -132,10 +132,10 @@ void BM_FastCompress_Compress(benchmark::State& state) {
 }
 
 void BM_FastCompress_Decompress(benchmark::State& state) {
-  auto fc = std::make_unique<TFastCompress>();
+  auto fc = std::make_unique<BlockCompressor>();
   const std::vector<std::uint8_t> packed = Compressed();
-  TMemoryStream in(packed);
-  TMemoryStream out;
+  MemoryStream in(packed);
+  MemoryStream out;
   out.Reserve(BankStream().size());
   for (auto _ : state) {
     in.SetPosition(0);
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   const char* ours_c = "BM_FastCompress_Compress";
   const char* lz4_c = "BM_LZ4_Compress";
   const char* ours_d = "BM_FastCompress_Decompress";
-  std::printf("\nBank stream: %zu bytes; TFastCompress ratio %.2f : 1\n", BankStream().size(),
+  std::printf("\nBank stream: %zu bytes; BlockCompressor ratio %.2f : 1\n", BankStream().size(),
               static_cast<double>(BankStream().size()) / static_cast<double>(Compressed().size()));
   if (s.count(ours_c) && s.count(lz4_c)) {
     std::printf("Compression: %.0f MB/s vs LZ4 %.0f MB/s: %.2f of LZ4's speed (target at least 0.50)\n",

@@ -20,7 +20,7 @@
 #include "char_grid.h"
 #include "design_fonts.h"
 #include "file_filters.h"
-#include "form_main.h"
+#include "main_window.h"
 #include "image_box.h"
 #include "pictures.h"
 #include "qt_platform.h"
@@ -134,7 +134,7 @@ constexpr NamedColour kTextColours[] = {
 
 }  // namespace
 
-void TFormMain::CreateToolPanel(QWidget* parent) {
+void MainWindow::CreateToolPanel(QWidget* parent) {
   PanelTop = Panel(parent, "PanelTop", true);
   PanelTop->setFixedHeight(37);
   BtnRapid = MakeSpeedButton(PanelTop, "BtnRapid", QStringLiteral("Rapid OCR"), QStringLiteral("rapid"), {4, 4, 117, 29});
@@ -147,7 +147,7 @@ void TFormMain::CreateToolPanel(QWidget* parent) {
       MakeSpeedButton(PanelTop, "BtnSavePage", QStringLiteral("Save Page"), QStringLiteral("save"), {436, 4, 117, 29});
 }
 
-void TFormMain::CreateRecognizeSheet() {
+void MainWindow::CreateRecognizeSheet() {
   TabSheetRecog = Named(new QWidget, "TabSheetRecog");
   PageControl->addTab(TabSheetRecog, QStringLiteral("Recognize"));
   auto* layout = new QHBoxLayout(TabSheetRecog);
@@ -187,7 +187,7 @@ void TFormMain::CreateRecognizeSheet() {
   ImagePage->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
 }
 
-void TFormMain::CreateTextViewSheet() {
+void MainWindow::CreateTextViewSheet() {
   TabSheetText = Named(new QWidget, "TabSheetText");
   PageControl->addTab(TabSheetText, QStringLiteral("Text View"));
   auto* layout = new QVBoxLayout(TabSheetText);
@@ -241,7 +241,7 @@ void TFormMain::CreateTextViewSheet() {
   layout->addWidget(RichEditText);
 }
 
-void TFormMain::CreateLearnSheet() {
+void MainWindow::CreateLearnSheet() {
   TabSheetLearn = Named(new QWidget, "TabSheetLearn");
   PageControl->addTab(TabSheetLearn, QStringLiteral("Learn"));
   QWidget* sheet = TabSheetLearn;
@@ -298,7 +298,7 @@ void TFormMain::CreateLearnSheet() {
   StringGrid->setGeometry(8, 200, kColumns * kCellWidth + frame, kRows * kCellHeight + frame);
 }
 
-void TFormMain::CreateDialogs() {
+void MainWindow::CreateDialogs() {
   OpenDialog = Named(new QFileDialog(this), "OpenDialog");
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::ExistingFile);

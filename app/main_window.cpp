@@ -1,6 +1,6 @@
 // The window as a whole: building, start, stop, hints, and the one place where the errors
 // of every handler end up.
-#include "form_main.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,7 +30,7 @@
 
 namespace lexavo {
 
-TFormMain::TFormMain(QString program_folder, QWidget* parent)
+MainWindow::MainWindow(QString program_folder, QWidget* parent)
     : QMainWindow(parent),
       program_folder_(program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(program_folder)) {
   RunFileDialog = [](QFileDialog& dialog) {
@@ -78,16 +78,16 @@ TFormMain::TFormMain(QString program_folder, QWidget* parent)
   ScrollBox->installEventFilter(this);
 }
 
-TFormMain::~TFormMain() { FormDestroy(); }
+MainWindow::~MainWindow() { FormDestroy(); }
 
-void TFormMain::FormCreate() {
+void MainWindow::FormCreate() {
   // The hint handler is event(): Qt reports the long hint of the control under the mouse
   // as a status tip.
-  Scanner = std::make_unique<TRiraVURPageScanner>();
-  Scanner->OnLearnChar = [this](TRiraVURPageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
+  Scanner = std::make_unique<PageScanner>();
+  Scanner->OnLearnChar = [this](PageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
     ScannerLearnChar(sender, ch, skip, stop);
   };
-  Scanner->OnCharRead = [this](TRiraVURPageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
+  Scanner->OnCharRead = [this](PageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
   Scanner->OnProcessMessages = ProcessPendingMessages;
   for (int row = 0; row < StringGrid->rowCount(); ++row) {
     for (int column = 0; column < StringGrid->columnCount(); ++column) {
@@ -99,60 +99,60 @@ void TFormMain::FormCreate() {
   }
 }
 
-void TFormMain::FormShow() {
+void MainWindow::FormShow() {
   const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
   if (QFileInfo(bank).isFile()) Scanner->LoadBank(QFile::encodeName(bank).toStdString());
 }
 
-void TFormMain::FormDestroy() { Scanner.reset(); }
+void MainWindow::FormDestroy() { Scanner.reset(); }
 
-void TFormMain::AppHint(const QString& hint) { StatusBar->showMessage(hint); }
+void MainWindow::AppHint(const QString& hint) { StatusBar->showMessage(hint); }
 
 template <typename Sender, typename Signal>
-void TFormMain::Bind(Sender* sender, Signal signal, void (TFormMain::*handler)()) {
+void MainWindow::Bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
   connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
 }
 
-void TFormMain::BindHandlers() {
-  Bind(BtnRapid, &QToolButton::clicked, &TFormMain::BtnRapidClick);
-  Bind(BtnScanPage, &QToolButton::clicked, &TFormMain::BtnScanPageClick);
-  Bind(BtnSelSrc, &QToolButton::clicked, &TFormMain::BtnSelSrcClick);
-  Bind(BtnScanCancel, &QToolButton::clicked, &TFormMain::BtnScanCancelClick);
-  Bind(BtnLoadPage, &QToolButton::clicked, &TFormMain::BtnLoadPageClick);
-  Bind(BtnSavePage, &QToolButton::clicked, &TFormMain::BtnSavePageClick);
-  Bind(BtnZToFit, &QToolButton::clicked, &TFormMain::BtnZToFitClick);
-  Bind(BtnZ100x100, &QToolButton::clicked, &TFormMain::BtnZ100x100Click);
-  Bind(BtnZPageW, &QToolButton::clicked, &TFormMain::BtnZPageWClick);
-  Bind(BtnEvalPage, &QToolButton::clicked, &TFormMain::BtnEvalPageClick);
-  Bind(BtnLearnPage, &QToolButton::clicked, &TFormMain::BtnLearnPageClick);
-  Bind(BtnSkipC, &QToolButton::clicked, &TFormMain::BtnSkipCClick);
-  Bind(BtnBrekC, &QToolButton::clicked, &TFormMain::BtnBrekCClick);
-  Bind(TrackBarTol, &QSlider::valueChanged, &TFormMain::TrackBarTolChange);
-  Bind(BtnLoadBank, &QToolButton::clicked, &TFormMain::BtnLoadBankClick);
-  Bind(BtnSaveBank, &QToolButton::clicked, &TFormMain::BtnSaveBankClick);
-  Bind(BtnClearBank, &QToolButton::clicked, &TFormMain::BtnClearBankClick);
+void MainWindow::BindHandlers() {
+  Bind(BtnRapid, &QToolButton::clicked, &MainWindow::BtnRapidClick);
+  Bind(BtnScanPage, &QToolButton::clicked, &MainWindow::BtnScanPageClick);
+  Bind(BtnSelSrc, &QToolButton::clicked, &MainWindow::BtnSelSrcClick);
+  Bind(BtnScanCancel, &QToolButton::clicked, &MainWindow::BtnScanCancelClick);
+  Bind(BtnLoadPage, &QToolButton::clicked, &MainWindow::BtnLoadPageClick);
+  Bind(BtnSavePage, &QToolButton::clicked, &MainWindow::BtnSavePageClick);
+  Bind(BtnZToFit, &QToolButton::clicked, &MainWindow::BtnZToFitClick);
+  Bind(BtnZ100x100, &QToolButton::clicked, &MainWindow::BtnZ100x100Click);
+  Bind(BtnZPageW, &QToolButton::clicked, &MainWindow::BtnZPageWClick);
+  Bind(BtnEvalPage, &QToolButton::clicked, &MainWindow::BtnEvalPageClick);
+  Bind(BtnLearnPage, &QToolButton::clicked, &MainWindow::BtnLearnPageClick);
+  Bind(BtnSkipC, &QToolButton::clicked, &MainWindow::BtnSkipCClick);
+  Bind(BtnBrekC, &QToolButton::clicked, &MainWindow::BtnBrekCClick);
+  Bind(TrackBarTol, &QSlider::valueChanged, &MainWindow::TrackBarTolChange);
+  Bind(BtnLoadBank, &QToolButton::clicked, &MainWindow::BtnLoadBankClick);
+  Bind(BtnSaveBank, &QToolButton::clicked, &MainWindow::BtnSaveBankClick);
+  Bind(BtnClearBank, &QToolButton::clicked, &MainWindow::BtnClearBankClick);
   connect(StringGrid, &CharGrid::SelectCell, this,
           [this](int column, int row) { Guard([&] { StringGridSelectCell(column, row); }); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
   // that the toolbar can be set from the caret without running them.
-  Bind(CBFontRich, &QComboBox::activated, &TFormMain::CBFontRichChange);
-  Bind(CBColorRich, &QComboBox::activated, &TFormMain::CBColorRichChange);
-  Bind(CBSizeRich, &QComboBox::activated, &TFormMain::CBSizeRichChange);
+  Bind(CBFontRich, &QComboBox::activated, &MainWindow::CBFontRichChange);
+  Bind(CBColorRich, &QComboBox::activated, &MainWindow::CBColorRichChange);
+  Bind(CBSizeRich, &QComboBox::activated, &MainWindow::CBSizeRichChange);
   for (QToolButton* style : {BtnFntBold, BtnFntItal, BtnFntUnde}) {
-    Bind(style, &QToolButton::clicked, &TFormMain::BtnFntBoldClick);
+    Bind(style, &QToolButton::clicked, &MainWindow::BtnFntBoldClick);
   }
   for (QToolButton* alignment : {BtnParLeft, BtnParCent, BtnParRigh}) {
-    Bind(alignment, &QToolButton::clicked, &TFormMain::BtnParLeftClick);
+    Bind(alignment, &QToolButton::clicked, &MainWindow::BtnParLeftClick);
   }
-  Bind(BtnElePunt, &QToolButton::clicked, &TFormMain::BtnElePuntClick);
-  Bind(RichEditText, &QTextEdit::cursorPositionChanged, &TFormMain::RichEditTextSelectionChange);
-  Bind(RichEditText, &QTextEdit::selectionChanged, &TFormMain::RichEditTextSelectionChange);
-  Bind(BtnOpenText, &QToolButton::clicked, &TFormMain::BtnOpenTextClick);
-  Bind(BtnSaveText, &QToolButton::clicked, &TFormMain::BtnSaveTextClick);
+  Bind(BtnElePunt, &QToolButton::clicked, &MainWindow::BtnElePuntClick);
+  Bind(RichEditText, &QTextEdit::cursorPositionChanged, &MainWindow::RichEditTextSelectionChange);
+  Bind(RichEditText, &QTextEdit::selectionChanged, &MainWindow::RichEditTextSelectionChange);
+  Bind(BtnOpenText, &QToolButton::clicked, &MainWindow::BtnOpenTextClick);
+  Bind(BtnSaveText, &QToolButton::clicked, &MainWindow::BtnSaveTextClick);
 }
 
-void TFormMain::Guard(const std::function<void()>& handler) {
+void MainWindow::Guard(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
@@ -163,13 +163,13 @@ void TFormMain::Guard(const std::function<void()>& handler) {
   CloseIfRequested();
 }
 
-void TFormMain::CloseIfRequested() {
+void MainWindow::CloseIfRequested() {
   if (!close_requested_ || (Scanner && Scanner->Busy())) return;
   close_requested_ = false;
   close();
 }
 
-bool TFormMain::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     AppHint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
@@ -177,21 +177,21 @@ bool TFormMain::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-void TFormMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
   Guard([this] { FormShow(); });
 }
 
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The window's size reaches the page view through the scroll box, which Qt lays out
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ScrollBox && event->type() == QEvent::Resize) Guard([this] { FormResize(); });
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A scan in progress ends without its page: nothing of it is wanted once the window goes.
   AbandonScan();
   // A pass is running underneath (it lets Qt handle events): the window stays until the

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "form_main.h"
+#include "main_window.h"
 #include "image_box.h"
 #include "scan_dialog.h"
 #include "source_listing.h"
@@ -56,7 +56,7 @@ void DeleteLater(std::unique_ptr<Object> object, QObject* owner) {
 
 }  // namespace
 
-void TFormMain::CreateAcquisition() {
+void MainWindow::CreateAcquisition() {
   RunScanDialog = [this](const std::vector<ScanDevice>& devices, const ScanRequest& defaults) {
     return lexavo::RunScanDialog(this, devices, defaults);
   };
@@ -76,7 +76,7 @@ void TFormMain::CreateAcquisition() {
   StatusBar->addPermanentWidget(BtnScanCancel);
 }
 
-void TFormMain::BtnSelSrcClick() {
+void MainWindow::BtnSelSrcClick() {
   if (scan_locked_) return;
   LockForScan();
   ListSourcesThen([this](const std::vector<ScanDevice>& devices) {
@@ -90,14 +90,14 @@ void TFormMain::BtnSelSrcClick() {
   });
 }
 
-void TFormMain::BtnScanPageClick() {
+void MainWindow::BtnScanPageClick() {
   AcquirePage(false, kScanResolution, kScanBitDepth, [this] {
     BtnZToFit->setChecked(true);
     BtnZToFitClick();
   });
 }
 
-void TFormMain::BtnRapidClick() {
+void MainWindow::BtnRapidClick() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
   if (Scanner->Busy()) return;
   AcquirePage(true, kScanResolution, kScanBitDepth, [this] {
@@ -110,11 +110,11 @@ void TFormMain::BtnRapidClick() {
   });
 }
 
-void TFormMain::BtnScanCancelClick() {
+void MainWindow::BtnScanCancelClick() {
   if (scan_job_) scan_job_->Cancel();  // the job ends as cancelled from the event loop
 }
 
-void TFormMain::AcquirePage(bool HideUI, int Resolution, int BitDepth, std::function<void()> then) {
+void MainWindow::AcquirePage(bool HideUI, int Resolution, int BitDepth, std::function<void()> then) {
   if (scan_locked_) return;
   ScanRequest request;
   request.hide_ui = HideUI;
@@ -140,7 +140,7 @@ void TFormMain::AcquirePage(bool HideUI, int Resolution, int BitDepth, std::func
   });
 }
 
-void TFormMain::ListSourcesThen(std::function<void(const std::vector<ScanDevice>& devices)> then) {
+void MainWindow::ListSourcesThen(std::function<void(const std::vector<ScanDevice>& devices)> then) {
   StatusBar->showMessage(tr("Looking for scanners..."));
   source_listing_ = std::make_unique<SourceListing>(scan_source_, [this, then = std::move(then)](const SourceList& list) {
     DeleteLater(std::move(source_listing_), this);  // it is running this call
@@ -158,7 +158,7 @@ void TFormMain::ListSourcesThen(std::function<void(const std::vector<ScanDevice>
   });
 }
 
-void TFormMain::StartScanJob(const ScanRequest& request, std::function<void()> then) {
+void MainWindow::StartScanJob(const ScanRequest& request, std::function<void()> then) {
   scan_job_ = scan_source_.NewJob(request);
   ScanJob* job = scan_job_.get();
   // Each ending hands the job to the event loop to delete: it is still emitting.
@@ -197,14 +197,14 @@ void TFormMain::StartScanJob(const ScanRequest& request, std::function<void()> t
   job->Start();
 }
 
-void TFormMain::ScanProgressed(const ScanProgress& progress) {
+void MainWindow::ScanProgressed(const ScanProgress& progress) {
   const std::optional<int> percent = PercentDone(progress);
   if (!percent) return;
   ProgressScan->setRange(0, 100);
   ProgressScan->setValue(*percent);
 }
 
-void TFormMain::LockForScan() {
+void MainWindow::LockForScan() {
   // One scan at a time, and no pass or other page while the scanner is in use.
   scan_locked_ = true;
   scan_locked_controls_.clear();
@@ -216,13 +216,13 @@ void TFormMain::LockForScan() {
   }
 }
 
-void TFormMain::UnlockAfterScan() {
+void MainWindow::UnlockAfterScan() {
   for (const auto& [control, enabled] : scan_locked_controls_) control->setEnabled(enabled);
   scan_locked_controls_.clear();
   scan_locked_ = false;
 }
 
-void TFormMain::AbandonScan() {
+void MainWindow::AbandonScan() {
   if (!scan_locked_) return;
   source_listing_.reset();
   if (scan_job_) {

@@ -1,4 +1,4 @@
-#include "fast_compress.h"
+#include "block_compressor.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ Bytes Range(std::uint8_t first, std::uint8_t last) {
 }
 
 // The compressor is 24 KB; keep it off the test's stack.
-std::unique_ptr<TFastCompress> NewCompressor() { return std::make_unique<TFastCompress>(); }
+std::unique_ptr<BlockCompressor> NewCompressor() { return std::make_unique<BlockCompressor>(); }
 
 Bytes CompressBlock(const Bytes& block) {
   auto fc = NewCompressor();
@@ -50,8 +50,8 @@ Bytes DecompressBlock(const Bytes& block, bool& ok) {
   // The block in a heap buffer of its exact size, so that ASan sees any read past its end.
   auto src = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(block.size(), 1));
   std::copy(block.begin(), block.end(), src.get());
-  Bytes out(TFastCompress::kBufferSize);
-  const int n = fc->DecompressBlock(src.get(), out.data(), static_cast<int>(block.size()), TFastCompress::kBufferSize);
+  Bytes out(BlockCompressor::kBufferSize);
+  const int n = fc->DecompressBlock(src.get(), out.data(), static_cast<int>(block.size()), BlockCompressor::kBufferSize);
   ok = n >= 0;
   out.resize(ok ? static_cast<std::size_t>(n) : 0);
   return out;
@@ -64,16 +64,16 @@ struct StreamResult {
 
 StreamResult CompressStream(const Bytes& source) {
   auto fc = NewCompressor();
-  TMemoryStream in(source);
-  TMemoryStream out;
+  MemoryStream in(source);
+  MemoryStream out;
   const std::int64_t r = fc->CompressStream(in, out);
   return {r, out.Bytes()};
 }
 
 StreamResult DecompressStream(const Bytes& source) {
   auto fc = NewCompressor();
-  TMemoryStream in(source);
-  TMemoryStream out;
+  MemoryStream in(source);
+  MemoryStream out;
   const std::int64_t r = fc->DecompressStream(in, out);
   return {r, out.Bytes()};
 }
@@ -298,14 +298,14 @@ TEST(FastCompress, AnyFlagOtherThanStoredIsCompressed) {
 
 TEST(FastCompress, CompressStreamWritesAtDestPositionAndReadsFromSourcePosition) {
   auto fc = NewCompressor();
-  TMemoryStream in(Bytes{0x11, 0x22, 0x78});
+  MemoryStream in(Bytes{0x11, 0x22, 0x78});
   in.SetPosition(2);
-  TMemoryStream out(Bytes{0xAA, 0xBB});
+  MemoryStream out(Bytes{0xAA, 0xBB});
   out.SetPosition(2);
   EXPECT_EQ(fc->CompressStream(in, out), 4);
   EXPECT_EQ(Hex(out.Bytes()), "AA BB 02 00 80 78");
   out.SetPosition(2);
-  TMemoryStream back(Bytes{0x99});
+  MemoryStream back(Bytes{0x99});
   back.SetPosition(1);
   EXPECT_EQ(fc->DecompressStream(out, back), 1);
   EXPECT_EQ(Hex(back.Bytes()), "99 78");
@@ -534,7 +534,7 @@ TEST(FastCompress, ExpansionAgreesWithTheReferenceOnMutatedBlocks) {
     if (round % 3 == 0) block[0] = 0x40;
     bool ok = false;
     const Bytes got = DecompressBlock(block, ok);
-    const auto expected = ReferenceDecompress(block, TFastCompress::kBufferSize);
+    const auto expected = ReferenceDecompress(block, BlockCompressor::kBufferSize);
     ASSERT_EQ(ok, expected.has_value()) << Hex(block);
     if (ok) {
       ASSERT_EQ(got, *expected) << Hex(block);

@@ -36,13 +36,13 @@ class ScrollBox;
 class SourceListing;
 struct SourceList;
 
-class TFormMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // `program_folder` is where the default bank is looked for: the folder of the running
   // program unless given.
-  explicit TFormMain(QString program_folder = {}, QWidget* parent = nullptr);
-  ~TFormMain() override;
+  explicit MainWindow(QString program_folder = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Shows one of the shared file dialogs and returns the chosen name, or an empty string
   // when the user cancels. Replaceable, so that the dialogs can be answered without a user.
@@ -119,7 +119,7 @@ class TFormMain : public QMainWindow {
   QFileDialog* SaveDialog = nullptr;
 
   // --- Fields ---------------------------------------------------------------------
-  std::unique_ptr<TRiraVURPageScanner> Scanner;
+  std::unique_ptr<PageScanner> Scanner;
   bool WaitingForChar = false;
   bool SkipChar = false;
   bool BreakLearning = false;
@@ -141,9 +141,9 @@ class TFormMain : public QMainWindow {
 
   // --- Recognition and training ----------------------------------------------------
   void BtnEvalPageClick();
-  void ScannerCharRead(TRiraVURPageScanner& sender, Char1252 ch);
+  void ScannerCharRead(PageScanner& sender, Char1252 ch);
   void BtnLearnPageClick();
-  void ScannerLearnChar(TRiraVURPageScanner& sender, Char1252& ch, bool& skip, bool& stop);
+  void ScannerLearnChar(PageScanner& sender, Char1252& ch, bool& skip, bool& stop);
   void StringGridSelectCell(int column, int row);
   void BtnSkipCClick();
   void BtnBrekCClick();
@@ -188,7 +188,7 @@ class TFormMain : public QMainWindow {
   void Guard(const std::function<void()>& handler);
   // Connects a signal to a handler run through Guard.
   template <typename Sender, typename Signal>
-  void Bind(Sender* sender, Signal signal, void (TFormMain::*handler)());
+  void Bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
 
   // Loads a page file into the page image and fits it to the window.
   void LoadPage(const QString& file_name);

@@ -1,4 +1,4 @@
-#include "fast_compress.h"
+#include "block_compressor.h"
 
 #include <algorithm>
 #include <bit>
@@ -157,7 +157,7 @@ inline bool ProbeMatch(std::int16_t* table, const std::uint8_t* src, int pos, in
 
 }  // namespace
 
-bool TFastCompress::FindMatch(const std::uint8_t* src, int pos, int len, std::uint16_t& match_len,
+bool BlockCompressor::FindMatch(const std::uint8_t* src, int pos, int len, std::uint16_t& match_len,
                               int& match_pos) {
   int length = 0;
   const bool found = ProbeMatch(hash_table_, src, pos, len, length, match_pos);
@@ -165,7 +165,7 @@ bool TFastCompress::FindMatch(const std::uint8_t* src, int pos, int len, std::ui
   return found;
 }
 
-int TFastCompress::CompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len) {
+int BlockCompressor::CompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len) {
   if (len < 0 || len > kBufferSize - 1) return -1;
   std::memset(hash_table_, 0xFF, sizeof hash_table_);
   dst[0] = kCompressed;
@@ -213,7 +213,7 @@ int TFastCompress::CompressBlock(const std::uint8_t* src, std::uint8_t* dst, int
   return out;
 }
 
-int TFastCompress::DecompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len, int dst_size) {
+int BlockCompressor::DecompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len, int dst_size) {
   if (len < 1) return -1;
   if (src[0] == kStored) {
     if (len - 1 > dst_size) return -1;
@@ -248,7 +248,7 @@ int TFastCompress::DecompressBlock(const std::uint8_t* src, std::uint8_t* dst, i
   return out;
 }
 
-std::int64_t TFastCompress::CompressStream(TStream& source, TStream& dest) {
+std::int64_t BlockCompressor::CompressStream(ByteStream& source, ByteStream& dest) {
   const std::int64_t start = dest.Position();
   while (source.Position() < source.Size()) {
     const auto read = static_cast<int>(source.Read(input_, kBlockSize));
@@ -262,7 +262,7 @@ std::int64_t TFastCompress::CompressStream(TStream& source, TStream& dest) {
   return dest.Position() - start;
 }
 
-std::int64_t TFastCompress::DecompressStream(TStream& source, TStream& dest) {
+std::int64_t BlockCompressor::DecompressStream(ByteStream& source, ByteStream& dest) {
   const std::int64_t start = dest.Position();
   while (source.Position() < source.Size()) {
     std::uint8_t length[2];

@@ -1,4 +1,4 @@
-#include "pattern_list.h"
+#include "pattern_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ GreyRaster Bar(int left, int right) {
 }
 
 // A pattern whose raster is all `grey` with zones matching a left-half glyph.
-std::unique_ptr<TRiraVURPattern> Flat(Char1252 ch, std::uint8_t grey) {
-  auto pattern = std::make_unique<TRiraVURPattern>(64);
+std::unique_ptr<Pattern> Flat(Char1252 ch, std::uint8_t grey) {
+  auto pattern = std::make_unique<Pattern>(64);
   pattern->CharCode = ch;
   pattern->Raster.Fill(grey);
   pattern->Zones = {10, 0, 0, 0, 0};
@@ -29,12 +29,12 @@ std::unique_ptr<TRiraVURPattern> Flat(Char1252 ch, std::uint8_t grey) {
 }
 
 TEST(PatternList, EmptyBankRecognisesNothingAndLearnAppends) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   EXPECT_EQ(bank.Recognize(Bar(0, 4)), '~');
   EXPECT_EQ(bank.IndexOfChar('A'), -1);
   bank.Learn('A', Bar(0, 4), false, 90);
   ASSERT_EQ(bank.Count(), 1);
-  EXPECT_EQ(bank.Pattern(0).CharCode, 'A');
+  EXPECT_EQ(bank.pattern(0).CharCode, 'A');
   EXPECT_EQ(bank.Recognize(Bar(0, 4)), 'A');
 }
 
@@ -46,7 +46,7 @@ TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
     Char1252 expected;
   };
   for (const Case& c : {Case{100, 'X'}, Case{101, '~'}, Case{0, 'X'}}) {
-    TRiraVURPatternList bank(64);
+    PatternBank bank(64);
     auto pattern = Flat('X', c.grey);
     pattern->Zones = {5, 2, 2, 0, 0};
     bank.Add(std::move(pattern));
@@ -56,7 +56,7 @@ TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
 
 TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
   const GreyRaster left = Bar(0, 8);
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   auto far = Flat('R', 0);
   far->Zones = {0, 5, 5, 0, 0};  // would fit perfectly but fails the zone test
   bank.Add(std::move(far));
@@ -68,7 +68,7 @@ TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
 }
 
 TEST(PatternList, PatternLearnedUnderTildeIsRecognised) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.Learn('~', Bar(2, 9), false, 90);
   EXPECT_EQ(bank.Recognize(Bar(2, 9)), '~');
   EXPECT_EQ(bank.Count(), 1);
@@ -82,39 +82,39 @@ TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
     int count;
   };
   for (const Case& c : {Case{90, 90, 2}, Case{91, 90, 3}, Case{0, 0, 2}, Case{1, 0, 3}}) {
-    TRiraVURPatternList bank(64);
+    PatternBank bank(64);
     bank.Add(Flat('B', 200));
     bank.Add(Flat('A', c.grey));
     bank.Learn('A', glyph, false, c.tolerance);
     EXPECT_EQ(bank.Count(), c.count) << int(c.grey) << " at tolerance " << c.tolerance;
     if (c.count == 2) {
-      EXPECT_FALSE(bank.Pattern(1).IsNew) << "blended into the pattern of A";
+      EXPECT_FALSE(bank.pattern(1).IsNew) << "blended into the pattern of A";
     }
-    EXPECT_EQ(bank.Pattern(0).Raster.ScanLine(0)[0], 200) << "B is untouched";
+    EXPECT_EQ(bank.pattern(0).Raster.ScanLine(0)[0], 200) << "B is untouched";
   }
 }
 
 TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   auto first = Flat('A', 40);
   first->Zones = {0, 5, 5, 0, 0};  // far from the glyph's zones: Learn has no zone test
   bank.Add(std::move(first));
   bank.Add(Flat('A', 40));
   bank.Learn('A', Bar(0, 64), false, 90);
   EXPECT_EQ(bank.Count(), 2);
-  EXPECT_FALSE(bank.Pattern(0).IsNew);
-  EXPECT_TRUE(bank.Pattern(1).IsNew);
+  EXPECT_FALSE(bank.pattern(0).IsNew);
+  EXPECT_TRUE(bank.pattern(1).IsNew);
 }
 
 TEST(PatternList, LearnForANewCharacterAppendsHoweverFar) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.Learn('A', Bar(0, 4), false, 100);
   bank.Learn('B', Bar(0, 4), false, 100);
   EXPECT_EQ(bank.Count(), 2);
 }
 
 TEST(PatternList, IndexOfCharFromAndClear) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   for (Char1252 ch : {'A', 'B', 'A'}) bank.Add(Flat(ch, 0));
   EXPECT_EQ(bank.IndexOfChar('A'), 0);
   EXPECT_EQ(bank.IndexOfCharFrom(1, 'A'), 2);
@@ -127,7 +127,7 @@ TEST(PatternList, IndexOfCharFromAndClear) {
 }
 
 TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   for (int i = 0; i < 8; ++i) bank.Add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));
   RasterCanvas canvas(384, 64);
   canvas.Raster().Fill(kInk);
@@ -142,7 +142,7 @@ TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
 }
 
 TEST(PatternList, CopyPatternToHandsTheFirstRasterAndSwallowsErrors) {
-  TRiraVURPatternList bank(64);
+  PatternBank bank(64);
   bank.Add(Flat('A', 33));
   bank.Add(Flat('A', 44));
   GreyRaster copy;

@@ -14,26 +14,26 @@
 
 namespace lexavo {
 
-class TRiraVURPatternList {
+class PatternBank {
  public:
   // What Recognize returns when no pattern is close enough.
   static constexpr Char1252 NoMatchChar = '~';
   // The largest distance Recognize accepts.
   static constexpr std::int32_t kAcceptDistance = 100;
 
-  explicit TRiraVURPatternList(std::int32_t pattern_size);
-  ~TRiraVURPatternList();
-  TRiraVURPatternList(const TRiraVURPatternList&) = delete;
-  TRiraVURPatternList& operator=(const TRiraVURPatternList&) = delete;
+  explicit PatternBank(std::int32_t pattern_size);
+  ~PatternBank();
+  PatternBank(const PatternBank&) = delete;
+  PatternBank& operator=(const PatternBank&) = delete;
 
   std::int32_t PatternSize() const { return pattern_size_; }
   std::int32_t Count() const { return static_cast<std::int32_t>(patterns_.size()); }
-  const TRiraVURPattern& Pattern(std::int32_t index) const { return *patterns_[index]; }
-  TRiraVURPattern& Pattern(std::int32_t index) { return *patterns_[index]; }
+  const Pattern& pattern(std::int32_t index) const { return *patterns_[index]; }
+  Pattern& pattern(std::int32_t index) { return *patterns_[index]; }
 
   void Clear();
   // Appends at the end; list order is insertion order and breaks ties.
-  void Add(std::unique_ptr<TRiraVURPattern> pattern);
+  void Add(std::unique_ptr<Pattern> pattern);
 
   std::int32_t IndexOfChar(Char1252 ch) const;
   std::int32_t IndexOfCharFrom(std::int32_t start, Char1252 ch) const;
@@ -58,8 +58,8 @@ class TRiraVURPatternList {
   // What the two file operations do in memory: write the compressed bank image that a bank
   // file holds at the stream's position, and read one from the stream's position to its
   // end. `name` is the file that error messages name.
-  void SaveToCompressedStream(TStream& dest) const;
-  void LoadFromCompressedStream(TStream& source, const std::string& name);
+  void SaveToCompressedStream(ByteStream& dest) const;
+  void LoadFromCompressedStream(ByteStream& source, const std::string& name);
 
   ZoneVector CandidateZones{};
 
@@ -67,7 +67,7 @@ class TRiraVURPatternList {
   void AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow);
 
   std::int32_t pattern_size_;
-  std::vector<std::unique_ptr<TRiraVURPattern>> patterns_;
+  std::vector<std::unique_ptr<Pattern>> patterns_;
   // Recognize's list of (zone difference, index), kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };

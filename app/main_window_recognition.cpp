@@ -17,7 +17,7 @@
 
 #include "char_grid.h"
 #include "file_filters.h"
-#include "form_main.h"
+#include "main_window.h"
 #include "image_box.h"
 #include "page_image.h"
 #include "qt_platform.h"
@@ -42,7 +42,7 @@ std::string LocalFileName(const QString& file_name) { return QFile::encodeName(f
 
 }  // namespace
 
-void TFormMain::BtnEvalPageClick() {
+void MainWindow::BtnEvalPageClick() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
   if (Scanner->Busy()) return;
   Canvas* preview = CheckBoxShowChar->isChecked() ? PaintBoxChar : nullptr;
@@ -54,13 +54,13 @@ void TFormMain::BtnEvalPageClick() {
   Scanner->ReadPage(&page, 0, preview, &lines);
 }
 
-void TFormMain::ScannerCharRead(TRiraVURPageScanner&, Char1252 ch) {
+void MainWindow::ScannerCharRead(PageScanner&, Char1252 ch) {
   StaticTextChar->setText(QStringFromChar(ch));
   // The user's chosen slow motion; the window is not meant to react meanwhile.
   if (ScanDelay > 0) QThread::msleep(static_cast<unsigned long>(ScanDelay));
 }
 
-void TFormMain::BtnLearnPageClick() {
+void MainWindow::BtnLearnPageClick() {
   if (Scanner->Busy()) return;
   EnableAll({BtnRapid, BtnScanPage, BtnSelSrc, BtnLoadPage, BtnLoadBank, BtnClearBank, BtnSaveBank, BtnLearnPage,
              BtnEvalPage, CheckBoxLearnFormat, CheckBoxSlow, TrackBarTol},
@@ -83,7 +83,7 @@ void TFormMain::BtnLearnPageClick() {
   EndLearning();
 }
 
-void TFormMain::EndLearning() {
+void MainWindow::EndLearning() {
   BtnSkipC->setEnabled(false);
   BtnBrekC->setEnabled(false);
   EnableAll({BtnRapid, BtnScanPage, BtnSelSrc, BtnLoadPage, BtnLoadBank, BtnClearBank, BtnSaveBank, BtnLearnPage,
@@ -94,7 +94,7 @@ void TFormMain::EndLearning() {
   LabelStrGrid->setText(QStringLiteral("Click to Show related Patterns"));
 }
 
-void TFormMain::ScannerLearnChar(TRiraVURPageScanner&, Char1252& ch, bool& skip, bool& stop) {
+void MainWindow::ScannerLearnChar(PageScanner&, Char1252& ch, bool& skip, bool& stop) {
   StaticTextCharLearn->setText(QStringFromChar(ch));
   if (CheckBoxLearnFormat->isChecked()) return;
   WaitingForChar = true;
@@ -111,11 +111,11 @@ void TFormMain::ScannerLearnChar(TRiraVURPageScanner&, Char1252& ch, bool& skip,
   stop = BreakLearning;
 }
 
-void TFormMain::WakeAnswerWait() {
+void MainWindow::WakeAnswerWait() {
   if (answer_loop_ != nullptr) answer_loop_->quit();
 }
 
-void TFormMain::StringGridSelectCell(int column, int row) {
+void MainWindow::StringGridSelectCell(int column, int row) {
   const QTableWidgetItem* cell = StringGrid->item(row, column);
   const QString text = cell != nullptr ? cell->text() : QString();
   StaticTextCharLearn->setText(text);
@@ -130,34 +130,34 @@ void TFormMain::StringGridSelectCell(int column, int row) {
   }
 }
 
-void TFormMain::BtnSkipCClick() {
+void MainWindow::BtnSkipCClick() {
   WaitingForChar = false;
   SkipChar = true;
   BreakLearning = false;
   WakeAnswerWait();
 }
 
-void TFormMain::BtnBrekCClick() {
+void MainWindow::BtnBrekCClick() {
   WaitingForChar = false;
   SkipChar = true;
   BreakLearning = true;
   WakeAnswerWait();
 }
 
-void TFormMain::TrackBarTolChange() {
+void MainWindow::TrackBarTolChange() {
   LabelTol->setText(QStringLiteral("Tolerance = %1").arg(TrackBarTol->value()));
 }
 
-void TFormMain::BtnLoadBankClick() {
+void MainWindow::BtnLoadBankClick() {
   const QString file_name = ChooseFile(*OpenDialog, kBankFilter);
   if (!file_name.isEmpty()) Scanner->LoadBank(LocalFileName(file_name));
 }
 
-void TFormMain::BtnSaveBankClick() {
+void MainWindow::BtnSaveBankClick() {
   const QString file_name = ChooseFile(*SaveDialog, kBankFilter, kBankExtension);
   if (!file_name.isEmpty()) Scanner->SaveBank(LocalFileName(file_name));
 }
 
-void TFormMain::BtnClearBankClick() { Scanner->ClearBank(); }
+void MainWindow::BtnClearBankClick() { Scanner->ClearBank(); }
 
 }  // namespace lexavo
