@@ -84,11 +84,11 @@ void MainWindow::FormCreate() {
   // The hint handler is event(): Qt reports the long hint of the control under the mouse
   // as a status tip.
   Scanner = std::make_unique<PageScanner>();
-  Scanner->OnLearnChar = [this](PageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
+  Scanner->on_learn_char = [this](PageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
     ScannerLearnChar(sender, ch, skip, stop);
   };
-  Scanner->OnCharRead = [this](PageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
-  Scanner->OnProcessMessages = ProcessPendingMessages;
+  Scanner->on_char_read = [this](PageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
+  Scanner->on_process_messages = ProcessPendingMessages;
   for (int row = 0; row < StringGrid->rowCount(); ++row) {
     for (int column = 0; column < StringGrid->columnCount(); ++column) {
       auto* cell = new QTableWidgetItem(QStringFromChar(static_cast<Char1252>(32 + 32 * row + column)));
@@ -101,7 +101,7 @@ void MainWindow::FormCreate() {
 
 void MainWindow::FormShow() {
   const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
-  if (QFileInfo(bank).isFile()) Scanner->LoadBank(QFile::encodeName(bank).toStdString());
+  if (QFileInfo(bank).isFile()) Scanner->load_bank(QFile::encodeName(bank).toStdString());
 }
 
 void MainWindow::FormDestroy() { Scanner.reset(); }
@@ -164,7 +164,7 @@ void MainWindow::Guard(const std::function<void()>& handler) {
 }
 
 void MainWindow::CloseIfRequested() {
-  if (!close_requested_ || (Scanner && Scanner->Busy())) return;
+  if (!close_requested_ || (Scanner && Scanner->busy())) return;
   close_requested_ = false;
   close();
 }
@@ -196,7 +196,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   AbandonScan();
   // A pass is running underneath (it lets Qt handle events): the window stays until the
   // pass has returned, and then closes.
-  if (Scanner && Scanner->Busy()) {
+  if (Scanner && Scanner->busy()) {
     close_requested_ = true;
     event->ignore();
     return;

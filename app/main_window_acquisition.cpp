@@ -99,7 +99,7 @@ void MainWindow::BtnScanPageClick() {
 
 void MainWindow::BtnRapidClick() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
-  if (Scanner->Busy()) return;
+  if (Scanner->busy()) return;
   AcquirePage(true, kScanResolution, kScanBitDepth, [this] {
     BtnZToFit->setChecked(true);
     BtnZToFitClick();

@@ -20,7 +20,7 @@ namespace {
 void PlaceImage(ImageBox& image, const ImageBounds& bounds) {
   image.SetStretch(true);
   image.SetAutoSize(false);
-  image.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  image.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 // The one local file a drag carries, or an empty string.

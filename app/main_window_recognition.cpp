@@ -44,14 +44,14 @@ std::string LocalFileName(const QString& file_name) { return QFile::encodeName(f
 
 void MainWindow::BtnEvalPageClick() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
-  if (Scanner->Busy()) return;
+  if (Scanner->busy()) return;
   Canvas* preview = CheckBoxShowChar->isChecked() ? PaintBoxChar : nullptr;
   const BusyCursor busy;
   RichEditText->clear();
   ScanDelay = TrackBarDelay->value();
   TextEditLines lines(RichEditText);
   const lexavo::ImagePage page(ImagePage->Picture());
-  Scanner->ReadPage(&page, 0, preview, &lines);
+  Scanner->read_page(&page, 0, preview, &lines);
 }
 
 void MainWindow::ScannerCharRead(PageScanner&, Char1252 ch) {
@@ -61,7 +61,7 @@ void MainWindow::ScannerCharRead(PageScanner&, Char1252 ch) {
 }
 
 void MainWindow::BtnLearnPageClick() {
-  if (Scanner->Busy()) return;
+  if (Scanner->busy()) return;
   EnableAll({BtnRapid, BtnScanPage, BtnSelSrc, BtnLoadPage, BtnLoadBank, BtnClearBank, BtnSaveBank, BtnLearnPage,
              BtnEvalPage, CheckBoxLearnFormat, CheckBoxSlow, TrackBarTol},
             false);
@@ -73,7 +73,7 @@ void MainWindow::BtnLearnPageClick() {
 
   const lexavo::ImagePage page(ImagePage->Picture());
   try {
-    Scanner->LearnPage(&page, 0, CheckBoxLearnFormat->isChecked(), CheckBoxSlow->isChecked(), TrackBarTol->value(),
+    Scanner->learn_page(&page, 0, CheckBoxLearnFormat->isChecked(), CheckBoxSlow->isChecked(), TrackBarTol->value(),
                        PaintBoxChrarLearn, PaintBoxPatt);
   } catch (...) {
     // The window must not stay locked when the pass ends with an error.
@@ -126,7 +126,7 @@ void MainWindow::StringGridSelectCell(int column, int row) {
     BreakLearning = false;
     WakeAnswerWait();
   } else {
-    Scanner->ShowPatterns(FirstCharOf(text), {}, PaintBoxPatt);
+    Scanner->show_patterns(FirstCharOf(text), {}, PaintBoxPatt);
   }
 }
 
@@ -150,14 +150,14 @@ void MainWindow::TrackBarTolChange() {
 
 void MainWindow::BtnLoadBankClick() {
   const QString file_name = ChooseFile(*OpenDialog, kBankFilter);
-  if (!file_name.isEmpty()) Scanner->LoadBank(LocalFileName(file_name));
+  if (!file_name.isEmpty()) Scanner->load_bank(LocalFileName(file_name));
 }
 
 void MainWindow::BtnSaveBankClick() {
   const QString file_name = ChooseFile(*SaveDialog, kBankFilter, kBankExtension);
-  if (!file_name.isEmpty()) Scanner->SaveBank(LocalFileName(file_name));
+  if (!file_name.isEmpty()) Scanner->save_bank(LocalFileName(file_name));
 }
 
-void MainWindow::BtnClearBankClick() { Scanner->ClearBank(); }
+void MainWindow::BtnClearBankClick() { Scanner->clear_bank(); }
 
 }  // namespace lexavo

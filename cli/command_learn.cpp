@@ -46,7 +46,7 @@ constexpr std::int32_t kDefaultTolerance = 90;
 // string per text line with one character per glyph.
 std::vector<std::size_t> GlyphsPerLine(PageScanner& scanner, const ImagePage& page) {
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   std::vector<std::size_t> counts;
   for (const std::string& line : lines.lines) counts.push_back(line.size());
   return counts;
@@ -73,15 +73,15 @@ void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::stri
   }
 
   std::size_t next = 0;
-  scanner.OnLearnChar = [&](PageScanner&, Char1252& ch, bool& skip, bool&) {
+  scanner.on_learn_char = [&](PageScanner&, Char1252& ch, bool& skip, bool&) {
     const bool known = next < answers.size() && answers[next].has_value();
     if (known) ch = *answers[next];
     skip = !known;
     ++next;
   };
   // Formatted, so that the bank is not asked to recognise: every answer comes from the truth.
-  scanner.LearnPage(&page, 0, true, slow, tolerance, nullptr, nullptr);
-  scanner.OnLearnChar = nullptr;
+  scanner.learn_page(&page, 0, true, slow, tolerance, nullptr, nullptr);
+  scanner.on_learn_char = nullptr;
 }
 
 int Run(const std::vector<std::string>& words) {
@@ -112,7 +112,7 @@ int Run(const std::vector<std::string>& words) {
   std::optional<TruthText> truth;
   if (truth_path) truth.emplace(*truth_path);
   PageScanner scanner;
-  if (bank && std::filesystem::exists(*bank)) scanner.LoadBank(*bank);
+  if (bank && std::filesystem::exists(*bank)) scanner.load_bank(*bank);
 
   Progress progress("learning", pages.size());
   for (const std::string& path : pages) {
@@ -121,7 +121,7 @@ int Run(const std::vector<std::string>& words) {
     if (truth) {
       LearnFromTruth(scanner, page, path, *truth, strict, slow, tolerance);
     } else {
-      scanner.LearnPage(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
+      scanner.learn_page(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
     }
   }
   if (truth && truth->LinesUsed() < truth->LineCount()) {
@@ -130,7 +130,7 @@ int Run(const std::vector<std::string>& words) {
     if (strict) throw std::runtime_error(message + "; nothing saved");
     Warn(message + "; the rest is not used");
   }
-  scanner.SaveBank(output ? *output : *bank);
+  scanner.save_bank(output ? *output : *bank);
   return 0;
 }
 

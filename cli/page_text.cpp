@@ -9,7 +9,7 @@ namespace lexavo::cli {
 
 std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page) {
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   return std::move(lines.lines);
 }
 

@@ -41,7 +41,7 @@ const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-d
 QRect Fitted(const MainWindow& w) {
   const QImage& page = w.ImagePage->Picture();
   const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), w.ScrollBox->width(), w.ScrollBox->height());
-  return {b->Left, b->Top, b->Width, b->Height};
+  return {b->left, b->top, b->width, b->height};
 }
 
 QStringList Names(const std::vector<ScanDevice>& devices) {

@@ -39,8 +39,8 @@ int WriteBank(const QString& file_name, const QStringList& lines) {
   QTemporaryDir folder;
   MainWindow window(folder.path());
   LearnFormatted(window, lines);
-  window.Scanner->SaveBank(QFile::encodeName(file_name).toStdString());
-  return window.Scanner->Bank.Count();
+  window.Scanner->save_bank(QFile::encodeName(file_name).toStdString());
+  return window.Scanner->bank.size();
 }
 
 void WriteFile(const QString& file_name, const QByteArray& bytes) {
@@ -50,10 +50,10 @@ void WriteFile(const QString& file_name, const QByteArray& bytes) {
 }
 
 bool StripIsWhite(const lexavo::PaintBox& box) {
-  const lexavo::GreyRaster& raster = box.Backing();
-  for (int y = 0; y < raster.Height(); ++y) {
-    for (int x = 0; x < raster.Width(); ++x) {
-      if (raster.ScanLine(y)[x] != lexavo::kWhite) return false;
+  const lexavo::GreyRaster& raster = box.backing();
+  for (int y = 0; y < raster.height(); ++y) {
+    for (int x = 0; x < raster.width(); ++x) {
+      if (raster.scan_line(y)[x] != lexavo::kWhite) return false;
     }
   }
   return true;
@@ -81,7 +81,7 @@ class WindowTest : public QObject {
     // The built-in page, fitted to the window.
     QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
     const auto fitted = lexavo::FitToWindowBounds(1764, 3080, w.ScrollBox->width(), w.ScrollBox->height());
-    QCOMPARE(w.ImagePage->geometry(), QRect(fitted->Left, fitted->Top, fitted->Width, fitted->Height));
+    QCOMPARE(w.ImagePage->geometry(), QRect(fitted->left, fitted->top, fitted->width, fitted->height));
 
     QVERIFY(w.BtnZToFit->isChecked());
     QVERIFY(!w.BtnZ100x100->isChecked());
@@ -214,9 +214,9 @@ class WindowTest : public QObject {
     const int patterns = WriteBank(folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
     WindowUnderTest under_test(folder.path());
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
+    QCOMPARE(under_test.window.Scanner->bank.size(), 0);
     under_test.window.show();
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), patterns);
+    QCOMPARE(under_test.window.Scanner->bank.size(), patterns);
     QVERIFY(under_test.errors.isEmpty());
   }
 
@@ -229,7 +229,7 @@ class WindowTest : public QObject {
     WindowUnderTest under_test(program_folder.path());
     under_test.window.show();
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
+    QCOMPARE(under_test.window.Scanner->bank.size(), 0);
     QVERIFY(under_test.errors.isEmpty());
   }
 
@@ -241,7 +241,7 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&under_test.window));
     QCOMPARE(under_test.errors.size(), 1);
     QVERIFY2(under_test.errors[0].contains("Default.OCR"), qPrintable(under_test.errors[0]));
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
+    QCOMPARE(under_test.window.Scanner->bank.size(), 0);
   }
 
   void LoadBankAppendsAndClearBankEmpties() {
@@ -254,20 +254,20 @@ class WindowTest : public QObject {
     under_test.chosen_files = {bank, bank};
     w.BtnLoadBank->click();
     w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 2 * patterns);
+    QCOMPARE(w.Scanner->bank.size(), 2 * patterns);
     QCOMPARE(under_test.dialogs.size(), std::size_t{2});
     QCOMPARE(under_test.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(under_test.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
     w.BtnClearBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 0);
+    QCOMPARE(w.Scanner->bank.size(), 0);
     under_test.chosen_files = {bank};
     w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
 
     // Cancelling the dialog changes nothing.
     w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
     QVERIFY(under_test.errors.isEmpty());
   }
 
@@ -276,7 +276,7 @@ class WindowTest : public QObject {
     WindowUnderTest under_test(folder.path());
     MainWindow& w = under_test.window;
     LearnFormatted(w, {"AA", "BBB"});
-    const int patterns = w.Scanner->Bank.Count();
+    const int patterns = w.Scanner->bank.size();
     QVERIFY(patterns > 0);
 
     const QString bank = folder.filePath("saved.OCR");
@@ -289,7 +289,7 @@ class WindowTest : public QObject {
     w.BtnClearBank->click();
     under_test.chosen_files = {bank};
     w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
     QVERIFY(under_test.errors.isEmpty());
   }
 
@@ -311,10 +311,10 @@ class WindowTest : public QObject {
     QCOMPARE(under_test.errors.size(), 2);
     QVERIFY2(under_test.errors[0].contains("damaged.OCR"), qPrintable(under_test.errors[0]));
     QVERIFY2(under_test.errors[1].contains("missing.OCR"), qPrintable(under_test.errors[1]));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
     // The window goes on working after the error.
     w.BtnClearBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 0);
+    QCOMPARE(w.Scanner->bank.size(), 0);
   }
 
   void GridShowsACharactersPatternsWhileIdle() {
@@ -327,12 +327,12 @@ class WindowTest : public QObject {
     under_test.ClickCell(2, 1);  // "B"
     QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("B"));
     QVERIFY(!StripIsWhite(*w.PaintBoxPatt));
-    const int patterns = w.Scanner->Bank.Count();
+    const int patterns = w.Scanner->bank.size();
 
     under_test.ClickCell(3, 1);  // "C": no pattern
     QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("C"));
     QVERIFY(StripIsWhite(*w.PaintBoxPatt));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
   }
 
   void ToleranceLabelFollowsTheTrackBar() {

@@ -25,7 +25,7 @@ namespace {
 // The characters of the bank's patterns in list order.
 QString BankChars(const MainWindow& w) {
   QString chars;
-  for (int i = 0; i < w.Scanner->Bank.Count(); ++i) chars += QChar(w.Scanner->Bank.pattern(i).CharCode);
+  for (int i = 0; i < w.Scanner->bank.size(); ++i) chars += QChar(w.Scanner->bank.pattern(i).char_code);
   return chars;
 }
 
@@ -38,10 +38,10 @@ QStringList Paragraphs(const QTextEdit& edit) {
 }
 
 bool HasInk(const lexavo::PaintBox& box) {
-  const lexavo::GreyRaster& raster = box.Backing();
-  for (int y = 0; y < raster.Height(); ++y) {
-    for (int x = 0; x < raster.Width(); ++x) {
-      if (raster.ScanLine(y)[x] == lexavo::kInk) return true;
+  const lexavo::GreyRaster& raster = box.backing();
+  for (int y = 0; y < raster.height(); ++y) {
+    for (int x = 0; x < raster.width(); ++x) {
+      if (raster.scan_line(y)[x] == lexavo::kInk) return true;
     }
   }
   return false;
@@ -140,7 +140,7 @@ class WorkflowTest : public QObject {
     MainWindow& w = under_test.window;
     under_test.ShowSheet(w.TabSheetRecog);
     QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
-    QVERIFY2(w.Scanner->Bank.Count() > 0, "Default.OCR beside the program was loaded");
+    QVERIFY2(w.Scanner->bank.size() > 0, "Default.OCR beside the program was loaded");
 
     w.BtnEvalPage->click();
     const QStringList lines = Paragraphs(*w.RichEditText);
@@ -168,7 +168,7 @@ class WorkflowTest : public QObject {
     QList<LockState> during;
     QTimer observer;
     QObject::connect(&observer, &QTimer::timeout, [&] {
-      if (w.Scanner->Busy()) during << LockStateOf(w);
+      if (w.Scanner->busy()) during << LockStateOf(w);
     });
     observer.start(0);
     w.BtnLearnPage->click();
@@ -273,7 +273,7 @@ class WorkflowTest : public QObject {
     MainWindow& w = under_test.window;
     LearnFormatted(w, {"AAAA", "BBBB"});
     under_test.ShowSheet(w.TabSheetRecog);
-    const int patterns = w.Scanner->Bank.Count();
+    const int patterns = w.Scanner->bank.size();
 
     // Recognition with the preview lets the window's commands run meanwhile.
     w.ImagePage->SetPicture(LetterPage({"AB", "BA"}));
@@ -281,7 +281,7 @@ class WorkflowTest : public QObject {
     int nested_clicks = 0;
     QTimer intruder;
     QObject::connect(&intruder, &QTimer::timeout, [&] {
-      if (!w.Scanner->Busy() || nested_clicks > 0) return;
+      if (!w.Scanner->busy() || nested_clicks > 0) return;
       ++nested_clicks;
       w.BtnLearnPage->click();
       w.BtnEvalPage->click();
@@ -291,7 +291,7 @@ class WorkflowTest : public QObject {
     intruder.stop();
     QCOMPARE(nested_clicks, 1);
     QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"AB", "BA"}));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
     VerifyIdle(w);
 
     // A learning pass waiting for an answer: Recognize does nothing.
@@ -303,7 +303,7 @@ class WorkflowTest : public QObject {
     w.BtnLearnPage->click();
     QVERIFY(script.AllGiven());
     QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"AB", "BA"}));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    QCOMPARE(w.Scanner->bank.size(), patterns);
     VerifyIdle(w);
   }
 };
