@@ -16,6 +16,8 @@ constexpr double kFineStepDegrees = 0.01;
 // Letters must line up in columns this many times better than in rows for the page to
 // count as lying on its side.
 constexpr double kOnSideRatio = 2.0;
+// A page whose level projection scores at least this share of the best angle's is level.
+constexpr double kLevelShare = 0.9;
 // Straightening that moves the page's far end by less than this many pixels is skipped.
 constexpr double kDriftThatMatters = 2.0;
 
@@ -123,7 +125,11 @@ SkewMeasure measure_skew(const std::vector<Rect>& letters) {
   const BestAngle coarse = best_angle(rows, -kMaxSkewDegrees, kMaxSkewDegrees, kCoarseStepDegrees);
   const double fine_from = std::max(-kMaxSkewDegrees, coarse.degrees - kCoarseStepDegrees);
   const double fine_to = std::min(kMaxSkewDegrees, coarse.degrees + kCoarseStepDegrees);
-  measure.degrees = best_angle(rows, fine_from, fine_to, kFineStepDegrees).degrees;
+  const BestAngle fine = best_angle(rows, fine_from, fine_to, kFineStepDegrees);
+  // Letters whose bottoms wander (a hand, a rough scan) score a little better at some
+  // small angle by chance; a page that lines up nearly as well level is level.
+  const std::int64_t level = rows.at(0.0);
+  measure.degrees = static_cast<double>(level) >= kLevelShare * static_cast<double>(fine.score) ? 0.0 : fine.degrees;
 
   ProjectionScore left_columns(std::move(lefts));
   ProjectionScore right_columns(std::move(rights));

@@ -131,6 +131,22 @@ inline Rect TurnBox(const Rect& box, double degrees, std::int32_t width, std::in
           static_cast<std::int32_t>(std::lround(right)), static_cast<std::int32_t>(std::lround(bottom))};
 }
 
+// A photograph as a bi-level scan gives it: a shade that runs from light at the left to
+// dark at the right with a dark patch in its middle, ordered-dithered (4 x 4).
+inline void DrawDitheredPicture(GreyRaster& page, const Rect& box) {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
+  const double radius = std::min(box.Width(), box.Height()) / 4.0;
+  for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
+    for (std::int32_t x = box.Left; x < box.Right; ++x) {
+      double dark = 0.1 + 0.8 * (x - box.Left) / box.Width();
+      const double dx = (x - cx) / radius, dy = (y - cy) / radius;
+      dark += 0.5 * std::exp(-(dx * dx + dy * dy));
+      if (dark * 16 > kBayer[y % 4][x % 4] + 0.5) page.ScanLine(y)[x] = kInk;
+    }
+  }
+}
+
 // `page` lying on its side: its first row becomes its last column.
 inline GreyRaster TurnOnSide(const GreyRaster& page) {
   GreyRaster out(page.Height(), page.Width());
