@@ -5,7 +5,7 @@
 #include "engine/page_regions.h"
 #include "engine/skew.h"
 #include "engine/speck_filter.h"
-#include "engine/text_blocks.h"
+#include "engine/reading_order.h"
 
 namespace lexavo {
 

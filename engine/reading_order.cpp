@@ -1,4 +1,4 @@
-#include "engine/text_blocks.h"
+#include "engine/reading_order.h"
 
 #include <algorithm>
 #include <numeric>
