@@ -149,7 +149,6 @@ class WindowTest : public QObject {
 
   void NamesEveryControl() {
     WindowFixture f;
-    const MainWindowControls& ui = f.ui;
     const char* names[] = {"toolPanel",
                            "rapidOcrButton",
                            "acquirePageButton",
@@ -233,7 +232,6 @@ class WindowTest : public QObject {
     QFETCH(QString, button);
     QFETCH(bool, has_picture);
     WindowFixture f;
-    const MainWindowControls& ui = f.ui;
     const auto* speed_button = f.window.findChild<QToolButton*>(button);
     QVERIFY(speed_button != nullptr);
     QCOMPARE(!speed_button->icon().pixmap(16, 16).isNull(), has_picture);
@@ -290,7 +288,6 @@ class WindowTest : public QObject {
 
   void LoadsTheDefaultBankFromTheProgramFolder() {
     WindowFixture f;
-    const MainWindowControls& ui = f.ui;
     const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
     QCOMPARE(f.window.scanner().Bank.Count(), 0);
@@ -313,7 +310,6 @@ class WindowTest : public QObject {
 
   void ReportsADamagedDefaultBankAndOpensAllTheSame() {
     WindowFixture f;
-    const MainWindowControls& ui = f.ui;
     WriteFile(f.folder.filePath("Default.OCR"), "not a bank at all");
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
