@@ -54,9 +54,10 @@ bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, 
   if (mark.Left >= letter.Left && mark.Right <= letter.Right && mark.Top >= letter.Top && mark.Bottom <= letter.Bottom)
     return true;
   const std::int32_t gap = std::max(mark.Left - letter.Right, letter.Left - mark.Right);
-  if (3 * gap <= 2 * l &&
-      (4 * std::abs(mark.Bottom - letter.Bottom) <= l || 4 * std::abs(mark.Top - letter.Top) <= l))
-    return true;
+  // Monospaced faces set a stop in the middle of a letter's width, and after a letter with
+  // a descender the baseline is the previous letter's.
+  if (2 * gap <= 3 * l && 4 * std::abs(mark.Bottom - letter.Bottom) <= l) return true;
+  if (gap <= l && 4 * std::abs(mark.Top - letter.Top) <= l) return true;
   const InkSpan span = ink_under(ink, index, mark, l / 4);
   if (!span.found) return false;
   if (mark.Bottom <= span.top + l / 4 && 5 * (span.top - mark.Bottom) <= 2 * l) return true;
