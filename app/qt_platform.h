@@ -57,7 +57,7 @@ void ProcessPendingMessages();
 // The engine's Windows-1252 text as a Qt string.
 QString QStringFrom1252(std::string_view text);
 QString QStringFromChar(Char1252 ch);
-// The first character of `text` as an engine character; NoMatchChar "~" when the text is
+// The first character of `text` as an engine character; kNoMatchChar "~" when the text is
 // empty or its first character has no Windows-1252 byte.
 Char1252 FirstCharOf(const QString& text);
 

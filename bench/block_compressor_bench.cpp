@@ -1,4 +1,4 @@
-// CompressStream and DecompressStream on a realistic bank stream, side by side with LZ4's
+// compress_stream and decompress_stream on a realistic bank stream, side by side with LZ4's
 // fast level (LZ4_compress_default / LZ4_decompress_safe) on the same bytes. Speeds are MB/s
 // of uncompressed data. After the runs a summary gives the two targets: compression at least
 // half as fast as LZ4, expansion at least 1 GB/s.

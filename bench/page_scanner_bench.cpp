@@ -64,7 +64,7 @@ void BM_LearnPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LearnPage)->Unit(benchmark::kMillisecond);
 
-// The page copy alone: the in-memory page into PageRaster.
+// The page copy alone: the in-memory page into page_raster.
 void BM_PageCopy(benchmark::State& state) {
   GreyRaster raster;
   for (auto _ : state) {

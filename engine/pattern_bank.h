@@ -68,7 +68,7 @@ class PatternBank {
 
   std::int32_t pattern_size_;
   std::vector<std::unique_ptr<Pattern>> patterns_;
-  // The candidates `recognize` sorts, (zone difference, index), kept to spare an allocation per glyph.
+  // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };
 

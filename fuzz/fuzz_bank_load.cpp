@@ -1,4 +1,4 @@
-// Loading a bank image (what a bank file holds) through the parser that LoadFromFile uses:
+// Loading a bank image (what a bank file holds) through the parser that load_from_file uses:
 // any bytes either append all of their patterns or raise std::runtime_error and leave the
 // bank as it was. What loads saves and loads again to the same patterns.
 #include <cstddef>

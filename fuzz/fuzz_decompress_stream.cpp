@@ -1,4 +1,4 @@
-// DecompressStream on any bytes: never reads or writes outside a buffer, and reports what it
+// decompress_stream on any bytes: never reads or writes outside a buffer, and reports what it
 // wrote. The same bytes, compressed and expanded again, come back unchanged.
 #include <cstddef>
 #include <cstdint>

@@ -109,7 +109,7 @@ void FillBank(PatternBank& bank, int count, unsigned seed) {
   for (int i = 0; i < count; ++i) bank.add(RandomPattern(rng, i % 3 == 2));
 }
 
-// What a bank holds, IsNew aside: everything a bank file stores.
+// What a bank holds, is_new aside: everything a bank file stores.
 struct Stored {
   Char1252 ch;
   ZoneVector zones;
@@ -153,7 +153,7 @@ TEST(BankFile, PatternRecordLayout) {
     const char* hex;
   };
   const Field fields[] = {
-      {0, "41"},                                  // CharCode
+      {0, "41"},                                  // char_code
       {1, "01 00 00 00"},                         // Zones[0]
       {5, "FE FF FF FF"},                         // Zones[1] = -2
       {9, "04 03 02 01"},                         // Zones[2], little-endian

@@ -388,7 +388,7 @@ TEST(FastCompress, EdgeContentRoundTrips) {
       EXPECT_EQ(CompressBlock(block), ReferenceCompress(block));
     }
   }
-  // A block of 4115 bytes (CompressBlock takes up to 8192): the match 4095 bytes back is
+  // A block of 4115 bytes (compress_block takes up to 8192): the match 4095 bytes back is
   // found, distance 4095 and length 18, and the last two bytes are literals.
   const Bytes packed = CompressBlock(far);
   EXPECT_EQ(Hex(Bytes(packed.end() - 4, packed.end())), "FF FF 13 14") << Hex(packed);
@@ -408,7 +408,7 @@ TEST(FastCompress, ObjectKeepsNothingBetweenBlocks) {
 
 TEST(FastCompress, FindMatchProbesOnePositionAndRecordsEveryCall) {
   auto fc = NewCompressor();
-  // CompressBlock resets the table; a block of its own gives a known empty table.
+  // compress_block resets the table; a block of its own gives a known empty table.
   const Bytes empty;
   Bytes scratch(8);
   fc->compress_block(empty.data(), scratch.data(), 0);

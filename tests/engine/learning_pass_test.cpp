@@ -1,4 +1,4 @@
-// LearnPage, formatted and interactive, with its answers and its failures.
+// learn_page, formatted and interactive, with its answers and its failures.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

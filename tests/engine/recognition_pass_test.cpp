@@ -1,4 +1,4 @@
-// ReadPage, ShowPatterns, ClearBank; the scanner's guard against a second pass.
+// read_page, show_patterns, clear_bank; the scanner's guard against a second pass.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
