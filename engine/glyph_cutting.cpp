@@ -124,7 +124,10 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
   // that read best, when they read clearly better than the whole.
   std::vector<ExplainedGlyph> result;
-  const PieceScore piece_score = [&](const LineGlyph& piece) { return choose(piece).score; };
+  const PieceScore piece_score = [&](const LineGlyph& piece) {
+    const GlyphChoice choice = choose(piece);
+    return choice.ch == PatternBank::NoMatchChar ? 254 : choice.score;
+  };
   const std::int32_t min_width = std::max(2, unit / 5);
   const std::int32_t max_width = unit * 2;
   for (ExplainedGlyph& explained : glyphs) {
@@ -136,14 +139,19 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     }
     std::int32_t mean = 254;
     std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_score, mean);
-    if (pieces.size() < 2 || mean + 5 >= explained.choice.score) {
+    // Every piece must read, and read better than the whole: a T is no I beside a bar.
+    std::vector<ExplainedGlyph> cut;
+    bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;
+    for (std::size_t k = 0; better && k < pieces.size(); ++k) {
+      const GlyphChoice choice = choose(pieces[k]);
+      better = choice.ch != PatternBank::NoMatchChar && choice.score < explained.choice.score;
+      cut.push_back({std::move(pieces[k]), choice});
+    }
+    if (!better) {
       result.push_back(std::move(explained));
       continue;
     }
-    for (LineGlyph& piece : pieces) {
-      const GlyphChoice choice = choose(piece);
-      result.push_back({std::move(piece), choice});
-    }
+    for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
   }
   return result;
 }

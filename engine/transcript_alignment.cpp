@@ -11,6 +11,8 @@ namespace {
 constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max() / 2;
 // What a character costs when the bank knows nothing of it yet: about what a fair match does.
 constexpr std::int32_t kUnknownCharCost = 30;
+// The extra cost of a glyph standing for several characters, over reading them apart.
+constexpr std::int32_t kRunCost = 30;
 // The extra cost of a glyph that fell apart, over reading the joined glyph.
 constexpr std::int32_t kJoinCost = 15;
 
@@ -54,6 +56,20 @@ std::int32_t LineAligner::BankDistance(const LineGlyph& glyph, Char1252 ch) {
   return best;
 }
 
+bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
+  // How much further than the nearest character the named one may lie: about the spread
+  // of one character's own samples.
+  constexpr std::int32_t kNearlyNearest = 10;
+  const std::vector<PatternBank::Candidate> nearest =
+      bank_.nearest(matcher_.Normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
+  for (const PatternBank::Candidate& candidate : nearest) {
+    if (candidate.ch != ch) continue;
+    return candidate.distance <= PatternBank::kAcceptDistance &&
+           candidate.distance <= nearest.front().distance + kNearlyNearest;
+  }
+  return false;
+}
+
 std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index) {
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
   const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_), 100);
@@ -62,8 +78,40 @@ std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index)
   return BankDistance(glyph, ch) + misfit / 2 + width / 4;
 }
 
+TypographicClass LineAligner::RunClass(std::int32_t first, std::int32_t count) const {
+  bool letters = false;
+  bool tall = false;
+  bool descends = false;
+  for (std::int32_t k = first; k < first + count; ++k) {
+    switch (ClassOf(static_cast<Char1252>(text_[static_cast<std::size_t>(k)]))) {
+      case TypographicClass::kXHeight:
+        letters = true;
+        break;
+      case TypographicClass::kAscender:
+        letters = tall = true;
+        break;
+      case TypographicClass::kDescender:
+        letters = descends = true;
+        break;
+      case TypographicClass::kTall:
+        letters = tall = descends = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!letters) return TypographicClass::kAny;
+  if (tall) return descends ? TypographicClass::kTall : TypographicClass::kAscender;
+  return descends ? TypographicClass::kDescender : TypographicClass::kXHeight;
+}
+
+bool LineAligner::RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  return ClassMisfit(RunClass(first, count), glyph.box, metrics_) <= kClassContradiction;
+}
+
 std::int32_t LineAligner::RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  return kUnknownCharCost * count + 10 + WidthCost(glyph.box.Width(), ExpectedWidth(first, count));
+  const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_), 100);
+  return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.Width(), ExpectedWidth(first, count));
 }
 
 std::vector<AlignmentStep> LineAligner::Align() {
@@ -181,9 +229,11 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
         }
       };
       if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
-      if (i < pages) relax(i + 1, j, kSkipLine, 2);
+      // Of equally good pairings the one that leaves out later lines wins: a transcription
+      // more often stops short than misses a line in its middle.
+      if (i < pages) relax(i + 1, j, kSkipLine + static_cast<std::int32_t>(pages - i), 2);
       // Text lines after the page's last line belong to the next page: leaving them is free.
-      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipLine, 3);
+      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipLine + static_cast<std::int32_t>(lines - j), 3);
     }
   }
   std::vector<std::int32_t> pairs(pages, -1);

@@ -47,6 +47,14 @@ class LineAligner {
   std::int32_t RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // The bank's distance of the glyph to its nearest pattern of `ch`; 254 without one.
   std::int32_t BankDistance(const LineGlyph& glyph, Char1252 ch);
+  // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
+  // characters, within the accepted distance and close to the nearest one.
+  bool BankReadsAs(const LineGlyph& glyph, Char1252 ch);
+  // The class the characters [first, first + count) make together: reaching up when one
+  // does, down when one does; kAny when none is a letter.
+  TypographicClass RunClass(std::int32_t first, std::int32_t count) const;
+  // True when the glyph's place fits the characters [first, first + count) as one run.
+  bool RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // True when the glyph's place on the line fits the character's class.
   bool PlaceFits(const LineGlyph& glyph, Char1252 ch) const;
   // The expected width of the characters [first, first + count) in pixels.

@@ -12,11 +12,12 @@ namespace lexavo {
 namespace {
 
 // A glyph learned without the bank's word must be no further than this from its expected
-// width (100 x |ln ratio|: about a factor 1.65).
-constexpr std::int32_t kPlausibleWidthCost = 50;
-// A line whose placed glyphs' places fit their characters less often than this (in
-// percent) is not the line the text says.
-constexpr std::int32_t kMinPlaceAgreement = 70;
+// width (100 x |ln ratio|: a factor of about 4).
+constexpr std::int32_t kPlausibleWidthCost = 140;
+// A line whose characters stand where their classes put them less often than this (in
+// percent) is not the line the text says: the right text fits 95 to 100% of its
+// characters, another line of prose about two thirds.
+constexpr std::int32_t kMinPlaceAgreement = 90;
 
 class LineLearner {
  public:
@@ -34,7 +35,13 @@ class LineLearner {
       return false;
     }
     std::int32_t placed = 0;
-    for (const AlignmentStep& step : steps) {
+    // A step between two steps that place ink is anchored on both sides.
+    const auto places = [&](std::size_t s) {
+      return s >= steps.size() || (steps[s].glyphs > 0 && steps[s].chars > 0);
+    };
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      const AlignmentStep& step = steps[s];
+      const bool anchored = (s == 0 || places(s - 1)) && places(s + 1);
       if (step.chars == 0) continue;
       if (step.glyphs == 0) {
         left_out += step.chars;
@@ -48,7 +55,7 @@ class LineLearner {
       if (step.chars > 1) pieces = CutForChars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
-        if (pieces[k].box.Width() > 0 && Confident(pieces[k], index)) {
+        if (pieces[k].box.Width() > 0 && Confident(pieces[k], index, anchored)) {
           const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
           bank_.Learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
           ++placed;
@@ -65,30 +72,62 @@ class LineLearner {
   // The alignment of a line that is not what the text says places few glyphs, or places
   // them where their characters never stand.
   bool Trustworthy(const std::vector<AlignmentStep>& steps) {
-    std::int32_t placed_glyphs = 0;
+    if (PlacedGlyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
+    if (!BankAgrees(steps)) return false;
+    if (!line_.metrics.known) return true;
+    // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
     std::int32_t fitting = 0;
     const auto& glyphs = aligner_.glyphs();
     for (const AlignmentStep& step : steps) {
-      if (step.glyphs == 0 || step.chars == 0) continue;
-      placed_glyphs += step.glyphs;
-      if (step.glyphs != 1 || step.chars != 1) continue;
-      const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)]);
-      if (ClassOf(ch) == TypographicClass::kAny || !line_.metrics.known) continue;
-      ++judged;
-      if (aligner_.PlaceFits(glyphs[static_cast<std::size_t>(step.first_glyph)], ch)) ++fitting;
+      for (std::int32_t k = step.first_char; k < step.first_char + step.chars; ++k) {
+        const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(k)]);
+        if (ClassOf(ch) == TypographicClass::kAny) continue;
+        ++judged;
+        if (step.glyphs == 0) continue;
+        LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
+        if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+        const bool fits = step.chars == 1 ? aligner_.PlaceFits(glyph, ch)
+                                          : aligner_.RunFits(glyph, step.first_char, step.chars);
+        if (fits) ++fitting;
+      }
     }
-    if (glyphs.empty() || placed_glyphs * 2 < static_cast<std::int32_t>(glyphs.size())) return false;
     return judged < 3 || fitting * 100 >= judged * kMinPlaceAgreement;
   }
 
+  // Where the bank knows the characters placed one to one, most of the glyphs must lie
+  // within its accepted distance of them.
+  bool BankAgrees(const std::vector<AlignmentStep>& steps) {
+    std::int32_t known = 0;
+    std::int32_t near = 0;
+    for (const AlignmentStep& step : steps) {
+      if (step.glyphs != 1 || step.chars != 1) continue;
+      const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)]);
+      if (bank_.IndexOfChar(ch) < 0) continue;
+      ++known;
+      const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
+      if (aligner_.BankReadsAs(glyph, ch)) ++near;
+    }
+    return known < 3 || near * 2 >= known;
+  }
+
+  static std::int32_t PlacedGlyphs(const std::vector<AlignmentStep>& steps) {
+    std::int32_t placed = 0;
+    for (const AlignmentStep& step : steps)
+      if (step.chars > 0) placed += step.glyphs;
+    return placed;
+  }
+
   // A glyph placed as the character at `index` is learned when its place fits the
-  // character and the bank (where it knows the character) or its width agrees.
-  bool Confident(const LineGlyph& glyph, std::int32_t index) {
+  // character and, where the bank knows the character, the bank reads it so too; where
+  // it does not, when the alignment is anchored on both sides of it and its width is not
+  // far off (narrow marks and letters vary most).
+  bool Confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.PlaceFits(glyph, ch)) return false;
-    if (bank_.IndexOfChar(ch) >= 0 && aligner_.BankDistance(glyph, ch) <= PatternBank::kAcceptDistance) return true;
-    return LineAligner::WidthCost(glyph.box.Width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
+    if (bank_.IndexOfChar(ch) >= 0) return aligner_.BankReadsAs(glyph, ch);
+    return anchored &&
+           LineAligner::WidthCost(glyph.box.Width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
   }
 
   // The pieces of a glyph that stands for `count` characters: cut at the thin columns
