@@ -11,9 +11,16 @@
 #   bench/accuracy.sh [BUILD_DIR] [--faces A,B] [--sizes 10,12,14]
 #                     [--variants straight,skewed,speckled,columns] [--no-tesseract]
 #                     [--keep DIR]
+#
+# Faces (the table below; --faces takes their names): garamond, c059, dejavu-sans,
+# free-sans, courier-prime, comic-neue, dkg, breip, femke-klaver, dancing-script.
+# --keep DIR keeps the pages, banks, readings and a results.tsv in DIR. The table ends
+# with the means over the faces: per size and variant, per variant, and over the
+# handwriting and script faces alone.
 set -euo pipefail
 
-usage() { sed -n '/^#   bench/,/^#  *\[--keep/p' "$0" | sed 's/^#//' >&2; exit 2; }
+# The comment above, as help.
+usage() { sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
 
 # name | kind | package | font file
 faces_table="
@@ -43,8 +50,8 @@ while [[ $# -gt 0 ]]; do
     --variants) variants=$2; shift 2 ;;
     --no-tesseract) tesseract=0; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h | --help) usage ;;
-    *) echo "accuracy: unknown option $1" >&2; usage ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "accuracy: unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
 done
 
