@@ -101,11 +101,12 @@ TEST(PageLayout, SpecksGoAndDotsStopsAndSmallLettersStay) {
     const std::int32_t x = 2 + static_cast<std::int32_t>(random() % 894);
     const std::int32_t y = 2 + static_cast<std::int32_t>(random() % 694);
     const std::int32_t side = 1 + static_cast<std::int32_t>(random() % 3);
-    // Apart from the letters' boxes and from each other: nothing within a few pixels.
+    // Apart from the letters and from each other, and off the rows of letters near it,
+    // where stops and quotes sit.
     const Rect speck{x, y, x + side, y + side};
     const auto near = [&](const Rect& box) {
-      return speck.Left < box.Right + 10 && box.Left < speck.Right + 10 && speck.Top < box.Bottom + 10 &&
-             box.Top < speck.Bottom + 10;
+      return speck.Left < box.Right + 30 && box.Left < speck.Right + 30 && speck.Top < box.Bottom + 8 &&
+             box.Top < speck.Bottom + 8;
     };
     bool clear = std::none_of(text.ink.letters.begin(), text.ink.letters.end(), near) &&
                  std::none_of(text.ink.marks.begin(), text.ink.marks.end(), near);
