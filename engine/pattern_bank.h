@@ -16,9 +16,9 @@ namespace lexavo {
 
 class PatternBank {
  public:
-  // What recognize returns when no pattern is close enough.
+  // What Recognize returns when no pattern is close enough.
   static constexpr Char1252 kNoMatchChar = '~';
-  // The largest distance recognize accepts.
+  // The largest distance Recognize accepts.
   static constexpr std::int32_t kAcceptDistance = 100;
 
   explicit PatternBank(std::int32_t pattern_size);
@@ -43,6 +43,16 @@ class PatternBank {
   // The character of the nearest pattern that passes the zone test, or kNoMatchChar when
   // none is within kAcceptDistance. Of equal distances the first in list order wins.
   Char1252 recognize(const GreyRaster& glyph);
+  // One answer of nearest: a character and its pattern nearest the glyph.
+  struct Candidate {
+    Char1252 ch = kNoMatchChar;
+    std::int32_t distance = 0;
+    std::int32_t index = -1;
+  };
+  // The `count` characters whose patterns that pass the zone test lie nearest the glyph,
+  // nearest first, each with its nearest pattern; of equal distances the earlier pattern
+  // comes first. Unlike recognize it applies no acceptance limit and keeps candidate_zones.
+  std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count) const;
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
   void learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);

@@ -365,8 +365,8 @@ void Interpreter::Deliver(const QString& text) {
   const Group& g = stack_.back();
   switch (g.dest) {
     case Dest::kText: text_.AddText(text, g.chr); return;
-    case Dest::kFontTable: fonts_.text(text); return;
-    case Dest::kColourTable: colours_.text(text); return;
+    case Dest::kFontTable: fonts_.Text(text); return;
+    case Dest::kColourTable: colours_.Text(text); return;
     case Dest::kListText:
     case Dest::kPnText:
     case Dest::kLevelText: Capture(text); return;
