@@ -213,7 +213,9 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
 
   const std::size_t pages = line_classes.size();
   const std::size_t lines = texts.size();
-  constexpr std::int32_t kSkipLine = 600;
+  // A page line with no text is rarer than text lines that belong to the next page.
+  constexpr std::int32_t kSkipPageLine = 700;
+  constexpr std::int32_t kSkipTextLine = 600;
   const std::size_t columns = lines + 1;
   std::vector<std::int32_t> cost((pages + 1) * columns, kUnreached);
   std::vector<std::uint8_t> move((pages + 1) * columns, 0);  // 1 pair, 2 skip page line, 3 skip text line
@@ -231,9 +233,9 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
       if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
       // Of equally good pairings the one that leaves out later lines wins: a transcription
       // more often stops short than misses a line in its middle.
-      if (i < pages) relax(i + 1, j, kSkipLine + static_cast<std::int32_t>(pages - i), 2);
+      if (i < pages) relax(i + 1, j, kSkipPageLine + static_cast<std::int32_t>(pages - i), 2);
       // Text lines after the page's last line belong to the next page: leaving them is free.
-      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipLine + static_cast<std::int32_t>(lines - j), 3);
+      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipTextLine + static_cast<std::int32_t>(lines - j), 3);
     }
   }
   std::vector<std::int32_t> pairs(pages, -1);

@@ -15,9 +15,12 @@ namespace {
 // width (100 x |ln ratio|: a factor of about 4).
 constexpr std::int32_t kPlausibleWidthCost = 140;
 // A line whose characters stand where their classes put them less often than this (in
-// percent) is not the line the text says: the right text fits 95 to 100% of its
-// characters, another line of prose about two thirds.
-constexpr std::int32_t kMinPlaceAgreement = 90;
+// percent) is not the line the text says: the right text fits 85 to 100% of its
+// characters (a hand varies most), another line of prose about two thirds.
+constexpr std::int32_t kMinPlaceAgreement = 80;
+// Where the bank knows the characters of a line, it must read most of them so too (in
+// percent); a line that is not what the text says agrees in only a few places.
+constexpr std::int32_t kMinBankAgreement = 75;
 
 class LineLearner {
  public:
@@ -108,7 +111,7 @@ class LineLearner {
       const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
       if (aligner_.BankReadsAs(glyph, ch)) ++near;
     }
-    return known < 3 || near * 2 >= known;
+    return known < 3 || near * 100 >= known * kMinBankAgreement;
   }
 
   static std::int32_t PlacedGlyphs(const std::vector<AlignmentStep>& steps) {

@@ -12,7 +12,7 @@ namespace lexavo {
 enum class TypographicClass : std::uint8_t {
   kAny,         // no known place (symbols, controls): never contradicts a box
   kXHeight,     // a c e m n o r s u v w x z: from the baseline to the x-height
-  kAscender,    // b d h k l, capitals, digits, ! ?: from the baseline up past the x-height
+  kAscender,    // b d h k l, capitals, ! ?: from the baseline up past the x-height
   kDescender,   // g p q y: from the x-height down past the baseline
   kTall,        // j ( ) [ ] { } | : up past the x-height and down past the baseline
   kHighMark,    // ' " ^ ` * and the like: high above the baseline
@@ -29,6 +29,7 @@ struct LineMetrics {
   std::int32_t baseline = 0;    // first row below the ink of letters without descenders
   std::int32_t x_height = 0;    // height of x-height letters
   std::int32_t ascender = 0;    // height of capitals and ascender letters
+  std::int32_t jitter = 0;      // how much letters of one height differ on this line
 };
 
 // How far the box lies from where the class puts it, in hundredths of the x-height: 0 when
