@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "\n"
     "  --font FILE    the font file (TrueType, OpenType or Type 1)\n"
     "  --size PT      the point size, 4 to 72 (default 12)\n"
-    "  --page N       the built-in prose of page 1 or 2 (default 1)\n"
+    "  --page N       the built-in prose of page 1 or 2 (default 1), or page 3, which\n"
+    "                 shows every printable character of Windows-1252\n"
     "  --prose FILE   set this UTF-8 text instead (paragraphs split by blank lines)\n"
     "  --columns N    1 or 2 columns (default 1)\n"
     "  --picture      a picture box at the top of a column\n"
@@ -100,7 +101,7 @@ int Run(int argc, char** argv) {
   if (values.count("--seed")) options.seed = static_cast<std::uint32_t>(Whole("--seed", values["--seed"], 0, 2147483647));
   options.paragraphs = values.count("--prose")
                            ? lexavo::pages::ParagraphsOf(ReadProse(values["--prose"]))
-                           : lexavo::pages::ProseParagraphs(values.count("--page") ? Whole("--page", values["--page"], 1, 2) : 1);
+                           : lexavo::pages::ProseParagraphs(values.count("--page") ? Whole("--page", values["--page"], 1, lexavo::pages::kProsePages) : 1);
 
   const QString image = QString::fromStdString(values["-o"]);
   QString text = QString::fromStdString(values["--text"]);

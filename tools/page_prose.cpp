@@ -72,6 +72,41 @@ const char* const kPageTwo[] = {
     "needed, only enthusiasm).",
 };
 
+// For learning banks: every printable character of Windows-1252, in words where it can be.
+const char* const kPageThree[] = {
+    "Page three is for learning: it shows every letter, digit and mark of "
+    "the Western code page at least once. The quick brown fox jumps over "
+    "the lazy dog; THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! Sums such "
+    "as 12 + 30 = 42, 7 * 6 = 42, 84 / 2 = 42 and 50 - 8 = 42 hold, as do 3 "
+    "< 4 and 9 > 5; 100% of $25 & more.",
+
+    "Programmers write paths like C:\\Temp\\notes and /usr/share, names like "
+    "file_name_v2, powers like a^b, `code` in backquotes, {braces}, "
+    "[brackets] and (parentheses), a|b for either, ~home, #tag and "
+    "user@example.org; a quote is \"said\" or 'said'.",
+
+    "Typesetters add \xE2\x80\x9C" "curly quotes\xE2\x80\x9D, \xE2\x80\x98single ones\xE2\x80\x99, \xE2\x80\x9Elow ones\xE2\x80\x9A and \xE2\x80\xB9" "angle\xE2\x80\xBA "
+    "or \xC2\xAB" "double\xC2\xBB quotes; dashes \xE2\x80\x93 short and \xE2\x80\x94 long; an ellipsis\xE2\x80\xA6 a bullet \xE2\x80\xA2 "
+    "item; daggers \xE2\x80\xA0 and \xE2\x80\xA1; per mille \xE2\x80\xB0; the marks \xE2\x84\xA2, \xC2\xA9 and \xC2\xAE; the section "
+    "\xC2\xA7 and the pilcrow \xC2\xB6; a middle dot \xC2\xB7; a florin \xC6\x92; a small tilde \xCB\x9C and "
+    "circumflex \xCB\x86; 25\xC2\xB0 C; \xC2\xB1 0.5 \xC2\xB5m; 2\xC2\xB2 = 4, 2\xC2\xB3 = 8, x\xC2\xB9; \xC2\xBD, \xC2\xBC and \xC2\xBE; 1\xC2\xAA and "
+    "2\xC2\xBA; \xC2\xA1Hola! \xC2\xBFQu\xC3\xA9 tal?",
+
+    "Money: \xE2\x82\xAC 10, \xC2\xA3 8, \xC2\xA5 900, \xC2\xA2 50 and \xC2\xA4 3. Marks: \xC2\xA6 a broken bar, \xC2\xA8 a "
+    "diaeresis, \xC2\xAF a macron, \xC2\xB4 an acute, \xC2\xB8 a cedilla, \xC2\xAC not, \xC3\x97 times and \xC3\xB7 "
+    "divided by.",
+
+    "Zo\xC3\xAB and Bj\xC3\xB6rn met \xC3\x86gir in \xC3\x85rhus; the fa\xC3\xA7" "ade of the Ch\xC3\xA2teau d'\xC3\x8Ele gave "
+    "them d\xC3\xA9j\xC3\xA0 vu. S\xC3\xA3o Paulo, Se\xC3\xB1or N\xC3\xBA\xC3\xB1" "ez, \xC3\x98resund, \xC3\x9E\xC3\xB3rr, \xC3\x90uro, Stra\xC3\x9F" "e, "
+    "\xC5\x92uvre and \xC5\x93il, \xC5\xA0\xC3\xA1rka and \xC5\xA1\xC3\xA1lek, \xC5\xBDi\xC5\xBEkov and \xC5\xBE" "aba, \xC5\xB8vette and \xC3\xBF" "es, "
+    "\xC3\x89mile, \xC3\x88ve, \xC3\x8ATRE, \xC3\x8BL, \xC3\x8CTALO, \xC3\x8DSLAND, \xC3\x8ELE, \xC3\x8F" "DA, \xC3\x92RA, \xC3\x93SCAR, \xC3\x94TER, \xC3\x95" "ES, "
+    "\xC3\x96L, \xC3\x99NA, \xC3\x9A" "BEDA, \xC3\x9B" "BER, \xC3\x9C" "BER, \xC3\x9DR, \xC3\x80LA, \xC3\x81LAMO, \xC3\x82ME, \xC3\x83O, \xC3\x84RGER, \xC3\x87" "A, \xC3\x91" "ANDU.",
+
+    "Small letters with marks: \xC3\xA0 \xC3\xA1 \xC3\xA2 \xC3\xA3 \xC3\xA4 \xC3\xA5 \xC3\xA6 \xC3\xA7 \xC3\xA8 \xC3\xA9 \xC3\xAA \xC3\xAB \xC3\xAC \xC3\xAD \xC3\xAE \xC3\xAF \xC3\xB0 \xC3\xB1 \xC3\xB2 \xC3\xB3 \xC3\xB4 \xC3\xB5 "
+    "\xC3\xB6 \xC3\xB8 \xC3\xB9 \xC3\xBA \xC3\xBB \xC3\xBC \xC3\xBD \xC3\xBE \xC3\xBF; capitals: \xC3\x80 \xC3\x81 \xC3\x82 \xC3\x83 \xC3\x84 \xC3\x85 \xC3\x86 \xC3\x87 \xC3\x88 \xC3\x89 \xC3\x8A \xC3\x8B \xC3\x8C \xC3\x8D \xC3\x8E \xC3\x8F \xC3\x90 \xC3\x91 \xC3\x92 \xC3\x93 \xC3\x94 "
+    "\xC3\x95 \xC3\x96 \xC3\x98 \xC3\x99 \xC3\x9A \xC3\x9B \xC3\x9C \xC3\x9D \xC3\x9E. Digits once more: 0123456789.",
+};
+
 template <std::size_t N>
 QStringList ToList(const char* const (&paragraphs)[N]) {
   QStringList list;
@@ -85,7 +120,8 @@ QStringList ProseParagraphs(int page) {
   switch (page) {
     case 1: return ToList(kPageOne);
     case 2: return ToList(kPageTwo);
-    default: throw std::invalid_argument("prose page " + std::to_string(page) + " does not exist (1 or 2)");
+    case 3: return ToList(kPageThree);
+    default: throw std::invalid_argument("prose page " + std::to_string(page) + " does not exist (1 to 3)");
   }
 }
 

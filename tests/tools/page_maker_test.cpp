@@ -28,7 +28,8 @@ PageOptions Options(double point_size = 12, int prose_page = 1) {
   return options;
 }
 
-bool Ink(const QImage& image, int x, int y) { return image.pixelIndex(x, y) == 1; }
+// Format_Mono keeps the pixels' colour indexes as bits, leftmost first; index 1 is black.
+bool Ink(const QImage& image, int x, int y) { return (image.constScanLine(y)[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // The bands of rows with ink between `left` and `right`.
 int InkRowBands(const QImage& image, int left, int right) {
