@@ -67,23 +67,26 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
   const std::int32_t top = (metrics.baseline - box.Top) * 100 / x;
   const std::int32_t bottom = (metrics.baseline - box.Bottom) * 100 / x;
   const std::int32_t ascender = std::max(metrics.ascender * 100 / x, 100);
-  // Tops below this are x-height letters, tops above it ascenders and capitals.
-  const std::int32_t split = 100 + (ascender - 100) * 2 / 5;
+  // How far a top may stray from the x-height or the ascender height and still count as
+  // there: a quarter of the distance between the two, at least a tenth of the x-height.
+  const std::int32_t slack = std::max(10, (ascender - 100) / 4);
+  const std::int32_t x_top_high = 100 + slack;
+  const std::int32_t tall_top_low = ascender - slack;
   switch (cls) {
     case TypographicClass::kXHeight:
-      return Outside(top, 70, split) + Outside(bottom, -15, 15);
+      return Outside(top, 70, x_top_high) + Outside(bottom, -15, 15);
     case TypographicClass::kAscender:
-      return Outside(top, split, kOpen) + Outside(bottom, -15, 15);
+      return Outside(top, tall_top_low, kOpen) + Outside(bottom, -15, 15);
     case TypographicClass::kDescender:
-      return Outside(top, 70, split) + Outside(bottom, -kOpen, -20);
+      return Outside(top, 70, x_top_high) + Outside(bottom, -kOpen, -20);
     case TypographicClass::kTall:
-      return Outside(top, split, kOpen) + Outside(bottom, -kOpen, -15);
+      return Outside(top, tall_top_low, kOpen) + Outside(bottom, -kOpen, -15);
     case TypographicClass::kHighMark:
       return Outside(bottom, 40, kOpen);
     case TypographicClass::kLowMark:
       return Outside(top, -kOpen, 55) + Outside(bottom, -kOpen, 15);
     case TypographicClass::kMiddle:
-      return Outside(top, 20, split) + Outside(bottom, 8, kOpen);
+      return Outside(top, 20, x_top_high) + Outside(bottom, 8, kOpen);
     case TypographicClass::kAny:
       break;
   }
