@@ -93,6 +93,13 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
     const Rect mapped = straightening.map_box(TurnBox(ink.letters[40], degrees, width, height));
     EXPECT_NEAR(mapped.top, ink.letters[40].top, 2 + ink.letters[40].width() * 0.06);
     EXPECT_NEAR(mapped.left, ink.letters[40].left, 2 + ink.letters[40].height() * 0.06);
+    // And back onto the turned page, around where the letter lies there.
+    const Rect back_on_page = straightening.page_box(mapped);
+    const Rect turned_letter = TurnBox(ink.letters[40], degrees, width, height);
+    EXPECT_NEAR(back_on_page.left, turned_letter.left, 4);
+    EXPECT_NEAR(back_on_page.top, turned_letter.top, 4);
+    EXPECT_NEAR(back_on_page.right, turned_letter.right, 4);
+    EXPECT_NEAR(back_on_page.bottom, turned_letter.bottom, 4);
   }
 }
 
