@@ -41,37 +41,48 @@ std::uint16_t Little16(const QByteArray& bytes, int at) {
                                     static_cast<std::uint8_t>(bytes[at + 1]) << 8);
 }
 
-// Qt's BMP reader fills a truncated file's missing rows and reports success, so the file's
-// size is checked against the pixel data its header announces. Only the uncompressed
-// layouts have a size known from the header; run-length coded ones are left to Qt.
+// What a BMP's header announces: the page's size and, for the uncompressed layouts, the
+// file size its pixel data needs. Qt's BMP reader fills a truncated file's missing rows and
+// reports success, so the file's size is checked against it; run-length coded files are
+// left to Qt.
 //   0 'BM'  2 file size  10 offset of the pixels  14 header size (12: OS/2 core header)
 //   core: 18 width (16 bits) 20 height 22 planes 24 bits a pixel
 //   info: 18 width (32 bits) 22 height (negative: top-down) 26 planes 28 bits a pixel 30 compression
-std::optional<QString> BmpTruncation(QIODevice& device) {
+struct BmpLayout {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::optional<std::int64_t> file_bytes;
+};
+
+std::optional<BmpLayout> ReadBmpLayout(QIODevice& device) {
+  const qint64 position = device.pos();
+  device.seek(0);
   const QByteArray header = device.peek(34);
+  device.seek(position);
   if (header.size() < 26 || !header.startsWith("BM")) return std::nullopt;
   const std::int64_t pixels_at = Little32(header, 10);
   const std::uint32_t header_size = Little32(header, 14);
-  std::int64_t width = 0, height = 0, bits = 0;
+  BmpLayout layout;
+  std::int64_t bits = 0;
+  bool plain = true;
   if (header_size == 12) {
-    width = Little16(header, 18);
-    height = Little16(header, 20);
+    layout.width = Little16(header, 18);
+    layout.height = Little16(header, 20);
     bits = Little16(header, 24);
   } else if (header_size >= 40 && header.size() >= 34) {
-    width = static_cast<std::int32_t>(Little32(header, 18));
-    height = static_cast<std::int32_t>(Little32(header, 22));
+    layout.width = static_cast<std::int32_t>(Little32(header, 18));
+    layout.height = static_cast<std::int32_t>(Little32(header, 22));
     bits = Little16(header, 28);
     const std::uint32_t compression = Little32(header, 30);
-    if (compression != 0 && compression != 3) return std::nullopt;  // 0: plain, 3: bit fields
+    plain = compression == 0 || compression == 3;  // 0: plain, 3: bit fields
   } else {
     return std::nullopt;
   }
-  if (height < 0) height = -height;
-  if (width <= 0 || width > kMaxPageSide || height > kMaxPageSide || bits <= 0 || bits > 32) return std::nullopt;
-  const std::int64_t row_bytes = (width * bits + 31) / 32 * 4;
-  const std::int64_t needed = pixels_at + row_bytes * height;
-  if (device.size() >= needed) return std::nullopt;
-  return QStringLiteral("the file is truncated: its pixels need %1 bytes, it holds %2").arg(needed).arg(device.size());
+  layout.height = std::abs(layout.height);
+  if (plain && bits > 0 && bits <= 32 && PageSizeAllowed(layout.width, layout.height)) {
+    layout.file_bytes = pixels_at + (layout.width * bits + 31) / 32 * 4 * layout.height;
+  }
+  return layout;
 }
 
 // libjpeg reports a truncated JPEG as a warning and Qt returns the page with its missing
@@ -80,9 +91,10 @@ std::optional<QString> BmpTruncation(QIODevice& device) {
 std::optional<QString> JpegTruncation(QIODevice& device) {
   constexpr qint64 kTail = 4096;
   const qint64 size = device.size();
+  const qint64 position = device.pos();
   if (size < 4 || !device.seek(std::max<qint64>(0, size - kTail))) return std::nullopt;
   const QByteArray tail = device.read(kTail);
-  device.seek(0);
+  device.seek(position);
   if (tail.contains(QByteArrayLiteral("\xFF\xD9"))) return std::nullopt;
   return QStringLiteral("the file is truncated: the JPEG data has no end");
 }
@@ -117,18 +129,27 @@ class PageFile::ImageSource : public PageFile::Source {
 
   QImage page(int index, const QString& page_name) override {
     device_->seek(0);
-    if (format_ == "bmp") {
-      if (const auto fault = BmpTruncation(*device_)) Fail(QStringLiteral("Cannot read page image %1: %2").arg(page_name, *fault));
-    } else if (format_ == "jpeg") {
-      if (const auto fault = JpegTruncation(*device_)) Fail(QStringLiteral("Cannot read page image %1: %2").arg(page_name, *fault));
-    }
     QImageReader reader(device_.get(), format_);
     reader.setAllocationLimit(static_cast<int>(kMaxPageBytes >> 20));
     if (index > 0 && !reader.jumpToImage(index)) {
       Fail(QStringLiteral("Cannot read page image %1: %2").arg(page_name, reader.errorString()));
     }
-    const QSize size = reader.size();
+    // The size from the header, before any pixel is decoded.
+    const std::optional<BmpLayout> bmp = format_ == "bmp" ? ReadBmpLayout(*device_) : std::nullopt;
+    const QSize size = bmp ? QSize() : reader.size();
+    if (bmp) CheckPageSize(page_name, bmp->width, bmp->height);
     if (size.isValid()) CheckPageSize(page_name, size.width(), size.height());
+    if (bmp && bmp->file_bytes && device_->size() < *bmp->file_bytes) {
+      Fail(QStringLiteral("Cannot read page image %1: the file is truncated: its pixels need %2 bytes, it holds %3")
+               .arg(page_name)
+               .arg(*bmp->file_bytes)
+               .arg(device_->size()));
+    }
+    if (format_ == "jpeg") {
+      if (const auto truncation = JpegTruncation(*device_)) {
+        Fail(QStringLiteral("Cannot read page image %1: %2").arg(page_name, *truncation));
+      }
+    }
     QImage image;
     if (!reader.read(&image)) Fail(QStringLiteral("Cannot read page image %1: %2").arg(page_name, reader.errorString()));
     CheckPageSize(page_name, image.width(), image.height());

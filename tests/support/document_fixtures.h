@@ -55,7 +55,8 @@ inline bool WriteTiffPages(const QString& path, const std::vector<QImage>& pages
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Writes `pages` as a PDF, one image a page at `dots_per_inch`; true on success.
+// Writes `pages` as a PDF, one image a page at `dots_per_inch`; true on success. QPdfWriter
+// makes pages whole points: at 300 dpi, sides of a multiple of 25 pixels keep their size.
 inline bool WritePdfPages(const QString& path, const std::vector<QImage>& pages, int dots_per_inch = 300) {
   QPdfWriter pdf(path);
   pdf.setResolution(dots_per_inch);
