@@ -33,15 +33,15 @@ namespace lexavo {
 MainWindow::MainWindow(QString program_folder, QWidget* parent)
     : QMainWindow(parent),
       program_folder_(program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(program_folder)) {
-  RunFileDialog = [](QFileDialog& dialog) {
+  run_file_dialog = [](QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  ShowError = [this](const QString& message) {
+  show_error = [this](const QString& message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
   };
 
   RegisterFontSubstitutes();
-  setObjectName(QStringLiteral("FormMain"));
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Lexavo  V 1.0"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
@@ -49,22 +49,22 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  CreateToolPanel(client);
-  layout->addWidget(PanelTop);
-  PageControl = new QTabWidget(client);
-  PageControl->setObjectName(QStringLiteral("PageControl"));
-  layout->addWidget(PageControl, 1);
-  CreateRecognizeSheet();
-  CreateTextViewSheet();
-  CreateLearnSheet();
-  PageControl->setCurrentWidget(TabSheetRecog);
+  create_tool_panel(client);
+  layout->addWidget(ui_.tool_panel);
+  ui_.sheets = new QTabWidget(client);
+  ui_.sheets->setObjectName(QStringLiteral("sheets"));
+  layout->addWidget(ui_.sheets, 1);
+  create_recognize_sheet();
+  create_text_sheet();
+  create_learn_sheet();
+  ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
   setCentralWidget(client);
 
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  setStatusBar(StatusBar);
-  CreateDialogs();
-  CreateAcquisition();
+  ui_.status_bar = new QStatusBar(this);
+  ui_.status_bar->setObjectName(QStringLiteral("statusBar"));
+  setStatusBar(ui_.status_bar);
+  create_dialogs();
+  create_acquisition();
 
   resize(640, 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -73,105 +73,104 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   // A page file dropped on the window loads like Load Page.
   setAcceptDrops(true);
 
-  FormCreate();
-  BindHandlers();
-  ScrollBox->installEventFilter(this);
+  create_scanner();
+  fill_char_grid();
+  connect_handlers();
+  ui_.page_scroll->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() { FormDestroy(); }
+MainWindow::~MainWindow() = default;
 
-void MainWindow::FormCreate() {
-  // The hint handler is event(): Qt reports the long hint of the control under the mouse
-  // as a status tip.
-  Scanner = std::make_unique<PageScanner>();
-  Scanner->OnLearnChar = [this](PageScanner& sender, Char1252& ch, bool& skip, bool& stop) {
-    ScannerLearnChar(sender, ch, skip, stop);
-  };
-  Scanner->OnCharRead = [this](PageScanner& sender, Char1252 ch) { ScannerCharRead(sender, ch); };
-  Scanner->OnProcessMessages = ProcessPendingMessages;
-  for (int row = 0; row < StringGrid->rowCount(); ++row) {
-    for (int column = 0; column < StringGrid->columnCount(); ++column) {
+void MainWindow::create_scanner() {
+  scanner_ = std::make_unique<PageScanner>();
+  scanner_->OnLearnChar = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
+  scanner_->OnCharRead = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
+  scanner_->OnProcessMessages = ProcessPendingMessages;
+}
+
+void MainWindow::fill_char_grid() {
+  for (int row = 0; row < ui_.char_grid->rowCount(); ++row) {
+    for (int column = 0; column < ui_.char_grid->columnCount(); ++column) {
       auto* cell = new QTableWidgetItem(QStringFromChar(static_cast<Char1252>(32 + 32 * row + column)));
       cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       cell->setTextAlignment(Qt::AlignCenter);
-      StringGrid->setItem(row, column, cell);
+      ui_.char_grid->setItem(row, column, cell);
     }
   }
 }
 
-void MainWindow::FormShow() {
+void MainWindow::load_default_bank() {
   const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
-  if (QFileInfo(bank).isFile()) Scanner->LoadBank(QFile::encodeName(bank).toStdString());
+  if (QFileInfo(bank).isFile()) scanner_->LoadBank(QFile::encodeName(bank).toStdString());
 }
 
-void MainWindow::FormDestroy() { Scanner.reset(); }
-
-void MainWindow::AppHint(const QString& hint) { StatusBar->showMessage(hint); }
+void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
 
 template <typename Sender, typename Signal>
-void MainWindow::Bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
-  connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
+  connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
-void MainWindow::BindHandlers() {
-  Bind(BtnRapid, &QToolButton::clicked, &MainWindow::BtnRapidClick);
-  Bind(BtnScanPage, &QToolButton::clicked, &MainWindow::BtnScanPageClick);
-  Bind(BtnSelSrc, &QToolButton::clicked, &MainWindow::BtnSelSrcClick);
-  Bind(BtnScanCancel, &QToolButton::clicked, &MainWindow::BtnScanCancelClick);
-  Bind(BtnLoadPage, &QToolButton::clicked, &MainWindow::BtnLoadPageClick);
-  Bind(BtnSavePage, &QToolButton::clicked, &MainWindow::BtnSavePageClick);
-  Bind(BtnZToFit, &QToolButton::clicked, &MainWindow::BtnZToFitClick);
-  Bind(BtnZ100x100, &QToolButton::clicked, &MainWindow::BtnZ100x100Click);
-  Bind(BtnZPageW, &QToolButton::clicked, &MainWindow::BtnZPageWClick);
-  Bind(BtnEvalPage, &QToolButton::clicked, &MainWindow::BtnEvalPageClick);
-  Bind(BtnLearnPage, &QToolButton::clicked, &MainWindow::BtnLearnPageClick);
-  Bind(BtnSkipC, &QToolButton::clicked, &MainWindow::BtnSkipCClick);
-  Bind(BtnBrekC, &QToolButton::clicked, &MainWindow::BtnBrekCClick);
-  Bind(TrackBarTol, &QSlider::valueChanged, &MainWindow::TrackBarTolChange);
-  Bind(BtnLoadBank, &QToolButton::clicked, &MainWindow::BtnLoadBankClick);
-  Bind(BtnSaveBank, &QToolButton::clicked, &MainWindow::BtnSaveBankClick);
-  Bind(BtnClearBank, &QToolButton::clicked, &MainWindow::BtnClearBankClick);
-  connect(StringGrid, &CharGrid::SelectCell, this,
-          [this](int column, int row) { Guard([&] { StringGridSelectCell(column, row); }); });
+void MainWindow::connect_handlers() {
+  bind(ui_.rapid_ocr_button, &QToolButton::clicked, &MainWindow::rapid_ocr);
+  bind(ui_.acquire_page_button, &QToolButton::clicked, &MainWindow::acquire_page);
+  bind(ui_.source_button, &QToolButton::clicked, &MainWindow::choose_source);
+  bind(ui_.scan_cancel_button, &QToolButton::clicked, &MainWindow::cancel_scan);
+  bind(ui_.load_page_button, &QToolButton::clicked, &MainWindow::load_page);
+  bind(ui_.save_page_button, &QToolButton::clicked, &MainWindow::save_page);
+  bind(ui_.zoom_fit_button, &QToolButton::clicked, &MainWindow::zoom_to_fit);
+  bind(ui_.zoom_actual_size_button, &QToolButton::clicked, &MainWindow::zoom_to_actual_size);
+  bind(ui_.zoom_page_width_button, &QToolButton::clicked, &MainWindow::zoom_to_page_width);
+  bind(ui_.recognize_button, &QToolButton::clicked, &MainWindow::recognize_page);
+  bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
+  bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
+  bind(ui_.break_learning_button, &QToolButton::clicked, &MainWindow::break_learning);
+  bind(ui_.tolerance_slider, &QSlider::valueChanged, &MainWindow::show_tolerance);
+  bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);
+  bind(ui_.save_bank_button, &QToolButton::clicked, &MainWindow::save_bank);
+  bind(ui_.clear_bank_button, &QToolButton::clicked, &MainWindow::clear_bank);
+  connect(ui_.char_grid, &CharGrid::SelectCell, this,
+          [this](int column, int row) { guarded([&] { select_grid_cell(column, row); }); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
   // that the toolbar can be set from the caret without running them.
-  Bind(CBFontRich, &QComboBox::activated, &MainWindow::CBFontRichChange);
-  Bind(CBColorRich, &QComboBox::activated, &MainWindow::CBColorRichChange);
-  Bind(CBSizeRich, &QComboBox::activated, &MainWindow::CBSizeRichChange);
-  for (QToolButton* style : {BtnFntBold, BtnFntItal, BtnFntUnde}) {
-    Bind(style, &QToolButton::clicked, &MainWindow::BtnFntBoldClick);
-  }
-  for (QToolButton* alignment : {BtnParLeft, BtnParCent, BtnParRigh}) {
-    Bind(alignment, &QToolButton::clicked, &MainWindow::BtnParLeftClick);
-  }
-  Bind(BtnElePunt, &QToolButton::clicked, &MainWindow::BtnElePuntClick);
-  Bind(RichEditText, &QTextEdit::cursorPositionChanged, &MainWindow::RichEditTextSelectionChange);
-  Bind(RichEditText, &QTextEdit::selectionChanged, &MainWindow::RichEditTextSelectionChange);
-  Bind(BtnOpenText, &QToolButton::clicked, &MainWindow::BtnOpenTextClick);
-  Bind(BtnSaveText, &QToolButton::clicked, &MainWindow::BtnSaveTextClick);
+  bind(ui_.font_box, &QComboBox::activated, &MainWindow::apply_font_family);
+  bind(ui_.colour_box, &QComboBox::activated, &MainWindow::apply_text_colour);
+  bind(ui_.size_box, &QComboBox::activated, &MainWindow::apply_font_size);
+  bind(ui_.bold_button, &QToolButton::clicked, &MainWindow::toggle_bold);
+  bind(ui_.italic_button, &QToolButton::clicked, &MainWindow::toggle_italic);
+  bind(ui_.underline_button, &QToolButton::clicked, &MainWindow::toggle_underline);
+  bind(ui_.align_left_button, &QToolButton::clicked, &MainWindow::align_left);
+  bind(ui_.align_centre_button, &QToolButton::clicked, &MainWindow::align_centre);
+  bind(ui_.align_right_button, &QToolButton::clicked, &MainWindow::align_right);
+  bind(ui_.bullets_button, &QToolButton::clicked, &MainWindow::toggle_bullets);
+  bind(ui_.text_edit, &QTextEdit::cursorPositionChanged, &MainWindow::show_format_at_caret);
+  bind(ui_.text_edit, &QTextEdit::selectionChanged, &MainWindow::show_format_at_caret);
+  bind(ui_.open_text_button, &QToolButton::clicked, &MainWindow::open_text);
+  bind(ui_.save_text_button, &QToolButton::clicked, &MainWindow::save_text);
 }
 
-void MainWindow::Guard(const std::function<void()>& handler) {
+void MainWindow::guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
+    show_error(QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowError(QStringLiteral("An unknown error ended the command."));
+    show_error(QStringLiteral("An unknown error ended the command."));
   }
-  CloseIfRequested();
+  close_if_requested();
 }
 
-void MainWindow::CloseIfRequested() {
-  if (!close_requested_ || (Scanner && Scanner->Busy())) return;
+void MainWindow::close_if_requested() {
+  if (!close_requested_ || (scanner_ && scanner_->Busy())) return;
   close_requested_ = false;
   close();
 }
 
 bool MainWindow::event(QEvent* event) {
+  // Qt reports the long hint of the control under the mouse as a status tip.
   if (event->type() == QEvent::StatusTip) {
-    AppHint(static_cast<QStatusTipEvent*>(event)->tip());
+    show_hint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
   return QMainWindow::event(event);
@@ -181,22 +180,22 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  Guard([this] { FormShow(); });
+  guarded([this] { load_default_bank(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The window's size reaches the page view through the scroll box, which Qt lays out
   // only once it is shown: its own resize is when the zoom can be applied anew.
-  if (watched == ScrollBox && event->type() == QEvent::Resize) Guard([this] { FormResize(); });
+  if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
   return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A scan in progress ends without its page: nothing of it is wanted once the window goes.
-  AbandonScan();
+  abandon_scan();
   // A pass is running underneath (it lets Qt handle events): the window stays until the
   // pass has returned, and then closes.
-  if (Scanner && Scanner->Busy()) {
+  if (scanner_ && scanner_->Busy()) {
     close_requested_ = true;
     event->ignore();
     return;

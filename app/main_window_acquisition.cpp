@@ -1,4 +1,4 @@
-// Scanner acquisition: "Source...", "Aquire Page" and "Rapid OCR". The page is scanned on
+// scanner_ acquisition: "Source...", "Aquire Page" and "Rapid OCR". The page is scanned on
 // a thread of its own (ScanJob) while the window shows progress and a Cancel button; the
 // commands go on from where the page arrives. The page goes straight into the page image:
 // the clipboard is never touched.
@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "main_window.h"
 #include "image_box.h"
+#include "main_window.h"
 #include "scan_dialog.h"
 #include "source_listing.h"
 
@@ -41,8 +41,8 @@ std::optional<QString> ChooseSource(QWidget* parent, const std::vector<ScanDevic
 std::optional<int> PercentDone(const ScanProgress& progress) {
   if (progress.bytes_expected <= 0) return std::nullopt;
   const int frames = std::max(1, progress.frames);
-  const double of_frame =
-      static_cast<double>(std::min(progress.bytes, progress.bytes_expected)) / static_cast<double>(progress.bytes_expected);
+  const double of_frame = static_cast<double>(std::min(progress.bytes, progress.bytes_expected)) /
+                          static_cast<double>(progress.bytes_expected);
   return static_cast<int>(100.0 * (std::max(0, progress.frame - 1) + of_frame) / frames);
 }
 
@@ -56,119 +56,120 @@ void DeleteLater(std::unique_ptr<Object> object, QObject* owner) {
 
 }  // namespace
 
-void MainWindow::CreateAcquisition() {
-  RunScanDialog = [this](const std::vector<ScanDevice>& devices, const ScanRequest& defaults) {
+void MainWindow::create_acquisition() {
+  run_scan_dialog = [this](const std::vector<ScanDevice>& devices, const ScanRequest& defaults) {
     return lexavo::RunScanDialog(this, devices, defaults);
   };
-  RunSourceDialog = [this](const std::vector<ScanDevice>& devices, const QString& current) {
+  run_source_dialog = [this](const std::vector<ScanDevice>& devices, const QString& current) {
     return ChooseSource(this, devices, current);
   };
-  ProgressScan = new QProgressBar(StatusBar);
-  ProgressScan->setObjectName(QStringLiteral("ProgressScan"));
-  ProgressScan->setMaximumWidth(160);
-  ProgressScan->hide();
-  BtnScanCancel = new QToolButton(StatusBar);
-  BtnScanCancel->setObjectName(QStringLiteral("BtnScanCancel"));
-  BtnScanCancel->setText(tr("Cancel"));
-  BtnScanCancel->setToolTip(tr("Stop the scan; the page stays as it was"));
-  BtnScanCancel->hide();
-  StatusBar->addPermanentWidget(ProgressScan);
-  StatusBar->addPermanentWidget(BtnScanCancel);
+  ui_.scan_progress = new QProgressBar(ui_.status_bar);
+  ui_.scan_progress->setObjectName(QStringLiteral("scanProgress"));
+  ui_.scan_progress->setMaximumWidth(160);
+  ui_.scan_progress->hide();
+  ui_.scan_cancel_button = new QToolButton(ui_.status_bar);
+  ui_.scan_cancel_button->setObjectName(QStringLiteral("scanCancelButton"));
+  ui_.scan_cancel_button->setText(tr("Cancel"));
+  ui_.scan_cancel_button->setToolTip(tr("Stop the scan; the page stays as it was"));
+  ui_.scan_cancel_button->hide();
+  ui_.status_bar->addPermanentWidget(ui_.scan_progress);
+  ui_.status_bar->addPermanentWidget(ui_.scan_cancel_button);
 }
 
-void MainWindow::BtnSelSrcClick() {
-  if (scan_locked_) return;
-  LockForScan();
-  ListSourcesThen([this](const std::vector<ScanDevice>& devices) {
-    const std::optional<QString> chosen = RunSourceDialog(devices, scan_source_.SelectedSource());
+void MainWindow::choose_source() {
+  if (scan_lock_.locked()) return;
+  lock_for_scan();
+  list_sources_then([this](const std::vector<ScanDevice>& devices) {
+    const std::optional<QString> chosen = run_source_dialog(devices, scan_source_.SelectedSource());
     if (!chosen) {
-      StatusBar->clearMessage();
+      ui_.status_bar->clearMessage();
       return;
     }
     scan_source_.SelectSource(*chosen);
-    StatusBar->showMessage(tr("Scanning from %1.").arg(*chosen));
+    ui_.status_bar->showMessage(tr("Scanning from %1.").arg(*chosen));
   });
 }
 
-void MainWindow::BtnScanPageClick() {
-  AcquirePage(false, kScanResolution, kScanBitDepth, [this] {
-    BtnZToFit->setChecked(true);
-    BtnZToFitClick();
+void MainWindow::acquire_page() {
+  scan_page(false, [this] {
+    ui_.zoom_fit_button->setChecked(true);
+    zoom_to_fit();
   });
 }
 
-void MainWindow::BtnRapidClick() {
+void MainWindow::rapid_ocr() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
-  if (Scanner->Busy()) return;
-  AcquirePage(true, kScanResolution, kScanBitDepth, [this] {
-    BtnZToFit->setChecked(true);
-    BtnZToFitClick();
-    PageControl->setCurrentWidget(TabSheetRecog);
-    BtnEvalPageClick();
-    PageControl->setCurrentWidget(TabSheetText);
-    BtnSaveTextClick();
+  if (scanner_->Busy()) return;
+  scan_page(true, [this] {
+    ui_.zoom_fit_button->setChecked(true);
+    zoom_to_fit();
+    ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
+    recognize_page();
+    ui_.sheets->setCurrentWidget(ui_.text_sheet);
+    save_text();
   });
 }
 
-void MainWindow::BtnScanCancelClick() {
+void MainWindow::cancel_scan() {
   if (scan_job_) scan_job_->Cancel();  // the job ends as cancelled from the event loop
 }
 
-void MainWindow::AcquirePage(bool HideUI, int Resolution, int BitDepth, std::function<void()> then) {
-  if (scan_locked_) return;
+void MainWindow::scan_page(bool hide_ui, std::function<void()> then) {
+  if (scan_lock_.locked()) return;
   ScanRequest request;
-  request.hide_ui = HideUI;
-  request.resolution = Resolution;
-  request.bit_depth = BitDepth;
-  LockForScan();
-  if (HideUI) {
-    StartScanJob(request, std::move(then));
+  request.hide_ui = hide_ui;
+  request.resolution = kScanResolution;
+  request.bit_depth = kScanBitDepth;
+  lock_for_scan();
+  if (hide_ui) {
+    start_scan_job(request, std::move(then));
     return;
   }
   // The scanner's dialog offers the devices found, so they are looked for first.
-  ListSourcesThen([this, request, then = std::move(then)](const std::vector<ScanDevice>& devices) {
+  list_sources_then([this, request, then = std::move(then)](const std::vector<ScanDevice>& devices) {
     ScanRequest defaults = request;
     defaults.device = scan_source_.SelectedSource();
-    std::optional<ScanRequest> chosen = RunScanDialog(devices, defaults);
+    std::optional<ScanRequest> chosen = run_scan_dialog(devices, defaults);
     if (!chosen) {
-      StatusBar->clearMessage();
+      ui_.status_bar->clearMessage();
       return;
     }
     chosen->hide_ui = false;
     if (!chosen->device.isEmpty()) scan_source_.SelectSource(chosen->device);
-    StartScanJob(*chosen, then);
+    start_scan_job(*chosen, then);
   });
 }
 
-void MainWindow::ListSourcesThen(std::function<void(const std::vector<ScanDevice>& devices)> then) {
-  StatusBar->showMessage(tr("Looking for scanners..."));
-  source_listing_ = std::make_unique<SourceListing>(scan_source_, [this, then = std::move(then)](const SourceList& list) {
-    DeleteLater(std::move(source_listing_), this);  // it is running this call
-    Guard([&] {
-      if (!list.ok) {
-        StatusBar->showMessage(tr("Cannot ask for the scanners: %1").arg(list.error));
-      } else if (list.devices.empty()) {
-        StatusBar->showMessage(NoScannerMessage());
-      } else {
-        then(list.devices);
-      }
-    });
-    // Unless a scan has started, the window is free again (also when `then` failed).
-    if (!scan_job_) UnlockAfterScan();
-  });
+void MainWindow::list_sources_then(std::function<void(const std::vector<ScanDevice>& devices)> then) {
+  ui_.status_bar->showMessage(tr("Looking for scanners..."));
+  source_listing_ =
+      std::make_unique<SourceListing>(scan_source_, [this, then = std::move(then)](const SourceList& list) {
+        DeleteLater(std::move(source_listing_), this);  // it is running this call
+        guarded([&] {
+          if (!list.ok) {
+            ui_.status_bar->showMessage(tr("Cannot ask for the scanners: %1").arg(list.error));
+          } else if (list.devices.empty()) {
+            ui_.status_bar->showMessage(NoScannerMessage());
+          } else {
+            then(list.devices);
+          }
+        });
+        // Unless a scan has started, the window is free again (also when `then` failed).
+        if (!scan_job_) scan_lock_.release();
+      });
 }
 
-void MainWindow::StartScanJob(const ScanRequest& request, std::function<void()> then) {
+void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()> then) {
   scan_job_ = scan_source_.NewJob(request);
   ScanJob* job = scan_job_.get();
   // Each ending hands the job to the event loop to delete: it is still emitting.
   auto end_job = [this] {
-    ProgressScan->hide();
-    BtnScanCancel->hide();
+    ui_.scan_progress->hide();
+    ui_.scan_cancel_button->hide();
     DeleteLater(std::move(scan_job_), this);
-    UnlockAfterScan();
+    scan_lock_.release();
   };
-  connect(job, &ScanJob::progress, this, [this](const ScanProgress& progress) { ScanProgressed(progress); });
+  connect(job, &ScanJob::progress, this, [this](const ScanProgress& progress) { show_scan_progress(progress); });
   connect(job, &ScanJob::finished, this, [this, end_job, then = std::move(then)](const QImage& page) {
     const ScanResult& result = scan_job_->Result();
     const QString done = result.applied.x_resolution > 0
@@ -176,63 +177,51 @@ void MainWindow::StartScanJob(const ScanRequest& request, std::function<void()> 
                              : tr("Page scanned from %1.").arg(result.device);
     const QImage scanned = page;
     end_job();
-    Guard([&] {
-      ImagePage->SetPicture(scanned);
-      StatusBar->showMessage(done);
+    guarded([&] {
+      ui_.page_image->SetPicture(scanned);
+      ui_.status_bar->showMessage(done);
       then();
     });
   });
   connect(job, &ScanJob::failed, this, [this, end_job](const QString& message) {
     end_job();
-    StatusBar->showMessage(tr("Scanning failed: %1").arg(message));
+    ui_.status_bar->showMessage(tr("Scanning failed: %1").arg(message));
   });
   connect(job, &ScanJob::cancelled, this, [this, end_job] {
     end_job();
-    StatusBar->showMessage(tr("Scanning cancelled."));
+    ui_.status_bar->showMessage(tr("Scanning cancelled."));
   });
-  StatusBar->showMessage(tr("Scanning..."));
-  ProgressScan->setRange(0, 0);  // busy until the size of the page is known
-  ProgressScan->show();
-  BtnScanCancel->show();
+  ui_.status_bar->showMessage(tr("Scanning..."));
+  ui_.scan_progress->setRange(0, 0);  // busy until the size of the page is known
+  ui_.scan_progress->show();
+  ui_.scan_cancel_button->show();
   job->Start();
 }
 
-void MainWindow::ScanProgressed(const ScanProgress& progress) {
+void MainWindow::show_scan_progress(const ScanProgress& progress) {
   const std::optional<int> percent = PercentDone(progress);
   if (!percent) return;
-  ProgressScan->setRange(0, 100);
-  ProgressScan->setValue(*percent);
+  ui_.scan_progress->setRange(0, 100);
+  ui_.scan_progress->setValue(*percent);
 }
 
-void MainWindow::LockForScan() {
+void MainWindow::lock_for_scan() {
   // One scan at a time, and no pass or other page while the scanner is in use.
-  scan_locked_ = true;
-  scan_locked_controls_.clear();
-  for (QWidget* control : {static_cast<QWidget*>(BtnRapid), static_cast<QWidget*>(BtnScanPage),
-                           static_cast<QWidget*>(BtnSelSrc), static_cast<QWidget*>(BtnLoadPage),
-                           static_cast<QWidget*>(BtnEvalPage), static_cast<QWidget*>(BtnLearnPage)}) {
-    scan_locked_controls_.emplace_back(control, control->isEnabled());
-    control->setEnabled(false);
-  }
+  scan_lock_.lock({ui_.rapid_ocr_button, ui_.acquire_page_button, ui_.source_button, ui_.load_page_button,
+                   ui_.recognize_button, ui_.begin_learning_button});
 }
 
-void MainWindow::UnlockAfterScan() {
-  for (const auto& [control, enabled] : scan_locked_controls_) control->setEnabled(enabled);
-  scan_locked_controls_.clear();
-  scan_locked_ = false;
-}
-
-void MainWindow::AbandonScan() {
-  if (!scan_locked_) return;
+void MainWindow::abandon_scan() {
+  if (!scan_lock_.locked()) return;
   source_listing_.reset();
   if (scan_job_) {
     scan_job_->disconnect(this);
     scan_job_.reset();  // cancels, and waits a few seconds at most for its thread
-    ProgressScan->hide();
-    BtnScanCancel->hide();
-    StatusBar->showMessage(tr("Scanning cancelled."));
+    ui_.scan_progress->hide();
+    ui_.scan_cancel_button->hide();
+    ui_.status_bar->showMessage(tr("Scanning cancelled."));
   }
-  UnlockAfterScan();
+  scan_lock_.release();
 }
 
 }  // namespace lexavo

@@ -20,8 +20,8 @@
 #include "char_grid.h"
 #include "design_fonts.h"
 #include "file_filters.h"
-#include "main_window.h"
 #include "image_box.h"
+#include "main_window.h"
 #include "pictures.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
@@ -126,187 +126,196 @@ struct NamedColour {
   int red, green, blue;
 };
 constexpr NamedColour kTextColours[] = {
-    {"Aqua", 0, 255, 255},      {"Black", 0, 0, 0},        {"Blue", 0, 0, 255},      {"Fuchsia", 255, 0, 255},
-    {"Gray", 128, 128, 128},    {"Green", 0, 128, 0},      {"Lime green", 0, 255, 0}, {"Maroon", 128, 0, 0},
-    {"Navy blue", 0, 0, 128},   {"Olive", 128, 128, 0},    {"Purple", 128, 0, 128},  {"Red", 255, 0, 0},
-    {"Silver", 192, 192, 192},  {"Teal", 0, 128, 128},     {"White", 255, 255, 255}, {"Yellow", 255, 255, 0},
+    {"Aqua", 0, 255, 255},     {"Black", 0, 0, 0},     {"Blue", 0, 0, 255},       {"Fuchsia", 255, 0, 255},
+    {"Gray", 128, 128, 128},   {"Green", 0, 128, 0},   {"Lime green", 0, 255, 0}, {"Maroon", 128, 0, 0},
+    {"Navy blue", 0, 0, 128},  {"Olive", 128, 128, 0}, {"Purple", 128, 0, 128},   {"Red", 255, 0, 0},
+    {"Silver", 192, 192, 192}, {"Teal", 0, 128, 128},  {"White", 255, 255, 255},  {"Yellow", 255, 255, 0},
 };
 
 }  // namespace
 
-void MainWindow::CreateToolPanel(QWidget* parent) {
-  PanelTop = Panel(parent, "PanelTop", true);
-  PanelTop->setFixedHeight(37);
-  BtnRapid = MakeSpeedButton(PanelTop, "BtnRapid", QStringLiteral("Rapid OCR"), QStringLiteral("rapid"), {4, 4, 117, 29});
-  BtnScanPage =
-      MakeSpeedButton(PanelTop, "BtnScanPage", QStringLiteral("Aquire Page"), QStringLiteral("scan"), {125, 4, 117, 29});
-  BtnSelSrc = MakeSpeedButton(PanelTop, "BtnSelSrc", QStringLiteral("Source..."), {}, {246, 4, 65, 29});
-  BtnLoadPage =
-      MakeSpeedButton(PanelTop, "BtnLoadPage", QStringLiteral("Load Page"), QStringLiteral("open"), {315, 4, 117, 29});
-  BtnSavePage =
-      MakeSpeedButton(PanelTop, "BtnSavePage", QStringLiteral("Save Page"), QStringLiteral("save"), {436, 4, 117, 29});
+void MainWindow::create_tool_panel(QWidget* parent) {
+  ui_.tool_panel = Panel(parent, "toolPanel", true);
+  ui_.tool_panel->setFixedHeight(37);
+  ui_.rapid_ocr_button = MakeSpeedButton(ui_.tool_panel, "rapidOcrButton", QStringLiteral("Rapid OCR"),
+                                         QStringLiteral("rapid"), {4, 4, 117, 29});
+  ui_.acquire_page_button = MakeSpeedButton(ui_.tool_panel, "acquirePageButton", QStringLiteral("Aquire Page"),
+                                            QStringLiteral("scan"), {125, 4, 117, 29});
+  ui_.source_button =
+      MakeSpeedButton(ui_.tool_panel, "sourceButton", QStringLiteral("Source..."), {}, {246, 4, 65, 29});
+  ui_.load_page_button = MakeSpeedButton(ui_.tool_panel, "loadPageButton", QStringLiteral("Load Page"),
+                                         QStringLiteral("open"), {315, 4, 117, 29});
+  ui_.save_page_button = MakeSpeedButton(ui_.tool_panel, "savePageButton", QStringLiteral("Save Page"),
+                                         QStringLiteral("save"), {436, 4, 117, 29});
 }
 
-void MainWindow::CreateRecognizeSheet() {
-  TabSheetRecog = Named(new QWidget, "TabSheetRecog");
-  PageControl->addTab(TabSheetRecog, QStringLiteral("Recognize"));
-  auto* layout = new QHBoxLayout(TabSheetRecog);
+void MainWindow::create_recognize_sheet() {
+  ui_.recognize_sheet = Named(new QWidget, "recognizeSheet");
+  ui_.sheets->addTab(ui_.recognize_sheet, QStringLiteral("Recognize"));
+  auto* layout = new QHBoxLayout(ui_.recognize_sheet);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PanelImageTop = Panel(TabSheetRecog, "PanelImageTop", false);
-  PanelImageTop->setFixedWidth(109);
-  layout->addWidget(PanelImageTop);
-  QWidget* panel = PanelImageTop;
+  ui_.recognize_panel = Panel(ui_.recognize_sheet, "recognizePanel", false);
+  ui_.recognize_panel->setFixedWidth(109);
+  layout->addWidget(ui_.recognize_panel);
+  QWidget* panel = ui_.recognize_panel;
 
-  BtnZToFit = ToggleButton(panel, "BtnZToFit", QStringLiteral("zoom_fit"), {6, 4, 30, 28});
-  BtnZ100x100 = ToggleButton(panel, "BtnZ100x100", QStringLiteral("zoom_100"), {39, 4, 30, 28});
-  BtnZPageW = ToggleButton(panel, "BtnZPageW", QStringLiteral("zoom_width"), {72, 4, 30, 28});
+  ui_.zoom_fit_button = ToggleButton(panel, "zoomFitButton", QStringLiteral("zoom_fit"), {6, 4, 30, 28});
+  ui_.zoom_actual_size_button =
+      ToggleButton(panel, "zoomActualSizeButton", QStringLiteral("zoom_100"), {39, 4, 30, 28});
+  ui_.zoom_page_width_button =
+      ToggleButton(panel, "zoomPageWidthButton", QStringLiteral("zoom_width"), {72, 4, 30, 28});
   zoom_group_ = new QButtonGroup(this);
   zoom_group_->setExclusive(true);
-  for (QToolButton* button : {BtnZToFit, BtnZ100x100, BtnZPageW}) zoom_group_->addButton(button);
-  BtnZToFit->setChecked(true);
+  for (QToolButton* button : {ui_.zoom_fit_button, ui_.zoom_actual_size_button, ui_.zoom_page_width_button})
+    zoom_group_->addButton(button);
+  ui_.zoom_fit_button->setChecked(true);
 
-  BtnEvalPage =
-      MakeSpeedButton(panel, "BtnEvalPage", QStringLiteral("Recognize"), QStringLiteral("recognize"), {5, 38, 98, 44});
-  Label4 = FixedLabel(panel, "Label4", QStringLiteral("Scan Speed"), {6, 90, 96, 14});
-  TrackBarDelay = TrackBar(panel, "TrackBarDelay", 1000, 0, 100, 50, QStringLiteral("Change Scan Velocity"),
-                           {2, 104, 105, 28});
-  CheckBoxShowChar = CheckBox(panel, "CheckBoxShowChar", QStringLiteral("Show Char"), {6, 136, 96, 18});
-  Label1 = FixedLabel(panel, "Label1", QStringLiteral("Char Image"), {6, 160, 96, 14});
-  PaintBoxChar = FramedPaintBox(panel, "Bevel1", "PaintBoxChar", {21, 176, 66, 66}, &Bevel1);
-  Label3 = FixedLabel(panel, "Label3", QStringLiteral("Character"), {6, 248, 96, 14});
-  StaticTextChar = CharacterBox(panel, "StaticTextChar", {22, 264, 64, 64});
+  ui_.recognize_button = MakeSpeedButton(panel, "recognizeButton", QStringLiteral("Recognize"),
+                                         QStringLiteral("recognize"), {5, 38, 98, 44});
+  ui_.scan_speed_label = FixedLabel(panel, "scanSpeedLabel", QStringLiteral("Scan Speed"), {6, 90, 96, 14});
+  ui_.scan_speed_slider =
+      TrackBar(panel, "scanSpeedSlider", 1000, 0, 100, 50, QStringLiteral("Change Scan Velocity"), {2, 104, 105, 28});
+  ui_.show_char_check = CheckBox(panel, "showCharCheck", QStringLiteral("Show Char"), {6, 136, 96, 18});
+  ui_.glyph_label = FixedLabel(panel, "glyphLabel", QStringLiteral("Char Image"), {6, 160, 96, 14});
+  ui_.glyph_box = FramedPaintBox(panel, "glyphFrame", "glyphBox", {21, 176, 66, 66}, &ui_.glyph_frame);
+  ui_.character_label = FixedLabel(panel, "characterLabel", QStringLiteral("Character"), {6, 248, 96, 14});
+  ui_.character_box = CharacterBox(panel, "characterBox", {22, 264, 64, 64});
 
-  ScrollBox = Named(new lexavo::ScrollBox(TabSheetRecog), "ScrollBox");
-  layout->addWidget(ScrollBox);
-  ImagePage = Named(new ImageBox(ScrollBox->Client()), "ImagePage");
-  ImagePage->setGeometry(0, 0, 511, 365);
-  ImagePage->SetCenter(true);
-  ImagePage->SetStretch(true);
-  ImagePage->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
+  ui_.page_scroll = Named(new lexavo::ScrollBox(ui_.recognize_sheet), "pageScroll");
+  layout->addWidget(ui_.page_scroll);
+  ui_.page_image = Named(new ImageBox(ui_.page_scroll->Client()), "pageImage");
+  ui_.page_image->setGeometry(0, 0, 511, 365);
+  ui_.page_image->SetCenter(true);
+  ui_.page_image->SetStretch(true);
+  ui_.page_image->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
 }
 
-void MainWindow::CreateTextViewSheet() {
-  TabSheetText = Named(new QWidget, "TabSheetText");
-  PageControl->addTab(TabSheetText, QStringLiteral("Text View"));
-  auto* layout = new QVBoxLayout(TabSheetText);
+void MainWindow::create_text_sheet() {
+  ui_.text_sheet = Named(new QWidget, "textSheet");
+  ui_.sheets->addTab(ui_.text_sheet, QStringLiteral("Text View"));
+  auto* layout = new QVBoxLayout(ui_.text_sheet);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PanelTextTop = Panel(TabSheetText, "PanelTextTop", false);
-  PanelTextTop->setFixedHeight(65);
-  layout->addWidget(PanelTextTop);
-  QWidget* panel = PanelTextTop;
+  ui_.text_toolbar = Panel(ui_.text_sheet, "textToolbar", false);
+  ui_.text_toolbar->setFixedHeight(65);
+  layout->addWidget(ui_.text_toolbar);
+  QWidget* panel = ui_.text_toolbar;
 
-  BtnOpenText = MakeSpeedButton(panel, "BtnOpenText", QStringLiteral("Open"), QStringLiteral("open"), {4, 4, 85, 25});
-  BtnSaveText =
-      MakeSpeedButton(panel, "BtnSaveText", QStringLiteral("Save As..."), QStringLiteral("save"), {93, 4, 85, 25});
+  ui_.open_text_button =
+      MakeSpeedButton(panel, "openTextButton", QStringLiteral("Open"), QStringLiteral("open"), {4, 4, 85, 25});
+  ui_.save_text_button =
+      MakeSpeedButton(panel, "saveTextButton", QStringLiteral("Save As..."), QStringLiteral("save"), {93, 4, 85, 25});
 
-  CBFontRich = Named(new QFontComboBox(panel), "CBFontRich");
+  ui_.font_box = Named(new QFontComboBox(panel), "fontBox");
   // A name typed into the box picks an installed font; it never joins the list.
-  CBFontRich->setInsertPolicy(QComboBox::NoInsert);
-  CBFontRich->setGeometry(186, 5, 257, 24);
+  ui_.font_box->setInsertPolicy(QComboBox::NoInsert);
+  ui_.font_box->setGeometry(186, 5, 257, 24);
 
-  CBColorRich = Named(new QComboBox(panel), "CBColorRich");
+  ui_.colour_box = Named(new QComboBox(panel), "colourBox");
   for (const NamedColour& named : kTextColours) {
     const QColor colour(named.red, named.green, named.blue);
-    CBColorRich->addItem(ColourSwatch(colour), QString::fromLatin1(named.name), colour);
+    ui_.colour_box->addItem(ColourSwatch(colour), QString::fromLatin1(named.name), colour);
   }
-  CBColorRich->setCurrentText(QStringLiteral("Black"));
-  CBColorRich->setGeometry(447, 5, 105, 24);
+  ui_.colour_box->setCurrentText(QStringLiteral("Black"));
+  ui_.colour_box->setGeometry(447, 5, 105, 24);
 
-  CBSizeRich = Named(new QComboBox(panel), "CBSizeRich");
-  CBSizeRich->addItems({"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "24", "36"});
-  CBSizeRich->setMaxVisibleItems(12);
-  CBSizeRich->setCurrentIndex(-1);
-  CBSizeRich->setGeometry(556, 5, 49, 24);
+  ui_.size_box = Named(new QComboBox(panel), "sizeBox");
+  ui_.size_box->addItems({"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "24", "36"});
+  ui_.size_box->setMaxVisibleItems(12);
+  ui_.size_box->setCurrentIndex(-1);
+  ui_.size_box->setGeometry(556, 5, 49, 24);
 
   // Bold, italic and underline each toggle on their own.
-  BtnFntBold = ToggleButton(panel, "BtnFntBold", QStringLiteral("bold"), {4, 36, 24, 24});
-  BtnFntItal = ToggleButton(panel, "BtnFntItal", QStringLiteral("italic"), {28, 36, 24, 24});
-  BtnFntUnde = ToggleButton(panel, "BtnFntUnde", QStringLiteral("underline"), {52, 36, 24, 24});
+  ui_.bold_button = ToggleButton(panel, "boldButton", QStringLiteral("bold"), {4, 36, 24, 24});
+  ui_.italic_button = ToggleButton(panel, "italicButton", QStringLiteral("italic"), {28, 36, 24, 24});
+  ui_.underline_button = ToggleButton(panel, "underlineButton", QStringLiteral("underline"), {52, 36, 24, 24});
   // The three alignments: exactly one is down.
-  BtnParLeft = ToggleButton(panel, "BtnParLeft", QStringLiteral("align_left"), {88, 36, 24, 24});
-  BtnParCent = ToggleButton(panel, "BtnParCent", QStringLiteral("align_center"), {112, 36, 24, 24});
-  BtnParRigh = ToggleButton(panel, "BtnParRigh", QStringLiteral("align_right"), {136, 36, 24, 24});
+  ui_.align_left_button = ToggleButton(panel, "alignLeftButton", QStringLiteral("align_left"), {88, 36, 24, 24});
+  ui_.align_centre_button = ToggleButton(panel, "alignCentreButton", QStringLiteral("align_center"), {112, 36, 24, 24});
+  ui_.align_right_button = ToggleButton(panel, "alignRightButton", QStringLiteral("align_right"), {136, 36, 24, 24});
   alignment_group_ = new QButtonGroup(this);
   alignment_group_->setExclusive(true);
-  for (QToolButton* button : {BtnParLeft, BtnParCent, BtnParRigh}) alignment_group_->addButton(button);
-  BtnParLeft->setChecked(true);
-  BtnElePunt = ToggleButton(panel, "BtnElePunt", QStringLiteral("bullets"), {172, 36, 24, 24});
+  for (QToolButton* button : {ui_.align_left_button, ui_.align_centre_button, ui_.align_right_button})
+    alignment_group_->addButton(button);
+  ui_.align_left_button->setChecked(true);
+  ui_.bullets_button = ToggleButton(panel, "bulletsButton", QStringLiteral("bullets"), {172, 36, 24, 24});
 
-  RichEditText = Named(new QTextEdit(TabSheetText), "RichEditText");
-  RichEditText->setFont(DesignFont(QStringLiteral("Courier New"), 16));
-  layout->addWidget(RichEditText);
+  ui_.text_edit = Named(new QTextEdit(ui_.text_sheet), "textEdit");
+  ui_.text_edit->setFont(DesignFont(QStringLiteral("Courier New"), 16));
+  layout->addWidget(ui_.text_edit);
 }
 
-void MainWindow::CreateLearnSheet() {
-  TabSheetLearn = Named(new QWidget, "TabSheetLearn");
-  PageControl->addTab(TabSheetLearn, QStringLiteral("Learn"));
-  QWidget* sheet = TabSheetLearn;
+void MainWindow::create_learn_sheet() {
+  ui_.learn_sheet = Named(new QWidget, "learnSheet");
+  ui_.sheets->addTab(ui_.learn_sheet, QStringLiteral("Learn"));
+  QWidget* sheet = ui_.learn_sheet;
 
-  BtnLoadBank =
-      MakeSpeedButton(sheet, "BtnLoadBank", QStringLiteral("Load Bank"), QStringLiteral("bank_load"), {8, 8, 100, 25});
-  BtnClearBank =
-      MakeSpeedButton(sheet, "BtnClearBank", QStringLiteral("Clear Bank"), QStringLiteral("bank_clear"), {112, 8, 100, 25});
-  BtnSaveBank =
-      MakeSpeedButton(sheet, "BtnSaveBank", QStringLiteral("Save Bank"), QStringLiteral("bank_save"), {216, 8, 100, 25});
-  CheckBoxLearnFormat =
-      CheckBox(sheet, "CheckBoxLearnFormat", QStringLiteral("Learn from Formatted"), {336, 4, 180, 18});
-  CheckBoxSlow = CheckBox(sheet, "CheckBoxSlow", QStringLiteral("Learn Slow"), {336, 22, 180, 18});
+  ui_.load_bank_button = MakeSpeedButton(sheet, "loadBankButton", QStringLiteral("Load Bank"),
+                                         QStringLiteral("bank_load"), {8, 8, 100, 25});
+  ui_.clear_bank_button = MakeSpeedButton(sheet, "clearBankButton", QStringLiteral("Clear Bank"),
+                                          QStringLiteral("bank_clear"), {112, 8, 100, 25});
+  ui_.save_bank_button = MakeSpeedButton(sheet, "saveBankButton", QStringLiteral("Save Bank"),
+                                         QStringLiteral("bank_save"), {216, 8, 100, 25});
+  ui_.learn_formatted_check =
+      CheckBox(sheet, "learnFormattedCheck", QStringLiteral("Learn from Formatted"), {336, 4, 180, 18});
+  ui_.learn_slow_check = CheckBox(sheet, "learnSlowCheck", QStringLiteral("Learn Slow"), {336, 22, 180, 18});
 
-  BtnLearnPage =
-      MakeSpeedButton(sheet, "BtnLearnPage", QStringLiteral("Begin Learning"), QStringLiteral("learn"), {8, 42, 116, 44});
-  BtnBrekC =
-      MakeSpeedButton(sheet, "BtnBrekC", QStringLiteral("Break Learning"), QStringLiteral("break"), {128, 42, 116, 44});
-  BtnBrekC->setEnabled(false);
-  LabelTol = FixedLabel(sheet, "LabelTol", QStringLiteral("Tolerance = 90"), {258, 42, 150, 14});
-  TrackBarTol = TrackBar(sheet, "TrackBarTol", 100, 90, 10, 5, QStringLiteral("Change Learning Tolerance"),
-                         {252, 58, 210, 28});
-  BtnSkipC = MakeSpeedButton(sheet, "BtnSkipC", QStringLiteral("Skip Char Sample"), {}, {476, 48, 116, 32});
-  BtnSkipC->setEnabled(false);
+  ui_.begin_learning_button = MakeSpeedButton(sheet, "beginLearningButton", QStringLiteral("Begin Learning"),
+                                              QStringLiteral("learn"), {8, 42, 116, 44});
+  ui_.break_learning_button = MakeSpeedButton(sheet, "breakLearningButton", QStringLiteral("Break Learning"),
+                                              QStringLiteral("break"), {128, 42, 116, 44});
+  ui_.break_learning_button->setEnabled(false);
+  ui_.tolerance_label = FixedLabel(sheet, "toleranceLabel", QStringLiteral("Tolerance = 90"), {258, 42, 150, 14});
+  ui_.tolerance_slider = TrackBar(sheet, "toleranceSlider", 100, 90, 10, 5, QStringLiteral("Change Learning Tolerance"),
+                                  {252, 58, 210, 28});
+  ui_.skip_char_button =
+      MakeSpeedButton(sheet, "skipCharButton", QStringLiteral("Skip Char Sample"), {}, {476, 48, 116, 32});
+  ui_.skip_char_button->setEnabled(false);
 
-  Label5 = FixedLabel(sheet, "Label5", QStringLiteral("Char Image"), {8, 94, 66, 14});
-  PaintBoxChrarLearn = FramedPaintBox(sheet, "Bevel3", "PaintBoxChrarLearn", {8, 110, 66, 66}, &Bevel3);
-  Label2 = FixedLabel(sheet, "Label2", QStringLiteral("Patterns"), {84, 94, 100, 14});
-  PaintBoxPatt = FramedPaintBox(sheet, "Bevel2", "PaintBoxPatt", {84, 110, 386, 66}, &Bevel2);
-  Label6 = FixedLabel(sheet, "Label6", QStringLiteral("Character"), {480, 94, 66, 14});
-  StaticTextCharLearn = CharacterBox(sheet, "StaticTextCharLearn", {480, 110, 64, 66});
+  ui_.learn_glyph_label = FixedLabel(sheet, "learnGlyphLabel", QStringLiteral("Char Image"), {8, 94, 66, 14});
+  ui_.learn_glyph_box =
+      FramedPaintBox(sheet, "learnGlyphFrame", "learnGlyphBox", {8, 110, 66, 66}, &ui_.learn_glyph_frame);
+  ui_.patterns_label = FixedLabel(sheet, "patternsLabel", QStringLiteral("Patterns"), {84, 94, 100, 14});
+  ui_.patterns_box = FramedPaintBox(sheet, "patternsFrame", "patternsBox", {84, 110, 386, 66}, &ui_.patterns_frame);
+  ui_.learn_character_label = FixedLabel(sheet, "learnCharacterLabel", QStringLiteral("Character"), {480, 94, 66, 14});
+  ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
-  LabelStrGrid = FixedLabel(sheet, "LabelStrGrid", QStringLiteral("Click to Show related Patterns"), {8, 184, 300, 14});
+  ui_.grid_label = FixedLabel(sheet, "gridLabel", QStringLiteral("Click to Show related Patterns"), {8, 184, 300, 14});
   constexpr int kColumns = 32;
   constexpr int kRows = 7;
   constexpr int kCellWidth = 18;
   constexpr int kCellHeight = 20;
-  StringGrid = Named(new CharGrid(kColumns, kRows, sheet), "StringGrid");
-  StringGrid->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
-  StringGrid->horizontalHeader()->hide();
-  StringGrid->verticalHeader()->hide();
-  StringGrid->horizontalHeader()->setMinimumSectionSize(1);
-  StringGrid->verticalHeader()->setMinimumSectionSize(1);
-  StringGrid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
-  StringGrid->verticalHeader()->setDefaultSectionSize(kCellHeight);
-  StringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  StringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  StringGrid->setTabKeyNavigation(false);
-  const int frame = 2 * StringGrid->frameWidth();
-  StringGrid->setGeometry(8, 200, kColumns * kCellWidth + frame, kRows * kCellHeight + frame);
+  ui_.char_grid = Named(new CharGrid(kColumns, kRows, sheet), "charGrid");
+  ui_.char_grid->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
+  ui_.char_grid->horizontalHeader()->hide();
+  ui_.char_grid->verticalHeader()->hide();
+  ui_.char_grid->horizontalHeader()->setMinimumSectionSize(1);
+  ui_.char_grid->verticalHeader()->setMinimumSectionSize(1);
+  ui_.char_grid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
+  ui_.char_grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
+  ui_.char_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui_.char_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui_.char_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.char_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui_.char_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui_.char_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  ui_.char_grid->setTabKeyNavigation(false);
+  const int frame = 2 * ui_.char_grid->frameWidth();
+  ui_.char_grid->setGeometry(8, 200, kColumns * kCellWidth + frame, kRows * kCellHeight + frame);
 }
 
-void MainWindow::CreateDialogs() {
-  OpenDialog = Named(new QFileDialog(this), "OpenDialog");
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog->setNameFilters(NameFiltersOf(QStringLiteral("Images Files|*.BMP")));
-  SaveDialog = Named(new QFileDialog(this), "SaveDialog");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+void MainWindow::create_dialogs() {
+  ui_.open_dialog = Named(new QFileDialog(this), "openDialog");
+  ui_.open_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  ui_.open_dialog->setFileMode(QFileDialog::ExistingFile);
+  ui_.open_dialog->setNameFilters(NameFiltersOf(QStringLiteral("Images Files|*.BMP")));
+  ui_.save_dialog = Named(new QFileDialog(this), "saveDialog");
+  ui_.save_dialog->setAcceptMode(QFileDialog::AcceptSave);
+  ui_.save_dialog->setFileMode(QFileDialog::AnyFile);
+  ui_.save_dialog->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace lexavo

@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #include "file_filters.h"
-#include "main_window.h"
 #include "image_box.h"
+#include "main_window.h"
 #include "page_image.h"
 #include "scroll_box.h"
 #include "zoom.h"
@@ -32,69 +32,69 @@ QString DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
-QString MainWindow::ChooseFile(QFileDialog& dialog, const QString& filter, const QString& default_suffix) {
+QString MainWindow::choose_file(QFileDialog& dialog, const QString& filter, const QString& default_suffix) {
   dialog.selectFile(QString());
   dialog.setNameFilters(NameFiltersOf(filter));
   dialog.setDefaultSuffix(default_suffix);
-  return RunFileDialog(dialog);
+  return run_file_dialog(dialog);
 }
 
-void MainWindow::BtnLoadPageClick() {
-  const QString file_name = ChooseFile(*OpenDialog, kPageFilter);
+void MainWindow::load_page() {
+  const QString file_name = choose_file(*ui_.open_dialog, kPageFilter);
   if (file_name.isEmpty()) return;
-  LoadPage(file_name);
+  load_page_file(file_name);
 }
 
-void MainWindow::LoadPage(const QString& file_name) {
+void MainWindow::load_page_file(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
-  ImagePage->SetPicture(LoadPageImage(file_name));
-  BtnZToFit->setChecked(true);
-  BtnZToFitClick();
+  ui_.page_image->SetPicture(LoadPageImage(file_name));
+  ui_.zoom_fit_button->setChecked(true);
+  zoom_to_fit();
 }
 
-void MainWindow::BtnSavePageClick() {
+void MainWindow::save_page() {
   // No default extension: a name typed without one is written as a bitmap all the same.
-  const QString file_name = ChooseFile(*SaveDialog, kPageFilter);
+  const QString file_name = choose_file(*ui_.save_dialog, kPageFilter);
   if (file_name.isEmpty()) return;
-  SavePageImage(ImagePage->Picture(), file_name);
+  SavePageImage(ui_.page_image->Picture(), file_name);
 }
 
-void MainWindow::BtnZToFitClick() {
-  const QImage& page = ImagePage->Picture();
+void MainWindow::zoom_to_fit() {
+  const QImage& page = ui_.page_image->Picture();
   const std::optional<ImageBounds> bounds =
-      FitToWindowBounds(page.width(), page.height(), ScrollBox->width(), ScrollBox->height());
-  if (bounds) PlaceImage(*ImagePage, *bounds);
+      FitToWindowBounds(page.width(), page.height(), ui_.page_scroll->width(), ui_.page_scroll->height());
+  if (bounds) PlaceImage(*ui_.page_image, *bounds);
 }
 
-void MainWindow::BtnZ100x100Click() {
-  ImagePage->move(0, 0);
-  ImagePage->SetStretch(false);
-  ImagePage->SetAutoSize(true);
+void MainWindow::zoom_to_actual_size() {
+  ui_.page_image->move(0, 0);
+  ui_.page_image->SetStretch(false);
+  ui_.page_image->SetAutoSize(true);
 }
 
-void MainWindow::BtnZPageWClick() {
-  const QImage& page = ImagePage->Picture();
-  PlaceImage(*ImagePage, PageWidthBounds(page.width(), page.height(), ScrollBox->width()));
+void MainWindow::zoom_to_page_width() {
+  const QImage& page = ui_.page_image->Picture();
+  PlaceImage(*ui_.page_image, PageWidthBounds(page.width(), page.height(), ui_.page_scroll->width()));
 }
 
-void MainWindow::FormResize() {
-  if (BtnZToFit->isChecked()) {
-    BtnZToFitClick();
-  } else if (BtnZPageW->isChecked()) {
-    BtnZPageWClick();
+void MainWindow::reapply_zoom() {
+  if (ui_.zoom_fit_button->isChecked()) {
+    zoom_to_fit();
+  } else if (ui_.zoom_page_width_button->isChecked()) {
+    zoom_to_page_width();
   }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   // Only when Load Page itself could run (not during a learning pass).
-  if (BtnLoadPage->isEnabled() && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (ui_.load_page_button->isEnabled() && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const QString file_name = DraggedFile(event->mimeData());
-  if (file_name.isEmpty() || !BtnLoadPage->isEnabled()) return;
+  if (file_name.isEmpty() || !ui_.load_page_button->isEnabled()) return;
   event->acceptProposedAction();
-  Guard([&] { LoadPage(file_name); });
+  guarded([&] { load_page_file(file_name); });
 }
 
 }  // namespace lexavo

@@ -12,13 +12,12 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QToolButton>
-#include <initializer_list>
 #include <utility>
 
 #include "char_grid.h"
 #include "file_filters.h"
-#include "main_window.h"
 #include "image_box.h"
+#include "main_window.h"
 #include "page_image.h"
 #include "qt_platform.h"
 
@@ -34,130 +33,118 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-void EnableAll(std::initializer_list<QWidget*> controls, bool enabled) {
-  for (QWidget* control : controls) control->setEnabled(enabled);
-}
-
 std::string LocalFileName(const QString& file_name) { return QFile::encodeName(file_name).toStdString(); }
 
 }  // namespace
 
-void MainWindow::BtnEvalPageClick() {
+void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
-  if (Scanner->Busy()) return;
-  Canvas* preview = CheckBoxShowChar->isChecked() ? PaintBoxChar : nullptr;
+  if (scanner_->Busy()) return;
+  Canvas* preview = ui_.show_char_check->isChecked() ? ui_.glyph_box : nullptr;
   const BusyCursor busy;
-  RichEditText->clear();
-  ScanDelay = TrackBarDelay->value();
-  TextEditLines lines(RichEditText);
-  const lexavo::ImagePage page(ImagePage->Picture());
-  Scanner->ReadPage(&page, 0, preview, &lines);
+  ui_.text_edit->clear();
+  scan_delay_ = ui_.scan_speed_slider->value();
+  TextEditLines lines(ui_.text_edit);
+  const lexavo::ImagePage page(ui_.page_image->Picture());
+  scanner_->ReadPage(&page, 0, preview, &lines);
 }
 
-void MainWindow::ScannerCharRead(PageScanner&, Char1252 ch) {
-  StaticTextChar->setText(QStringFromChar(ch));
+void MainWindow::show_char_read(Char1252 ch) {
+  ui_.character_box->setText(QStringFromChar(ch));
   // The user's chosen slow motion; the window is not meant to react meanwhile.
-  if (ScanDelay > 0) QThread::msleep(static_cast<unsigned long>(ScanDelay));
+  if (scan_delay_ > 0) QThread::msleep(static_cast<unsigned long>(scan_delay_));
 }
 
-void MainWindow::BtnLearnPageClick() {
-  if (Scanner->Busy()) return;
-  EnableAll({BtnRapid, BtnScanPage, BtnSelSrc, BtnLoadPage, BtnLoadBank, BtnClearBank, BtnSaveBank, BtnLearnPage,
-             BtnEvalPage, CheckBoxLearnFormat, CheckBoxSlow, TrackBarTol},
-            false);
-  PageControl->setTabVisible(PageControl->indexOf(TabSheetRecog), false);
-  PageControl->setTabVisible(PageControl->indexOf(TabSheetText), false);
-  BtnSkipC->setEnabled(true);
-  BtnBrekC->setEnabled(!CheckBoxLearnFormat->isChecked());
-  LabelStrGrid->setText(QStringLiteral("Click to Select Corrected Char"));
+std::vector<QWidget*> MainWindow::pass_locked_controls() const {
+  return {ui_.rapid_ocr_button, ui_.acquire_page_button,   ui_.source_button,    ui_.load_page_button,
+          ui_.load_bank_button, ui_.clear_bank_button,     ui_.save_bank_button, ui_.begin_learning_button,
+          ui_.recognize_button, ui_.learn_formatted_check, ui_.learn_slow_check, ui_.tolerance_slider};
+}
 
-  const lexavo::ImagePage page(ImagePage->Picture());
+void MainWindow::learn_page() {
+  if (scanner_->Busy()) return;
+  pass_lock_.lock(pass_locked_controls());
+  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.recognize_sheet), false);
+  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.text_sheet), false);
+  ui_.skip_char_button->setEnabled(true);
+  ui_.break_learning_button->setEnabled(!ui_.learn_formatted_check->isChecked());
+  ui_.grid_label->setText(QStringLiteral("Click to Select Corrected Char"));
+
+  const lexavo::ImagePage page(ui_.page_image->Picture());
   try {
-    Scanner->LearnPage(&page, 0, CheckBoxLearnFormat->isChecked(), CheckBoxSlow->isChecked(), TrackBarTol->value(),
-                       PaintBoxChrarLearn, PaintBoxPatt);
+    scanner_->LearnPage(&page, 0, ui_.learn_formatted_check->isChecked(), ui_.learn_slow_check->isChecked(),
+                        ui_.tolerance_slider->value(), ui_.learn_glyph_box, ui_.patterns_box);
   } catch (...) {
     // The window must not stay locked when the pass ends with an error.
-    EndLearning();
+    end_learning();
     throw;
   }
-  EndLearning();
+  end_learning();
 }
 
-void MainWindow::EndLearning() {
-  BtnSkipC->setEnabled(false);
-  BtnBrekC->setEnabled(false);
-  EnableAll({BtnRapid, BtnScanPage, BtnSelSrc, BtnLoadPage, BtnLoadBank, BtnClearBank, BtnSaveBank, BtnLearnPage,
-             BtnEvalPage, TrackBarTol, CheckBoxLearnFormat, CheckBoxSlow},
-            true);
-  PageControl->setTabVisible(PageControl->indexOf(TabSheetRecog), true);
-  PageControl->setTabVisible(PageControl->indexOf(TabSheetText), true);
-  LabelStrGrid->setText(QStringLiteral("Click to Show related Patterns"));
+void MainWindow::end_learning() {
+  ui_.skip_char_button->setEnabled(false);
+  ui_.break_learning_button->setEnabled(false);
+  pass_lock_.release();
+  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.recognize_sheet), true);
+  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.text_sheet), true);
+  ui_.grid_label->setText(QStringLiteral("Click to Show related Patterns"));
 }
 
-void MainWindow::ScannerLearnChar(PageScanner&, Char1252& ch, bool& skip, bool& stop) {
-  StaticTextCharLearn->setText(QStringFromChar(ch));
-  if (CheckBoxLearnFormat->isChecked()) return;
-  WaitingForChar = true;
+void MainWindow::ask_for_char(Char1252& ch, bool& skip, bool& stop) {
+  ui_.learn_character_box->setText(QStringFromChar(ch));
+  if (ui_.learn_formatted_check->isChecked()) return;
+  waiting_for_char_ = true;
   // Sleeps in a loop of its own until an answer handler wakes it; the answers run inside it.
   QEventLoop wait;
   QEventLoop* const outer = std::exchange(answer_loop_, &wait);
-  while (WaitingForChar) {
+  while (waiting_for_char_) {
     // A loop that will not run any more means the application is quitting: end the pass.
-    if (wait.exec() != 0) BtnBrekCClick();
+    if (wait.exec() != 0) break_learning();
   }
   answer_loop_ = outer;
-  ch = FirstCharOf(StaticTextCharLearn->text());
-  skip = SkipChar;
-  stop = BreakLearning;
+  ch = FirstCharOf(ui_.learn_character_box->text());
+  skip = answer_skip_;
+  stop = answer_break_;
 }
 
-void MainWindow::WakeAnswerWait() {
+void MainWindow::answer(bool skip, bool stop) {
+  waiting_for_char_ = false;
+  answer_skip_ = skip;
+  answer_break_ = stop;
   if (answer_loop_ != nullptr) answer_loop_->quit();
 }
 
-void MainWindow::StringGridSelectCell(int column, int row) {
-  const QTableWidgetItem* cell = StringGrid->item(row, column);
+void MainWindow::select_grid_cell(int column, int row) {
+  const QTableWidgetItem* cell = ui_.char_grid->item(row, column);
   const QString text = cell != nullptr ? cell->text() : QString();
-  StaticTextCharLearn->setText(text);
+  ui_.learn_character_box->setText(text);
   ProcessPendingMessages();
-  if (WaitingForChar) {
-    WaitingForChar = false;
-    SkipChar = false;
-    BreakLearning = false;
-    WakeAnswerWait();
+  if (waiting_for_char_) {
+    answer(false, false);
   } else {
-    Scanner->ShowPatterns(FirstCharOf(text), {}, PaintBoxPatt);
+    scanner_->ShowPatterns(FirstCharOf(text), {}, ui_.patterns_box);
   }
 }
 
-void MainWindow::BtnSkipCClick() {
-  WaitingForChar = false;
-  SkipChar = true;
-  BreakLearning = false;
-  WakeAnswerWait();
+void MainWindow::skip_char() { answer(true, false); }
+
+void MainWindow::break_learning() { answer(true, true); }
+
+void MainWindow::show_tolerance() {
+  ui_.tolerance_label->setText(QStringLiteral("Tolerance = %1").arg(ui_.tolerance_slider->value()));
 }
 
-void MainWindow::BtnBrekCClick() {
-  WaitingForChar = false;
-  SkipChar = true;
-  BreakLearning = true;
-  WakeAnswerWait();
+void MainWindow::load_bank() {
+  const QString file_name = choose_file(*ui_.open_dialog, kBankFilter);
+  if (!file_name.isEmpty()) scanner_->LoadBank(LocalFileName(file_name));
 }
 
-void MainWindow::TrackBarTolChange() {
-  LabelTol->setText(QStringLiteral("Tolerance = %1").arg(TrackBarTol->value()));
+void MainWindow::save_bank() {
+  const QString file_name = choose_file(*ui_.save_dialog, kBankFilter, kBankExtension);
+  if (!file_name.isEmpty()) scanner_->SaveBank(LocalFileName(file_name));
 }
 
-void MainWindow::BtnLoadBankClick() {
-  const QString file_name = ChooseFile(*OpenDialog, kBankFilter);
-  if (!file_name.isEmpty()) Scanner->LoadBank(LocalFileName(file_name));
-}
-
-void MainWindow::BtnSaveBankClick() {
-  const QString file_name = ChooseFile(*SaveDialog, kBankFilter, kBankExtension);
-  if (!file_name.isEmpty()) Scanner->SaveBank(LocalFileName(file_name));
-}
-
-void MainWindow::BtnClearBankClick() { Scanner->ClearBank(); }
+void MainWindow::clear_bank() { scanner_->ClearBank(); }
 
 }  // namespace lexavo

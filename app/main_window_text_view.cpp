@@ -97,6 +97,13 @@ void SetBullets(QTextEdit& edit, bool bullets) {
   cursor.endEditBlock();
 }
 
+// The start of every change of the style buttons: their styles never include strike-out.
+QTextCharFormat StyleChange() {
+  QTextCharFormat change;
+  change.setFontStrikeOut(false);
+  return change;
+}
+
 // The alignment button that shows the paragraph alignment; none for justified text.
 QToolButton* AlignmentButton(Qt::Alignment alignment, QToolButton* left, QToolButton* centre, QToolButton* right) {
   if (alignment & Qt::AlignHCenter) return centre;
@@ -107,90 +114,111 @@ QToolButton* AlignmentButton(Qt::Alignment alignment, QToolButton* left, QToolBu
 
 }  // namespace
 
-void MainWindow::CBFontRichChange() {
+void MainWindow::apply_font_family() {
   QTextCharFormat change;
-  change.setFontFamilies({CBFontRich->currentText()});
-  ChangeTarget(*RichEditText, change);
-  RichEditText->setFocus();
+  change.setFontFamilies({ui_.font_box->currentText()});
+  ChangeTarget(*ui_.text_edit, change);
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::CBColorRichChange() {
+void MainWindow::apply_text_colour() {
   QTextCharFormat change;
-  change.setForeground(CBColorRich->currentData().value<QColor>());
-  ChangeTarget(*RichEditText, change);
-  RichEditText->setFocus();
+  change.setForeground(ui_.colour_box->currentData().value<QColor>());
+  ChangeTarget(*ui_.text_edit, change);
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::CBSizeRichChange() {
+void MainWindow::apply_font_size() {
   bool ok = false;
-  const int points = CBSizeRich->currentText().toInt(&ok);
+  const int points = ui_.size_box->currentText().toInt(&ok);
   if (ok) {
     QTextCharFormat change;
     change.setFontPointSize(points);
-    ChangeTarget(*RichEditText, change);
+    ChangeTarget(*ui_.text_edit, change);
   }
-  RichEditText->setFocus();
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::BtnFntBoldClick() {
-  // The whole style: what the three buttons show, and never strike-out.
-  QTextCharFormat change;
-  change.setFontWeight(BtnFntBold->isChecked() ? QFont::Bold : QFont::Normal);
-  change.setFontItalic(BtnFntItal->isChecked());
-  change.setFontUnderline(BtnFntUnde->isChecked());
-  change.setFontStrikeOut(false);
-  ChangeTarget(*RichEditText, change);
-  RichEditText->setFocus();
+void MainWindow::toggle_bold() {
+  QTextCharFormat change = StyleChange();
+  change.setFontWeight(ui_.bold_button->isChecked() ? QFont::Bold : QFont::Normal);
+  ChangeTarget(*ui_.text_edit, change);
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::BtnParLeftClick() {
-  if (BtnParLeft->isChecked()) RichEditText->setAlignment(Qt::AlignLeft);
-  if (BtnParCent->isChecked()) RichEditText->setAlignment(Qt::AlignHCenter);
-  if (BtnParRigh->isChecked()) RichEditText->setAlignment(Qt::AlignRight);
-  RichEditText->setFocus();
+void MainWindow::toggle_italic() {
+  QTextCharFormat change = StyleChange();
+  change.setFontItalic(ui_.italic_button->isChecked());
+  ChangeTarget(*ui_.text_edit, change);
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::BtnElePuntClick() {
-  SetBullets(*RichEditText, BtnElePunt->isChecked());
-  RichEditText->setFocus();
+void MainWindow::toggle_underline() {
+  QTextCharFormat change = StyleChange();
+  change.setFontUnderline(ui_.underline_button->isChecked());
+  ChangeTarget(*ui_.text_edit, change);
+  ui_.text_edit->setFocus();
 }
 
-void MainWindow::RichEditTextSelectionChange() {
+void MainWindow::align_left() {
+  ui_.text_edit->setAlignment(Qt::AlignLeft);
+  ui_.text_edit->setFocus();
+}
+
+void MainWindow::align_centre() {
+  ui_.text_edit->setAlignment(Qt::AlignHCenter);
+  ui_.text_edit->setFocus();
+}
+
+void MainWindow::align_right() {
+  ui_.text_edit->setAlignment(Qt::AlignRight);
+  ui_.text_edit->setFocus();
+}
+
+void MainWindow::toggle_bullets() {
+  SetBullets(*ui_.text_edit, ui_.bullets_button->isChecked());
+  ui_.text_edit->setFocus();
+}
+
+void MainWindow::show_format_at_caret() {
   // Setting the controls here must not run their handlers, which would format the text.
-  const QSignalBlocker font_box(CBFontRich), size_box(CBSizeRich), bold(BtnFntBold), italic(BtnFntItal),
-      underline(BtnFntUnde), left(BtnParLeft), centre(BtnParCent), right(BtnParRigh);
+  const QSignalBlocker font_box(ui_.font_box), size_box(ui_.size_box), bold(ui_.bold_button), italic(ui_.italic_button),
+      underline(ui_.underline_button), left(ui_.align_left_button), centre(ui_.align_centre_button),
+      right(ui_.align_right_button);
 
-  const QFont font = TargetFont(*RichEditText);
+  const QFont font = TargetFont(*ui_.text_edit);
   // Only an installed font is in the box: any other leaves it empty.
-  CBFontRich->setCurrentIndex(CBFontRich->findText(font.family(), Qt::MatchFixedString));
+  ui_.font_box->setCurrentIndex(ui_.font_box->findText(font.family(), Qt::MatchFixedString));
   // So does a size that is not one of the listed ones (13, or 12.5 points).
-  CBSizeRich->setCurrentIndex(CBSizeRich->findText(QString::number(PointSizeOf(font)), Qt::MatchExactly));
-  BtnFntBold->setChecked(font.bold());
-  BtnFntItal->setChecked(font.italic());
-  BtnFntUnde->setChecked(font.underline());
+  ui_.size_box->setCurrentIndex(ui_.size_box->findText(QString::number(PointSizeOf(font)), Qt::MatchExactly));
+  ui_.bold_button->setChecked(font.bold());
+  ui_.italic_button->setChecked(font.italic());
+  ui_.underline_button->setChecked(font.underline());
 
   // Justified text has no button: the group lets all three be up meanwhile.
-  const QToolButton* down = AlignmentButton(RichEditText->alignment(), BtnParLeft, BtnParCent, BtnParRigh);
+  const QToolButton* down = AlignmentButton(ui_.text_edit->alignment(), ui_.align_left_button, ui_.align_centre_button,
+                                            ui_.align_right_button);
   alignment_group_->setExclusive(false);
-  for (QToolButton* button : {BtnParLeft, BtnParCent, BtnParRigh}) button->setChecked(button == down);
+  for (QToolButton* button : {ui_.align_left_button, ui_.align_centre_button, ui_.align_right_button})
+    button->setChecked(button == down);
   alignment_group_->setExclusive(true);
 }
 
-void MainWindow::BtnOpenTextClick() {
-  const QString file_name = ChooseFile(*OpenDialog, kTextFilter);
+void MainWindow::open_text() {
+  const QString file_name = choose_file(*ui_.open_dialog, kTextFilter);
   if (file_name.isEmpty()) return;
   // Reading raises before the view changes, so a bad file keeps the view's content.
-  OpenTextFile(file_name, *RichEditText->document());
-  RichEditText->moveCursor(QTextCursor::Start);
-  RichEditTextSelectionChange();
+  OpenTextFile(file_name, *ui_.text_edit->document());
+  ui_.text_edit->moveCursor(QTextCursor::Start);
+  show_format_at_caret();
 }
 
-void MainWindow::BtnSaveTextClick() {
-  const QString file_name = ChooseFile(*SaveDialog, kTextFilter, kTextExtension);
+void MainWindow::save_text() {
+  const QString file_name = choose_file(*ui_.save_dialog, kTextFilter, kTextExtension);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every
   // dialog does; the format follows the extension (TXT plain text, else rich text).
-  SaveTextFile(*RichEditText->document(), WithDefaultExtension(file_name, kTextExtension));
+  SaveTextFile(*ui_.text_edit->document(), WithDefaultExtension(file_name, kTextExtension));
 }
 
 }  // namespace lexavo

@@ -1,5 +1,5 @@
 // The bank file (.OCR): the bank stream (a 32-bit pattern count, then one record per
-// pattern) compressed by BlockCompressor. Saving replaces the file atomically; loading checks
+// pattern) compressed by BlockCompressor; block_compressor.h lays out every byte. Saving replaces the file atomically; loading checks
 // the whole file before it appends the first pattern.
 //
 // The working streams and the compressor are locals of each operation: they hold nothing

@@ -2,6 +2,66 @@
 // distances, 4-bit lengths, 16 flags per control word and 4-byte run items. The encoder's
 // choices fix the exact bytes of a bank file; the decoder is checked and never reads or
 // writes outside a buffer, whatever it is given.
+//
+// Byte layout of a bank file (.OCR), outermost first. There is no header, magic number,
+// version, checksum or end marker: the file is frames up to its last byte.
+//
+//   Frame
+//   | bytes | field                                                                      |
+//   |-------|----------------------------------------------------------------------------|
+//   | 2     | L, the block's length, LITTLE-endian; the decoder refuses L > 8193         |
+//   | L     | one block, holding 4096 bytes of input (the last block 1 to 4096)          |
+//   An empty input is no frame at all. A last frame cut short is read as far as it goes;
+//   a lone length byte at the end is malformed.
+//
+//   Block
+//   | bytes | field                                                                      |
+//   |-------|----------------------------------------------------------------------------|
+//   | 1     | flag: 0x80 stored, 0x40 compressed (the decoder: any flag but 0x80)        |
+//   | L - 1 | stored: the input, unchanged; compressed: groups up to the block's end     |
+//
+//   Group (of a compressed block)
+//   | bytes | field                                                                      |
+//   |-------|----------------------------------------------------------------------------|
+//   | 2     | control word, BIG-endian: bits 15 down to 0 tell the group's items in      |
+//   |       | order, 0 = literal, 1 = copy or run                                        |
+//   | 1-64  | up to 16 items                                                             |
+//   The first control word is always bytes 1-2; a later one is written only when a 17th
+//   item follows, so a block never ends on a control word (the decoder refuses one that
+//   does). Bits no item uses are 0. The compressed form is kept only when it is no longer
+//   than the input.
+//
+//   Items (bits most significant first; multi-byte codes BIG-endian)
+//   | item    | bytes | bits                                | output                     |
+//   |---------|-------|-------------------------------------|----------------------------|
+//   | literal | 1     | vvvvvvvv                            | the byte v                 |
+//   | copy    | 2     | dddddddd ddddllll                   | l + 3 bytes (3-18) from d  |
+//   |         |       |   d = 1-4095, never back past the   | bytes back, one at a time: |
+//   |         |       |   block's first output byte         | d < length repeats them    |
+//   | run     | 4     | 00000000 0000rrrr rrrrrrrr vvvvvvvv | r + 16 copies of v         |
+//   A zero distance (first 12 bits) marks a run. The encoder writes r = 0-4079 (runs of
+//   16-4095 bytes); every run of 16 or more equal bytes is a run item.
+//
+// The frames' expanded bytes, joined, are the bank stream (written in bank_file.cpp):
+//
+//   Bank stream
+//   | bytes    | field                                                                   |
+//   |----------|-------------------------------------------------------------------------|
+//   | 4        | N, the pattern count, signed 32-bit LITTLE-endian; 0 or less: none      |
+//   | N * 4117 | N pattern records in the bank's order; a count above the complete       |
+//   |          | records held makes the file corrupt; bytes after them are not read      |
+//
+//   Pattern record (pattern size 64; 21 + size * size bytes, the record holds no size)
+//   | offset | bytes | field                                                             |
+//   |--------|-------|-------------------------------------------------------------------|
+//   | 0      | 1     | character code, one Windows-1252 byte                             |
+//   | 1      | 20    | the five zone entries, each signed 32-bit LITTLE-endian           |
+//   | 21     | 4096  | raster: 64 rows of 64 grey bytes (0 = ink), top row first,        |
+//   |        |       | each row from its leftmost pixel                                  |
+//   Whether a pattern is new is not stored: every loaded pattern counts as new.
+//
+// Example: the empty bank is the 7-byte file 05 00 | 80 00 00 00 00, one frame of 5 bytes
+// holding a stored block of the count 0.
 #pragma once
 
 #include <cstdint>

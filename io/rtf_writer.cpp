@@ -9,11 +9,11 @@
 
 #include "codepage_1252.h"
 #include "font_points.h"
+#include "rtf_twips.h"
 
 namespace lexavo {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
 constexpr int kListIndentTwips = 720;
 constexpr int kListHangTwips = -360;
 constexpr int kListLevels = 9;

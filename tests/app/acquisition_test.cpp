@@ -21,11 +21,12 @@
 #include "window_fixture.h"
 #include "zoom.h"
 
+using lexavo::MainWindow;
+using lexavo::MainWindowControls;
 using lexavo::ScanDevice;
 using lexavo::ScanRequest;
-using lexavo::MainWindow;
 using lexavo::test_support::SaneTestConfig;
-using lexavo::testing::WindowUnderTest;
+using lexavo::testing::WindowFixture;
 
 Q_DECLARE_METATYPE(QImage::Format)
 
@@ -39,8 +40,10 @@ const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-d
                               "read-delay-duration 500000"};
 
 QRect Fitted(const MainWindow& w) {
-  const QImage& page = w.ImagePage->Picture();
-  const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), w.ScrollBox->width(), w.ScrollBox->height());
+  const lexavo::MainWindowControls& ui = w.controls();
+  const QImage& page = ui.page_image->Picture();
+  const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(),
+                                           ui.page_scroll->height());
   return {b->Left, b->Top, b->Width, b->Height};
 }
 
@@ -52,12 +55,12 @@ QStringList Names(const std::vector<ScanDevice>& devices) {
 
 // What a scan that changes nothing must leave as it was.
 struct WindowState {
-  explicit WindowState(const MainWindow& w)
-      : page(w.ImagePage->Picture()),
-        geometry(w.ImagePage->geometry()),
-        zoom_100(w.BtnZ100x100->isChecked()),
-        tab(w.PageControl->currentWidget()),
-        text(w.RichEditText->toPlainText()) {}
+  explicit WindowState(const lexavo::MainWindowControls& ui)
+      : page(ui.page_image->Picture()),
+        geometry(ui.page_image->geometry()),
+        zoom_100(ui.zoom_actual_size_button->isChecked()),
+        tab(ui.sheets->currentWidget()),
+        text(ui.text_edit->toPlainText()) {}
   bool operator==(const WindowState&) const = default;
   QImage page;
   QRect geometry;
@@ -67,13 +70,15 @@ struct WindowState {
 };
 
 void VerifyCommandsFree(const MainWindow& w) {
-  QVERIFY(!w.ScanRunning());
-  for (const QToolButton* button : {w.BtnRapid, w.BtnScanPage, w.BtnSelSrc, w.BtnLoadPage, w.BtnEvalPage,
-                                    w.BtnLearnPage}) {
+  const lexavo::MainWindowControls& ui = w.controls();
+  QVERIFY(!w.scan_running());
+  for (const QToolButton* button :
+       {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button,
+        ui.load_page_button, ui.recognize_button, ui.begin_learning_button}) {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
   }
-  QVERIFY(w.ProgressScan->isHidden());
-  QVERIFY(w.BtnScanCancel->isHidden());
+  QVERIFY(ui.scan_progress->isHidden());
+  QVERIFY(ui.scan_cancel_button->isHidden());
 }
 
 }  // namespace
@@ -83,19 +88,19 @@ class AcquisitionTest : public QObject {
 
   // Every test starts with the built-in page in 100 % on the given sheet, and some text
   // in the text view.
-  static void Prepare(WindowUnderTest& under_test, QWidget* sheet) {
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.BtnZ100x100->click();
-    w.RichEditText->setPlainText(QStringLiteral("what was read before"));
-    w.PageControl->setCurrentWidget(sheet);
+  static void Prepare(WindowFixture& f, QWidget* sheet) {
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.zoom_actual_size_button->click();
+    ui.text_edit->setPlainText(QStringLiteral("what was read before"));
+    ui.sheets->setCurrentWidget(sheet);
     // Unless a test answers it, the scan dialog must not appear: it would end in the error box.
-    w.RunScanDialog = [](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
+    f.window.run_scan_dialog = [](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
       throw std::logic_error("the scan dialog was shown");
     };
   }
 
-  static void WaitForScanEnd(const MainWindow& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.ScanRunning(), 60000); }
+  static void WaitForScanEnd(const MainWindow& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.scan_running(), 60000); }
 
  private slots:
   void init() { SaneTestConfig::Instance().UseTestDevice(); }
@@ -114,16 +119,15 @@ class AcquisitionTest : public QObject {
     QFETCH(int, bit_depth);
     QFETCH(QSize, size);
     QFETCH(QImage::Format, format);
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetText);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.text_sheet);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
 
     std::vector<ScanRequest> asked;
     QStringList offered;
-    w.RunScanDialog = [&](const std::vector<ScanDevice>& devices, const ScanRequest& defaults) {
+    f.window.run_scan_dialog = [&](const std::vector<ScanDevice>& devices, const ScanRequest& defaults) {
       offered = Names(devices);
       asked.push_back(defaults);
       ScanRequest chosen = defaults;
@@ -132,190 +136,184 @@ class AcquisitionTest : public QObject {
       chosen.bit_depth = bit_depth;
       return std::optional<ScanRequest>(chosen);
     };
-    w.BtnScanPage->click();
-    WaitForScanEnd(w);
+    ui.acquire_page_button->click();
+    WaitForScanEnd(f.window);
 
     QCOMPARE(asked.size(), 1u);
     QCOMPARE(asked[0].resolution, 300);
     QCOMPARE(asked[0].bit_depth, 1);
     QVERIFY(!asked[0].hide_ui);
     QCOMPARE(offered, (QStringList{"test:0", "test:1"}));
-    QVERIFY(under_test.errors.isEmpty());
-    const QImage& page = w.ImagePage->Picture();
+    QVERIFY(f.errors.isEmpty());
+    const QImage& page = ui.page_image->Picture();
     QCOMPARE(page.size(), size);
     QCOMPARE(page.format(), format);
-    QVERIFY(w.BtnZToFit->isChecked());
-    QVERIFY(!w.BtnZ100x100->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), Fitted(w));
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetText);
-    QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("what was read before"));
-    QVERIFY(under_test.dialogs.empty());
+    QVERIFY(ui.zoom_fit_button->isChecked());
+    QVERIFY(!ui.zoom_actual_size_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
+    QCOMPARE(ui.sheets->currentWidget(), ui.text_sheet);
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("what was read before"));
+    QVERIFY(f.dialogs.empty());
     // The device chosen in the dialog is the source from now on.
-    QCOMPARE(w.Sources().SelectedSource(), QStringLiteral("test:1"));
-    QVERIFY2(w.StatusBar->currentMessage().contains("test:1"), qPrintable(w.StatusBar->currentMessage()));
+    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    QVERIFY2(ui.status_bar->currentMessage().contains("test:1"), qPrintable(ui.status_bar->currentMessage()));
     QCOMPARE(clipboard->text(), QStringLiteral("what the user copied"));
-    VerifyCommandsFree(w);
+    VerifyCommandsFree(f.window);
   }
 
   void AquirePageCancelledInItsDialogChangesNothing() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetRecog);
-    const WindowState before(w);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.recognize_sheet);
+    const WindowState before(ui);
     int shown = 0;
-    w.RunScanDialog = [&](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
+    f.window.run_scan_dialog = [&](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
       ++shown;
       return std::nullopt;
     };
-    w.BtnScanPage->click();
-    WaitForScanEnd(w);
+    ui.acquire_page_button->click();
+    WaitForScanEnd(f.window);
     QCOMPARE(shown, 1);
-    QVERIFY(WindowState(w) == before);
-    QVERIFY(under_test.errors.isEmpty());
-    VerifyCommandsFree(w);
+    QVERIFY(WindowState(ui) == before);
+    QVERIFY(f.errors.isEmpty());
+    VerifyCommandsFree(f.window);
   }
 
   void RapidOcrEndsOnTheTextViewWithTheRecognisedText() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetLearn);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.learn_sheet);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
 
-    w.BtnRapid->click();  // Save As is answered with cancel (no chosen file)
-    WaitForScanEnd(w);
+    ui.rapid_ocr_button->click();  // Save As is answered with cancel (no chosen file)
+    WaitForScanEnd(f.window);
 
-    QVERIFY(under_test.errors.isEmpty());
-    const QImage& page = w.ImagePage->Picture();
+    QVERIFY(f.errors.isEmpty());
+    const QImage& page = ui.page_image->Picture();
     QCOMPARE(page.size(), kPageAt300);
     QCOMPARE(page.format(), QImage::Format_Mono);
-    QVERIFY(w.BtnZToFit->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), Fitted(w));
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetText);
-    QCOMPARE(under_test.dialogs.size(), 1u);
-    QCOMPARE(under_test.dialogs[0].mode, QFileDialog::AcceptSave);
-    QCOMPARE(under_test.dialogs[0].default_suffix, QStringLiteral("RTF"));
+    QVERIFY(ui.zoom_fit_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
+    QCOMPARE(ui.sheets->currentWidget(), ui.text_sheet);
+    QCOMPARE(f.dialogs.size(), 1u);
+    QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
+    QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
     // The text stays, unsaved: what Recognize gives for the scanned page.
-    const QString text = w.RichEditText->toPlainText();
+    const QString text = ui.text_edit->toPlainText();
     QVERIFY(text != QStringLiteral("what was read before"));
     QVERIFY(!text.isEmpty());
-    w.BtnEvalPageClick();
-    QCOMPARE(w.RichEditText->toPlainText(), text);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    ui.recognize_button->click();
+    QCOMPARE(ui.text_edit->toPlainText(), text);
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(clipboard->text(), QStringLiteral("what the user copied"));
-    VerifyCommandsFree(w);
+    VerifyCommandsFree(f.window);
   }
 
   void SourceListsTheDevicesAndRemembersTheChoice() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetRecog);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.recognize_sheet);
     QStringList offered;
     QStringList current;
     std::optional<QString> answer = QStringLiteral("test:1");
-    w.RunSourceDialog = [&](const std::vector<ScanDevice>& devices, const QString& chosen_before) {
+    f.window.run_source_dialog = [&](const std::vector<ScanDevice>& devices, const QString& chosen_before) {
       offered = Names(devices);
       current << chosen_before;
       return answer;
     };
-    w.BtnSelSrc->click();
+    ui.source_button->click();
     QTRY_COMPARE(current.size(), 1);
-    WaitForScanEnd(w);
+    WaitForScanEnd(f.window);
     QCOMPARE(offered, (QStringList{"test:0", "test:1"}));
-    QCOMPARE(w.Sources().SelectedSource(), QStringLiteral("test:1"));
+    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
 
     // Cancelling the chooser keeps the choice, and the next scan uses it.
     answer = std::nullopt;
-    w.BtnSelSrc->click();
+    ui.source_button->click();
     QTRY_COMPARE(current.size(), 2);
-    WaitForScanEnd(w);
+    WaitForScanEnd(f.window);
     QCOMPARE(current[1], QStringLiteral("test:1"));
-    QCOMPARE(w.Sources().SelectedSource(), QStringLiteral("test:1"));
-    w.BtnRapid->click();
-    WaitForScanEnd(w);
-    QVERIFY2(w.StatusBar->currentMessage().contains("test:1"), qPrintable(w.StatusBar->currentMessage()));
-    QVERIFY(under_test.errors.isEmpty());
-    VerifyCommandsFree(w);
+    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    ui.rapid_ocr_button->click();
+    WaitForScanEnd(f.window);
+    QVERIFY2(ui.status_bar->currentMessage().contains("test:1"), qPrintable(ui.status_bar->currentMessage()));
+    QVERIFY(f.errors.isEmpty());
+    VerifyCommandsFree(f.window);
   }
 
   void WithoutADeviceTheCommandsChangeNothing_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("Aquire Page") << QStringLiteral("BtnScanPage");
-    QTest::newRow("Rapid OCR") << QStringLiteral("BtnRapid");
-    QTest::newRow("Source...") << QStringLiteral("BtnSelSrc");
+    QTest::newRow("Aquire Page") << QStringLiteral("acquirePageButton");
+    QTest::newRow("Rapid OCR") << QStringLiteral("rapidOcrButton");
+    QTest::newRow("Source...") << QStringLiteral("sourceButton");
   }
   void WithoutADeviceTheCommandsChangeNothing() {
     QFETCH(QString, button);
     SaneTestConfig::Instance().UseNoDevice();
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetRecog);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.recognize_sheet);
     int chooser_shown = 0;
-    w.RunSourceDialog = [&](const std::vector<ScanDevice>&, const QString&) -> std::optional<QString> {
+    f.window.run_source_dialog = [&](const std::vector<ScanDevice>&, const QString&) -> std::optional<QString> {
       ++chooser_shown;
       return std::nullopt;
     };
-    const WindowState before(w);
+    const WindowState before(ui);
 
-    w.PanelTop->findChild<QToolButton*>(button)->click();
-    WaitForScanEnd(w);
+    ui.tool_panel->findChild<QToolButton*>(button)->click();
+    WaitForScanEnd(f.window);
 
-    QVERIFY(WindowState(w) == before);
-    QVERIFY(under_test.errors.isEmpty());
-    QVERIFY(under_test.dialogs.empty());
+    QVERIFY(WindowState(ui) == before);
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(f.dialogs.empty());
     QCOMPARE(chooser_shown, 0);
-    QVERIFY2(w.StatusBar->currentMessage().contains("No scanner found"), qPrintable(w.StatusBar->currentMessage()));
-    QVERIFY(w.Sources().SelectedSource().isEmpty());
-    VerifyCommandsFree(w);
+    QVERIFY2(ui.status_bar->currentMessage().contains("No scanner found"), qPrintable(ui.status_bar->currentMessage()));
+    QVERIFY(f.window.sources().SelectedSource().isEmpty());
+    VerifyCommandsFree(f.window);
   }
 
   void CancelInTheMiddleLeavesTheOldPage() {
     SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetRecog);
-    const WindowState before(w);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.recognize_sheet);
+    const WindowState before(ui);
 
-    w.BtnRapid->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w.ProgressScan->value() > 0, 30000);  // some of the page has come
-    QVERIFY(w.ScanRunning());
-    QVERIFY(w.BtnScanCancel->isVisible());
+    ui.rapid_ocr_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ui.scan_progress->value() > 0, 30000);  // some of the page has come
+    QVERIFY(f.window.scan_running());
+    QVERIFY(ui.scan_cancel_button->isVisible());
     // No second scan and no pass meanwhile.
-    for (const QToolButton* locked : {w.BtnRapid, w.BtnScanPage, w.BtnSelSrc, w.BtnLoadPage, w.BtnEvalPage,
-                                      w.BtnLearnPage}) {
+    for (const QToolButton* locked : {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button,
+                                      ui.load_page_button, ui.recognize_button, ui.begin_learning_button}) {
       QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
     }
-    w.BtnScanPageClick();  // ignored; else its dialog would end in the error box
+    f.Invoke("acquire_page");  // ignored; else its dialog would end in the error box
 
-    w.BtnScanCancel->click();
-    WaitForScanEnd(w);
-    QVERIFY(WindowState(w) == before);
-    QVERIFY(under_test.errors.isEmpty());
-    QVERIFY(under_test.dialogs.empty());
-    QCOMPARE(w.StatusBar->currentMessage(), QStringLiteral("Scanning cancelled."));
-    VerifyCommandsFree(w);
+    ui.scan_cancel_button->click();
+    WaitForScanEnd(f.window);
+    QVERIFY(WindowState(ui) == before);
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(f.dialogs.empty());
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Scanning cancelled."));
+    VerifyCommandsFree(f.window);
   }
 
   void ClosingTheWindowDuringAScanCancelsIt() {
     SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Prepare(under_test, w.TabSheetRecog);
-    const WindowState before(w);
-    w.BtnRapid->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w.ProgressScan->value() > 0, 30000);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Prepare(f, ui.recognize_sheet);
+    const WindowState before(ui);
+    ui.rapid_ocr_button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ui.scan_progress->value() > 0, 30000);
 
-    QVERIFY(w.close());
-    QVERIFY(!w.ScanRunning());
+    QVERIFY(f.window.close());
+    QVERIFY(!f.window.scan_running());
     QTest::qWait(50);  // any late word of the job must not reach the window
-    QVERIFY(WindowState(w) == before);
-    QVERIFY(under_test.errors.isEmpty());
+    QVERIFY(WindowState(ui) == before);
+    QVERIFY(f.errors.isEmpty());
     // SANE is free again.
     SaneTestConfig::Instance().UseTestDevice();
     ScanRequest request;

@@ -1,7 +1,7 @@
 // The window's "Description|*.EXT" filters as Qt dialog name filters.
-#include <QTest>
-
 #include "file_filters.h"
+
+#include <QTest>
 
 class FileFiltersTest : public QObject {
   Q_OBJECT
@@ -9,10 +9,8 @@ class FileFiltersTest : public QObject {
   void Converts_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("name_filters");
-    QTest::newRow("pages") << lexavo::kPageFilter
-                           << QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"};
-    QTest::newRow("banks") << lexavo::kBankFilter
-                           << QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"};
+    QTest::newRow("pages") << lexavo::kPageFilter << QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"};
+    QTest::newRow("banks") << lexavo::kBankFilter << QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"};
     QTest::newRow("one pair") << QStringLiteral("Images Files|*.BMP") << QStringList{"Images Files (*.BMP *.bmp)"};
     QTest::newRow("several masks in one pair")
         << QStringLiteral("Texts|*.TXT;*.rtf") << QStringList{"Texts (*.TXT *.txt *.rtf *.RTF)"};

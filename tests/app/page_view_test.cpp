@@ -15,7 +15,8 @@
 
 using lexavo::ImageBounds;
 using lexavo::MainWindow;
-using lexavo::testing::WindowUnderTest;
+using lexavo::MainWindowControls;
+using lexavo::testing::WindowFixture;
 
 namespace {
 
@@ -35,13 +36,16 @@ QString SavedPage(const QTemporaryDir& folder, const QString& name, const QImage
 QRect Bounds(const ImageBounds& b) { return {b.Left, b.Top, b.Width, b.Height}; }
 
 QRect Fitted(const MainWindow& w) {
-  const QImage& page = w.ImagePage->Picture();
-  return Bounds(*lexavo::FitToWindowBounds(page.width(), page.height(), w.ScrollBox->width(), w.ScrollBox->height()));
+  const lexavo::MainWindowControls& ui = w.controls();
+  const QImage& page = ui.page_image->Picture();
+  return Bounds(*lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(),
+                                           ui.page_scroll->height()));
 }
 
 QRect PageWidth(const MainWindow& w) {
-  const QImage& page = w.ImagePage->Picture();
-  return Bounds(lexavo::PageWidthBounds(page.width(), page.height(), w.ScrollBox->width()));
+  const lexavo::MainWindowControls& ui = w.controls();
+  const QImage& page = ui.page_image->Picture();
+  return Bounds(lexavo::PageWidthBounds(page.width(), page.height(), ui.page_scroll->width()));
 }
 
 }  // namespace
@@ -50,146 +54,141 @@ class PageViewTest : public QObject {
   Q_OBJECT
  private slots:
   void LoadPageShowsTheFileFittedToTheWindow() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.BtnZ100x100->click();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.zoom_actual_size_button->click();
 
-    const QString bitmap = SavedPage(folder, "tall.bmp", BlankPage(1000, 2000), "BMP");
-    under_test.chosen_files = {bitmap};
-    w.BtnLoadPage->click();
-    QCOMPARE(under_test.dialogs.back().mode, QFileDialog::AcceptOpen);
-    QCOMPARE(under_test.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(1000, 2000));
-    QVERIFY(w.BtnZToFit->isChecked());
-    QVERIFY(!w.BtnZ100x100->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), Fitted(w));
-    QVERIFY(w.ImagePage->Stretch());
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetRecog);
+    const QString bitmap = SavedPage(f.folder, "tall.bmp", BlankPage(1000, 2000), "BMP");
+    f.chosen_files = {bitmap};
+    ui.load_page_button->click();
+    QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptOpen);
+    QCOMPARE(f.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
+    QCOMPARE(ui.page_image->Picture().size(), QSize(1000, 2000));
+    QVERIFY(ui.zoom_fit_button->isChecked());
+    QVERIFY(!ui.zoom_actual_size_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
+    QVERIFY(ui.page_image->Stretch());
+    QCOMPARE(ui.sheets->currentWidget(), ui.recognize_sheet);
 
     // "All Files": any format Qt reads.
-    const QString png = SavedPage(folder, "wide.png", BlankPage(300, 200), "PNG");
-    under_test.chosen_files = {png};
-    w.BtnLoadPage->click();
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(300, 200));
-    QVERIFY(under_test.errors.isEmpty());
+    const QString png = SavedPage(f.folder, "wide.png", BlankPage(300, 200), "PNG");
+    f.chosen_files = {png};
+    ui.load_page_button->click();
+    QCOMPARE(ui.page_image->Picture().size(), QSize(300, 200));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void AnUnreadablePageFileIsReportedAndThePageKept() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.ImagePage->SetPicture(BlankPage(400, 500));
-    w.BtnZPageW->click();
-    const QRect before = w.ImagePage->geometry();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.page_image->SetPicture(BlankPage(400, 500));
+    ui.zoom_page_width_button->click();
+    const QRect before = ui.page_image->geometry();
 
-    const QString junk = folder.filePath("junk.bmp");
+    const QString junk = f.folder.filePath("junk.bmp");
     QFile file(junk);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("BM but nothing of a bitmap");
     file.close();
-    under_test.chosen_files = {junk};
-    w.BtnLoadPage->click();
-    QCOMPARE(under_test.errors.size(), 1);
-    QVERIFY2(under_test.errors[0].contains("junk.bmp"), qPrintable(under_test.errors[0]));
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(400, 500));
-    QVERIFY(w.BtnZPageW->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), before);
+    f.chosen_files = {junk};
+    ui.load_page_button->click();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("junk.bmp"), qPrintable(f.errors[0]));
+    QCOMPARE(ui.page_image->Picture().size(), QSize(400, 500));
+    QVERIFY(ui.zoom_page_width_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), before);
   }
 
   void ZoomModesAndResizing() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.ImagePage->SetPicture(BlankPage(1764, 3080));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.page_image->SetPicture(BlankPage(1764, 3080));
 
-    w.BtnZToFit->click();
-    QCOMPARE(w.ImagePage->geometry(), Fitted(w));
-    w.resize(700, 560);
-    QTRY_COMPARE(w.ImagePage->geometry(), Fitted(w));
+    ui.zoom_fit_button->click();
+    QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
+    f.window.resize(700, 560);
+    QTRY_COMPARE(ui.page_image->geometry(), Fitted(f.window));
 
-    w.BtnZPageW->click();
-    QVERIFY(w.BtnZPageW->isChecked() && !w.BtnZToFit->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), PageWidth(w));
-    w.resize(620, 470);
-    QTRY_COMPARE(w.ImagePage->geometry(), PageWidth(w));
+    ui.zoom_page_width_button->click();
+    QVERIFY(ui.zoom_page_width_button->isChecked() && !ui.zoom_fit_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), PageWidth(f.window));
+    f.window.resize(620, 470);
+    QTRY_COMPARE(ui.page_image->geometry(), PageWidth(f.window));
 
-    w.BtnZ100x100->click();
-    QCOMPARE(w.ImagePage->geometry(), QRect(0, 0, 1764, 3080));
-    QVERIFY(!w.ImagePage->Stretch());
-    const int width_before = w.ScrollBox->width();
-    w.resize(660, 500);
-    QTRY_VERIFY(w.ScrollBox->width() != width_before);
-    QCOMPARE(w.ImagePage->geometry(), QRect(0, 0, 1764, 3080));
+    ui.zoom_actual_size_button->click();
+    QCOMPARE(ui.page_image->geometry(), QRect(0, 0, 1764, 3080));
+    QVERIFY(!ui.page_image->Stretch());
+    const int width_before = ui.page_scroll->width();
+    f.window.resize(660, 500);
+    QTRY_VERIFY(ui.page_scroll->width() != width_before);
+    QCOMPARE(ui.page_image->geometry(), QRect(0, 0, 1764, 3080));
   }
 
   void APageWithoutWidth() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.ImagePage->SetPicture(BlankPage(300, 400));
-    w.BtnZToFit->click();
-    const QRect fitted = w.ImagePage->geometry();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.page_image->SetPicture(BlankPage(300, 400));
+    ui.zoom_fit_button->click();
+    const QRect fitted = ui.page_image->geometry();
 
-    w.ImagePage->SetPicture(QImage());
-    w.BtnZToFit->click();
-    QCOMPARE(w.ImagePage->geometry(), fitted);
-    QVERIFY(under_test.errors.isEmpty());
-    w.BtnZPageW->click();
-    QCOMPARE(under_test.errors.size(), 1);
+    ui.page_image->SetPicture(QImage());
+    ui.zoom_fit_button->click();
+    QCOMPARE(ui.page_image->geometry(), fitted);
+    QVERIFY(f.errors.isEmpty());
+    ui.zoom_page_width_button->click();
+    QCOMPARE(f.errors.size(), 1);
   }
 
   void SavePageWritesAWindowsBitmap() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.ImagePage->SetPicture(lexavo::testing::LetterPage({"AB"}));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->SetPicture(lexavo::testing::LetterPage({"AB"}));
 
     // Save Bank leaves its default extension on the shared dialog; Save Page sets none.
-    under_test.chosen_files = {folder.filePath("bank.OCR"), folder.filePath("page")};
-    w.BtnSaveBank->click();
-    w.BtnSavePage->click();
-    QCOMPARE(under_test.dialogs.back().mode, QFileDialog::AcceptSave);
-    QCOMPARE(under_test.dialogs.back().default_suffix, QString());
-    QCOMPARE(under_test.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
+    f.chosen_files = {f.folder.filePath("bank.OCR"), f.folder.filePath("page")};
+    ui.save_bank_button->click();
+    ui.save_page_button->click();
+    QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptSave);
+    QCOMPARE(f.dialogs.back().default_suffix, QString());
+    QCOMPARE(f.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
 
-    QFile saved(folder.filePath("page"));
+    QFile saved(f.folder.filePath("page"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.read(2), QByteArray("BM"));
-    const QImage reread = lexavo::LoadPageImage(folder.filePath("page"));
-    QCOMPARE(reread.size(), w.ImagePage->Picture().size());
-    QCOMPARE(reread.convertToFormat(QImage::Format_RGB32), w.ImagePage->Picture().convertToFormat(QImage::Format_RGB32));
-    QVERIFY(under_test.errors.isEmpty());
+    const QImage reread = lexavo::LoadPageImage(f.folder.filePath("page"));
+    QCOMPARE(reread.size(), ui.page_image->Picture().size());
+    QCOMPARE(reread.convertToFormat(QImage::Format_RGB32),
+             ui.page_image->Picture().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void ADroppedPageFileLoadsLikeLoadPage() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    w.BtnZ100x100->click();
-    const QString bitmap = SavedPage(folder, "dropped.bmp", BlankPage(2000, 1000), "BMP");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    ui.zoom_actual_size_button->click();
+    const QString bitmap = SavedPage(f.folder, "dropped.bmp", BlankPage(2000, 1000), "BMP");
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(bitmap)});
     QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &enter);
+    QCoreApplication::sendEvent(&f.window, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &drop);
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(2000, 1000));
-    QVERIFY(w.BtnZToFit->isChecked());
-    QCOMPARE(w.ImagePage->geometry(), Fitted(w));
+    QCoreApplication::sendEvent(&f.window, &drop);
+    QCOMPARE(ui.page_image->Picture().size(), QSize(2000, 1000));
+    QVERIFY(ui.zoom_fit_button->isChecked());
+    QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
 
     // Not while Load Page is locked.
-    w.BtnLoadPage->setEnabled(false);
+    ui.load_page_button->setEnabled(false);
     QDragEnterEvent refused(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     refused.ignore();
-    QCoreApplication::sendEvent(&w, &refused);
+    QCoreApplication::sendEvent(&f.window, &refused);
     QVERIFY(!refused.isAccepted());
   }
 };

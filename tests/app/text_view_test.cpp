@@ -23,11 +23,12 @@
 #include "window_fixture.h"
 
 using lexavo::MainWindow;
+using lexavo::MainWindowControls;
 using lexavo::testing::BlockTexts;
 using lexavo::testing::LetterPage;
 using lexavo::testing::Look;
 using lexavo::testing::LookAt;
-using lexavo::testing::WindowUnderTest;
+using lexavo::testing::WindowFixture;
 
 namespace {
 
@@ -63,11 +64,12 @@ QByteArray Read(const QString& file_name) {
 }
 
 Qt::Alignment AlignmentOf(const MainWindow& w, int block) {
-  return w.RichEditText->document()->findBlockByNumber(block).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+  return w.controls().text_edit->document()->findBlockByNumber(block).blockFormat().alignment() &
+         Qt::AlignHorizontal_Mask;
 }
 
 const QTextList* ListOf(const MainWindow& w, int block) {
-  return w.RichEditText->document()->findBlockByNumber(block).textList();
+  return w.controls().text_edit->document()->findBlockByNumber(block).textList();
 }
 
 // One command of the toolbar that formats characters, and how its result looks.
@@ -78,11 +80,12 @@ struct CharacterCommand {
 };
 
 const CharacterCommand kCharacterCommands[] = {
-    {"size 24", [](MainWindow& w) { Pick(w.CBSizeRich, "24"); }, [](const Look& l) { return l.points == 24; }},
-    {"font", [](MainWindow& w) { Pick(w.CBFontRich, "Liberation Serif"); },
+    {"size 24", [](MainWindow& w) { Pick(w.controls().size_box, "24"); }, [](const Look& l) { return l.points == 24; }},
+    {"font", [](MainWindow& w) { Pick(w.controls().font_box, "Liberation Serif"); },
      [](const Look& l) { return l.family == "Liberation Serif"; }},
-    {"colour", [](MainWindow& w) { Pick(w.CBColorRich, "Red"); }, [](const Look& l) { return l.colour == kRed; }},
-    {"bold", [](MainWindow& w) { Click(w.BtnFntBold); }, [](const Look& l) { return l.bold; }},
+    {"colour", [](MainWindow& w) { Pick(w.controls().colour_box, "Red"); },
+     [](const Look& l) { return l.colour == kRed; }},
+    {"bold", [](MainWindow& w) { Click(w.controls().bold_button); }, [](const Look& l) { return l.bold; }},
 };
 
 }  // namespace
@@ -92,148 +95,141 @@ class TextViewTest : public QObject {
  private slots:
   void CharacterFormatsGoToTheDefaultFormatOfAnEmptyView() {
     for (const CharacterCommand& command : kCharacterCommands) {
-      QTemporaryDir folder;
-      WindowUnderTest under_test(folder.path());
-      MainWindow& w = under_test.window;
-      under_test.ShowSheet(w.TabSheetText);
-      command.run(w);
+      WindowFixture f;
+      const MainWindowControls& ui = f.ui;
+      f.ShowSheet(ui.text_sheet);
+      command.run(f.window);
       // Clicking into the empty view or pressing keys that move the caret does not lose it;
       // typed text takes it.
-      QTest::mouseClick(w.RichEditText->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-      QTest::keyClick(w.RichEditText, Qt::Key_Home);
-      QTest::keyClick(w.RichEditText, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(w.RichEditText, "abc");
-      QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("abc"));
-      QVERIFY2(command.applied(LookAt(*w.RichEditText->document(), 0, 1)), command.name);
+      QTest::mouseClick(ui.text_edit->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+      QTest::keyClick(ui.text_edit, Qt::Key_Home);
+      QTest::keyClick(ui.text_edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(ui.text_edit, "abc");
+      QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("abc"));
+      QVERIFY2(command.applied(LookAt(*ui.text_edit->document(), 0, 1)), command.name);
     }
 
     // Size, font and style change the view's default format itself: text that enters the
     // view later takes it too.
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    Pick(w.CBSizeRich, "24");
-    Click(w.BtnFntItal);
-    Pick(w.CBColorRich, "Red");
-    const QFont default_font = w.RichEditText->document()->defaultFont();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    Pick(ui.size_box, "24");
+    Click(ui.italic_button);
+    Pick(ui.colour_box, "Red");
+    const QFont default_font = ui.text_edit->document()->defaultFont();
     QCOMPARE(default_font.family(), QStringLiteral("Courier New"));
     QCOMPARE(default_font.pointSize(), 24);
     QVERIFY(default_font.italic());
-    QCOMPARE(w.RichEditText->font(), default_font);
+    QCOMPARE(ui.text_edit->font(), default_font);
   }
 
   void CharacterFormatsGoToTheCaretOrTheSelection() {
     for (const CharacterCommand& command : kCharacterCommands) {
-      QTemporaryDir folder;
-      WindowUnderTest under_test(folder.path());
-      MainWindow& w = under_test.window;
-      w.RichEditText->setPlainText("one two");
-      QTextDocument& document = *w.RichEditText->document();
+      WindowFixture f;
+      const MainWindowControls& ui = f.ui;
+      ui.text_edit->setPlainText("one two");
+      QTextDocument& document = *ui.text_edit->document();
 
       // No selection: the text typed next at the caret, and nothing else.
-      w.RichEditText->moveCursor(QTextCursor::End);
-      command.run(w);
+      ui.text_edit->moveCursor(QTextCursor::End);
+      command.run(f.window);
       QVERIFY2(!command.applied(LookAt(document, 0, 6)), command.name);
-      QTest::keyClicks(w.RichEditText, "!");
-      QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("one two!"));
+      QTest::keyClicks(ui.text_edit, "!");
+      QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("one two!"));
       QVERIFY2(command.applied(LookAt(document, 0, 7)), command.name);
 
       // A selection: the selected text only.
-      Select(w.RichEditText, 0, 3);
-      command.run(w);
+      Select(ui.text_edit, 0, 3);
+      command.run(f.window);
       QVERIFY2(command.applied(LookAt(document, 0, 0)) && command.applied(LookAt(document, 0, 2)), command.name);
       QVERIFY2(!command.applied(LookAt(document, 0, 3)) && !command.applied(LookAt(document, 0, 5)), command.name);
-      QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("one two!"));
-      QCOMPARE(document.defaultFont(), w.RichEditText->font());
+      QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("one two!"));
+      QCOMPARE(document.defaultFont(), ui.text_edit->font());
       QCOMPARE(document.defaultFont().pixelSize(), 16);
     }
   }
 
   void AFontNameTypedIntoTheBoxPicksAnInstalledFontOnly() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText("text");
-    Select(w.RichEditText, 0, 4);
-    const int fonts = w.CBFontRich->count();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText("text");
+    Select(ui.text_edit, 0, 4);
+    const int fonts = ui.font_box->count();
     for (const char* typed : {"No Such Font Here", "DejaVu Serif"}) {
-      w.CBFontRich->lineEdit()->clear();
-      QTest::keyClicks(w.CBFontRich->lineEdit(), typed);
-      QTest::keyClick(w.CBFontRich->lineEdit(), Qt::Key_Return);
+      ui.font_box->lineEdit()->clear();
+      QTest::keyClicks(ui.font_box->lineEdit(), typed);
+      QTest::keyClick(ui.font_box->lineEdit(), Qt::Key_Return);
     }
-    QCOMPARE(w.CBFontRich->count(), fonts);
-    QCOMPARE(LookAt(*w.RichEditText->document(), 0, 0).family, QStringLiteral("DejaVu Serif"));
-    QVERIFY(under_test.errors.isEmpty());
+    QCOMPARE(ui.font_box->count(), fonts);
+    QCOMPARE(LookAt(*ui.text_edit->document(), 0, 0).family, QStringLiteral("DejaVu Serif"));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void StyleButtonsSetTheWholeStyle() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText("struck text");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText("struck text");
     QTextCharFormat struck;
     struck.setFontStrikeOut(true);
-    QTextCursor all(w.RichEditText->document());
+    QTextCursor all(ui.text_edit->document());
     all.select(QTextCursor::Document);
     all.mergeCharFormat(struck);
-    Select(w.RichEditText, 0, 6);
-    const QTextDocument& document = *w.RichEditText->document();
+    Select(ui.text_edit, 0, 6);
+    const QTextDocument& document = *ui.text_edit->document();
 
-    Click(w.BtnFntBold);
+    Click(ui.bold_button);
     Look look = LookAt(document, 0, 0);
     QVERIFY(look.bold && !look.italic && !look.underline && !look.strike);
     QVERIFY(LookAt(document, 0, 7).strike);
 
-    Click(w.BtnFntItal);
+    Click(ui.italic_button);
     look = LookAt(document, 0, 0);
     QVERIFY(look.bold && look.italic && !look.underline);
 
-    Click(w.BtnFntBold);
+    Click(ui.bold_button);
     look = LookAt(document, 0, 0);
     QVERIFY(!look.bold && look.italic && !look.underline);
 
-    Click(w.BtnFntUnde);
+    Click(ui.underline_button);
     look = LookAt(document, 0, 5);
     QVERIFY(!look.bold && look.italic && look.underline && !look.strike);
-    QVERIFY(w.BtnFntItal->isChecked() && w.BtnFntUnde->isChecked() && !w.BtnFntBold->isChecked());
+    QVERIFY(ui.italic_button->isChecked() && ui.underline_button->isChecked() && !ui.bold_button->isChecked());
   }
 
   void AlignmentAndBulletsGoToTheSelectedParagraphs() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText("one\ntwo\nthree");
-    Select(w.RichEditText, 1, 5);  // from "one" into "two"
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText("one\ntwo\nthree");
+    Select(ui.text_edit, 1, 5);  // from "one" into "two"
 
-    Click(w.BtnParCent);
-    QCOMPARE(AlignmentOf(w, 0), Qt::AlignHCenter);
-    QCOMPARE(AlignmentOf(w, 1), Qt::AlignHCenter);
-    QCOMPARE(AlignmentOf(w, 2), Qt::AlignLeft);
-    Click(w.BtnParRigh);
-    QCOMPARE(AlignmentOf(w, 1), Qt::AlignRight);
-    QVERIFY(w.BtnParRigh->isChecked() && !w.BtnParCent->isChecked());
-    Click(w.BtnParLeft);
-    QCOMPARE(AlignmentOf(w, 0), Qt::AlignLeft);
+    Click(ui.align_centre_button);
+    QCOMPARE(AlignmentOf(f.window, 0), Qt::AlignHCenter);
+    QCOMPARE(AlignmentOf(f.window, 1), Qt::AlignHCenter);
+    QCOMPARE(AlignmentOf(f.window, 2), Qt::AlignLeft);
+    Click(ui.align_right_button);
+    QCOMPARE(AlignmentOf(f.window, 1), Qt::AlignRight);
+    QVERIFY(ui.align_right_button->isChecked() && !ui.align_centre_button->isChecked());
+    Click(ui.align_left_button);
+    QCOMPARE(AlignmentOf(f.window, 0), Qt::AlignLeft);
 
-    Click(w.BtnElePunt);
-    QVERIFY(ListOf(w, 0) != nullptr);
-    QCOMPARE(ListOf(w, 1), ListOf(w, 0));
-    QCOMPARE(ListOf(w, 0)->format().style(), QTextListFormat::ListDisc);
-    QCOMPARE(ListOf(w, 2), nullptr);
+    Click(ui.bullets_button);
+    QVERIFY(ListOf(f.window, 0) != nullptr);
+    QCOMPARE(ListOf(f.window, 1), ListOf(f.window, 0));
+    QCOMPARE(ListOf(f.window, 0)->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(ListOf(f.window, 2), nullptr);
 
-    Click(w.BtnElePunt);
+    Click(ui.bullets_button);
     for (int block = 0; block < 3; ++block) {
-      QCOMPARE(ListOf(w, block), nullptr);
-      QCOMPARE(w.RichEditText->document()->findBlockByNumber(block).blockFormat().indent(), 0);
+      QCOMPARE(ListOf(f.window, block), nullptr);
+      QCOMPARE(ui.text_edit->document()->findBlockByNumber(block).blockFormat().indent(), 0);
     }
-    QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("one\ntwo\nthree"));
   }
 
   void ToolbarFollowsTheCaretWithoutFormattingAnything() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    QTextDocument& document = *w.RichEditText->document();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QTextDocument& document = *ui.text_edit->document();
     {
       QTextCursor cursor(&document);
       QTextCharFormat serif13;
@@ -264,8 +260,8 @@ class TextViewTest : public QObject {
       cursor.insertText("justified");
     }
     // The colour box and the bullet button keep whatever they show.
-    w.CBColorRich->setCurrentIndex(w.CBColorRich->findText("Teal"));
-    w.BtnElePunt->setChecked(true);
+    ui.colour_box->setCurrentIndex(ui.colour_box->findText("Teal"));
+    ui.bullets_button->setChecked(true);
     const QSignalSpy changes(&document, &QTextDocument::contentsChange);
     const int undo_steps = document.availableUndoSteps();
 
@@ -277,101 +273,103 @@ class TextViewTest : public QObject {
       QToolButton* aligned;
     };
     const Expected rows[] = {
-        {3, "Liberation Serif", "", true, false, false, w.BtnParLeft},  // 13 points: no entry
-        {12, "", "24", false, true, true, w.BtnParLeft},               // a font not installed
-        {21, "", "12", false, false, false, w.BtnParCent},             // 16 pixels are 12 points
-        {28, "Liberation Sans", "18", false, false, false, w.BtnParRigh},
-        {3, "Liberation Serif", "", true, false, false, w.BtnParLeft},
+        {3, "Liberation Serif", "", true, false, false, ui.align_left_button},  // 13 points: no entry
+        {12, "", "24", false, true, true, ui.align_left_button},                // a font not installed
+        {21, "", "12", false, false, false, ui.align_centre_button},            // 16 pixels are 12 points
+        {28, "Liberation Sans", "18", false, false, false, ui.align_right_button},
+        {3, "Liberation Serif", "", true, false, false, ui.align_left_button},
     };
     for (const Expected& row : rows) {
       QTextCursor caret(&document);
       caret.setPosition(row.position);
-      w.RichEditText->setTextCursor(caret);
+      ui.text_edit->setTextCursor(caret);
       const QString at = QStringLiteral("caret at %1").arg(row.position);
-      QCOMPARE(w.CBFontRich->currentText(), row.font);
-      QCOMPARE(w.CBFontRich->currentIndex() >= 0, !row.font.isEmpty());
-      QCOMPARE(w.CBSizeRich->currentText(), row.size);
-      QCOMPARE(w.CBSizeRich->currentIndex() >= 0, !row.size.isEmpty());
-      QVERIFY2(w.BtnFntBold->isChecked() == row.bold, qPrintable(at));
-      QVERIFY2(w.BtnFntItal->isChecked() == row.italic, qPrintable(at));
-      QVERIFY2(w.BtnFntUnde->isChecked() == row.underline, qPrintable(at));
-      for (QToolButton* button : {w.BtnParLeft, w.BtnParCent, w.BtnParRigh}) {
+      QCOMPARE(ui.font_box->currentText(), row.font);
+      QCOMPARE(ui.font_box->currentIndex() >= 0, !row.font.isEmpty());
+      QCOMPARE(ui.size_box->currentText(), row.size);
+      QCOMPARE(ui.size_box->currentIndex() >= 0, !row.size.isEmpty());
+      QVERIFY2(ui.bold_button->isChecked() == row.bold, qPrintable(at));
+      QVERIFY2(ui.italic_button->isChecked() == row.italic, qPrintable(at));
+      QVERIFY2(ui.underline_button->isChecked() == row.underline, qPrintable(at));
+      for (QToolButton* button : {ui.align_left_button, ui.align_centre_button, ui.align_right_button}) {
         QVERIFY2(button->isChecked() == (button == row.aligned), qPrintable(at + " " + button->objectName()));
       }
     }
     // Keys move the caret too; justified text has no alignment button.
-    QTest::keyClick(w.RichEditText, Qt::Key_End, Qt::ControlModifier);
-    for (QToolButton* button : {w.BtnParLeft, w.BtnParCent, w.BtnParRigh}) QVERIFY(!button->isChecked());
+    QTest::keyClick(ui.text_edit, Qt::Key_End, Qt::ControlModifier);
+    for (QToolButton* button : {ui.align_left_button, ui.align_centre_button, ui.align_right_button})
+      QVERIFY(!button->isChecked());
     // A selection shows the format at its moving end.
-    Select(w.RichEditText, 10, 2);
-    QVERIFY(w.BtnFntBold->isChecked());
-    QCOMPARE(w.CBFontRich->currentText(), QStringLiteral("Liberation Serif"));
+    Select(ui.text_edit, 10, 2);
+    QVERIFY(ui.bold_button->isChecked());
+    QCOMPARE(ui.font_box->currentText(), QStringLiteral("Liberation Serif"));
 
     QCOMPARE(changes.count(), 0);
     QCOMPARE(document.availableUndoSteps(), undo_steps);
-    QCOMPARE(w.CBColorRich->currentText(), QStringLiteral("Teal"));
-    QVERIFY(w.BtnElePunt->isChecked());
-    QVERIFY(under_test.errors.isEmpty());
+    QCOMPARE(ui.colour_box->currentText(), QStringLiteral("Teal"));
+    QVERIFY(ui.bullets_button->isChecked());
+    QVERIFY(f.errors.isEmpty());
   }
 
   void EveryFormattingCommandHandsTheFocusBackToTheEditor() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetText);
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.RichEditText->setPlainText("some text");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.text_sheet);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    ui.text_edit->setPlainText("some text");
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"font", [&] { Pick(w.CBFontRich, "DejaVu Sans"); }},
-        {"colour", [&] { Pick(w.CBColorRich, "Blue"); }},
-        {"size", [&] { Pick(w.CBSizeRich, "10"); }},
-        {"style", [&] { Click(w.BtnFntUnde); }},
-        {"alignment", [&] { Click(w.BtnParRigh); }},
-        {"bullets", [&] { Click(w.BtnElePunt); }},
+        {"font", [&] { Pick(ui.font_box, "DejaVu Sans"); }},  {"colour", [&] { Pick(ui.colour_box, "Blue"); }},
+        {"size", [&] { Pick(ui.size_box, "10"); }},           {"style", [&] { Click(ui.underline_button); }},
+        {"alignment", [&] { Click(ui.align_right_button); }}, {"bullets", [&] { Click(ui.bullets_button); }},
     };
     for (const auto& [name, command] : commands) {
-      w.CBSizeRich->setFocus();
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.CBSizeRich));
+      ui.size_box->setFocus();
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui.size_box));
       command();
-      QVERIFY2(w.RichEditText->hasFocus(), name);
+      QVERIFY2(ui.text_edit->hasFocus(), name);
     }
-    QVERIFY(under_test.errors.isEmpty());
+    QVERIFY(f.errors.isEmpty());
   }
 
   void SaveAsNamesTheFormat_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
     QTest::addColumn<bool>("plain");
-    QTest::newRow("txt") << "notes.txt" << "notes.txt" << true;
-    QTest::newRow("TXT") << "NOTES.TXT" << "NOTES.TXT" << true;
-    QTest::newRow("TxT") << "Notes.TxT" << "Notes.TxT" << true;
-    QTest::newRow("rtf") << "notes.rtf" << "notes.rtf" << false;
-    QTest::newRow("other") << "notes.doc" << "notes.doc" << false;
-    QTest::newRow("none") << "notes" << "notes.RTF" << false;
+    QTest::newRow("txt") << "notes.txt"
+                         << "notes.txt" << true;
+    QTest::newRow("TXT") << "NOTES.TXT"
+                         << "NOTES.TXT" << true;
+    QTest::newRow("TxT") << "Notes.TxT"
+                         << "Notes.TxT" << true;
+    QTest::newRow("rtf") << "notes.rtf"
+                         << "notes.rtf" << false;
+    QTest::newRow("other") << "notes.doc"
+                           << "notes.doc" << false;
+    QTest::newRow("none") << "notes"
+                          << "notes.RTF" << false;
   }
 
   void SaveAsNamesTheFormat() {
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     QFETCH(bool, plain);
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText(QString::fromUtf8("Héllo\nworld"));
-    Select(w.RichEditText, 0, 5);
-    Click(w.BtnFntBold);
-    const QString target = folder.filePath(saved);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText(QString::fromUtf8("Héllo\nworld"));
+    Select(ui.text_edit, 0, 5);
+    Click(ui.bold_button);
+    const QString target = f.folder.filePath(saved);
     Write(target, "an older file");  // overwritten without a question
 
-    under_test.chosen_files = {folder.filePath(typed)};
-    Click(w.BtnSaveText);
-    QVERIFY(under_test.errors.isEmpty());
-    QCOMPARE(under_test.dialogs.size(), std::size_t{1});
-    QCOMPARE(under_test.dialogs[0].mode, QFileDialog::AcceptSave);
-    QCOMPARE(under_test.dialogs[0].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
-    QCOMPARE(under_test.dialogs[0].default_suffix, QStringLiteral("RTF"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+    f.chosen_files = {f.folder.filePath(typed)};
+    Click(ui.save_text_button);
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.dialogs.size(), std::size_t{1});
+    QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
+    QCOMPARE(f.dialogs[0].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
+    QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{saved});
 
     const QByteArray bytes = Read(target);
     if (plain) {
@@ -380,41 +378,39 @@ class TextViewTest : public QObject {
     }
     QVERIFY2(bytes.startsWith("{\\rtf1"), bytes.constData());
     // And it opens again with its formatting.
-    WindowUnderTest reader(folder.path());
+    WindowFixture reader;
     reader.chosen_files = {target};
-    Click(reader.window.BtnOpenText);
-    QCOMPARE(BlockTexts(*reader.window.RichEditText->document()), QString::fromUtf8("Héllo\nworld"));
-    QVERIFY(LookAt(*reader.window.RichEditText->document(), 0, 0).bold);
-    QVERIFY(!LookAt(*reader.window.RichEditText->document(), 1, 0).bold);
+    Click(reader.window.controls().open_text_button);
+    QCOMPARE(BlockTexts(*reader.window.controls().text_edit->document()), QString::fromUtf8("Héllo\nworld"));
+    QVERIFY(LookAt(*reader.window.controls().text_edit->document(), 0, 0).bold);
+    QVERIFY(!LookAt(*reader.window.controls().text_edit->document(), 1, 0).bold);
   }
 
   void CancelledDialogsChangeNothing() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText("kept");
-    Click(w.BtnSaveText);
-    Click(w.BtnOpenText);
-    QCOMPARE(under_test.dialogs.size(), std::size_t{2});
-    QCOMPARE(under_test.dialogs[1].mode, QFileDialog::AcceptOpen);
-    QCOMPARE(under_test.dialogs[1].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
-    QVERIFY(under_test.dialogs[1].default_suffix.isEmpty());
-    QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("kept"));
-    QVERIFY(under_test.errors.isEmpty());
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText("kept");
+    Click(ui.save_text_button);
+    Click(ui.open_text_button);
+    QCOMPARE(f.dialogs.size(), std::size_t{2});
+    QCOMPARE(f.dialogs[1].mode, QFileDialog::AcceptOpen);
+    QCOMPARE(f.dialogs[1].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
+    QVERIFY(f.dialogs[1].default_suffix.isEmpty());
+    QVERIFY(QDir(f.folder.path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("kept"));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void OpenReadsRichTextByContentAndAnythingElseAsPlainText() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    const QTextDocument& document = *w.RichEditText->document();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QTextDocument& document = *ui.text_edit->document();
 
     // Plain text under a rich-text name: shown unformatted, in the view's default format.
-    const QString plain = folder.filePath("plain.rtf");
+    const QString plain = f.folder.filePath("plain.rtf");
     Write(plain, "First line\r\nZweite Zeile \xE4\r\n");  // Windows-1252
-    under_test.chosen_files = {plain};
-    Click(w.BtnOpenText);
+    f.chosen_files = {plain};
+    Click(ui.open_text_button);
     QCOMPARE(BlockTexts(document), QString::fromUtf8("First line\nZweite Zeile ä"));
     const Look look = LookAt(document, 1, 3);
     QCOMPARE(look.family, QStringLiteral("Courier New"));
@@ -422,55 +418,54 @@ class TextViewTest : public QObject {
     QVERIFY(!look.bold && !look.italic && !look.colour.isValid());
 
     // Rich text saved by a word processor, under a plain-text name.
-    const QString rich = folder.filePath("formats.txt");
+    const QString rich = f.folder.filePath("formats.txt");
     QVERIFY(QFile::copy(LEXAVO_FIXTURES "/rtf/libreoffice-formats.rtf", rich));
-    under_test.chosen_files = {rich};
-    Click(w.BtnOpenText);
+    f.chosen_files = {rich};
+    Click(ui.open_text_button);
     QVERIFY(BlockTexts(document).startsWith("Plain serif 12. Bold Italic Under Strike\nCentred red sans 18\n"));
     QCOMPARE(LookAt(document, 0, 0).family, QStringLiteral("Liberation Serif"));
     QCOMPARE(LookAt(document, 1, 0).colour, kRed);
     QCOMPARE(LookAt(document, 1, 0).points, 18.0);
-    QCOMPARE(AlignmentOf(w, 1), Qt::AlignHCenter);
-    QCOMPARE(AlignmentOf(w, 2), Qt::AlignRight);
-    QCOMPARE(ListOf(w, 4)->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(AlignmentOf(f.window, 1), Qt::AlignHCenter);
+    QCOMPARE(AlignmentOf(f.window, 2), Qt::AlignRight);
+    QCOMPARE(ListOf(f.window, 4)->format().style(), QTextListFormat::ListDisc);
     // The caret is at the start, and the toolbar shows its format.
-    QCOMPARE(w.RichEditText->textCursor().position(), 0);
-    QCOMPARE(w.CBFontRich->currentText(), QStringLiteral("Liberation Serif"));
-    QCOMPARE(w.CBSizeRich->currentText(), QStringLiteral("12"));
-    QVERIFY(under_test.errors.isEmpty());
+    QCOMPARE(ui.text_edit->textCursor().position(), 0);
+    QCOMPARE(ui.font_box->currentText(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(ui.size_box->currentText(), QStringLiteral("12"));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void FormattedTextSurvivesSavingAndOpening() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetText);
-    Pick(w.CBSizeRich, "18");
-    QTest::keyClicks(w.RichEditText, "Title");
-    Click(w.BtnParCent);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.text_sheet);
+    Pick(ui.size_box, "18");
+    QTest::keyClicks(ui.text_edit, "Title");
+    Click(ui.align_centre_button);
     for (const char* line : {"red words", "item one", "item two"}) {
-      QTest::keyClick(w.RichEditText, Qt::Key_Return);
-      QTest::keyClicks(w.RichEditText, line);
+      QTest::keyClick(ui.text_edit, Qt::Key_Return);
+      QTest::keyClicks(ui.text_edit, line);
     }
-    QTextDocument& document = *w.RichEditText->document();
+    QTextDocument& document = *ui.text_edit->document();
     const int words = document.findBlockByNumber(1).position();
-    Select(w.RichEditText, words, words + 3);
-    Pick(w.CBColorRich, "Red");
-    Pick(w.CBFontRich, "Liberation Serif");
-    Click(w.BtnFntItal);
-    Select(w.RichEditText, document.findBlockByNumber(2).position(), document.characterCount() - 1);
-    Click(w.BtnParLeft);
-    Click(w.BtnElePunt);
-    under_test.chosen_files = {folder.filePath("page"), folder.filePath("page.txt")};
-    Click(w.BtnSaveText);
-    Click(w.BtnSaveText);
-    QVERIFY(under_test.errors.isEmpty());
-    QCOMPARE(Read(folder.filePath("page.txt")), QByteArray("Title\nred words\nitem one\nitem two\n"));
+    Select(ui.text_edit, words, words + 3);
+    Pick(ui.colour_box, "Red");
+    Pick(ui.font_box, "Liberation Serif");
+    Click(ui.italic_button);
+    Select(ui.text_edit, document.findBlockByNumber(2).position(), document.characterCount() - 1);
+    Click(ui.align_left_button);
+    Click(ui.bullets_button);
+    f.chosen_files = {f.folder.filePath("page"), f.folder.filePath("page.txt")};
+    Click(ui.save_text_button);
+    Click(ui.save_text_button);
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(Read(f.folder.filePath("page.txt")), QByteArray("Title\nred words\nitem one\nitem two\n"));
 
-    WindowUnderTest reader(folder.path());
-    reader.chosen_files = {folder.filePath("page.RTF")};
-    Click(reader.window.BtnOpenText);
-    const QTextDocument& opened = *reader.window.RichEditText->document();
+    WindowFixture reader;
+    reader.chosen_files = {f.folder.filePath("page.RTF")};
+    Click(reader.window.controls().open_text_button);
+    const QTextDocument& opened = *reader.window.controls().text_edit->document();
     QCOMPARE(BlockTexts(opened), QStringLiteral("Title\nred words\nitem one\nitem two"));
     QCOMPARE(LookAt(opened, 0, 0).points, 18.0);
     QCOMPARE(AlignmentOf(reader.window, 0), Qt::AlignHCenter);
@@ -489,56 +484,54 @@ class TextViewTest : public QObject {
   }
 
   void FileErrorsShowTheErrorBoxAndKeepTheView() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.RichEditText->setPlainText("kept");
-    Select(w.RichEditText, 0, 4);
-    Click(w.BtnFntBold);
-    const QString deep = folder.filePath("deep.rtf");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.text_edit->setPlainText("kept");
+    Select(ui.text_edit, 0, 4);
+    Click(ui.bold_button);
+    const QString deep = f.folder.filePath("deep.rtf");
     Write(deep, "{\\rtf1 " + QByteArray(5000, '{') + "x" + QByteArray(5000, '}') + "}");
 
-    under_test.chosen_files = {folder.filePath("missing/notes.rtf"), folder.filePath("absent.txt"), deep};
-    Click(w.BtnSaveText);
-    Click(w.BtnOpenText);
-    Click(w.BtnOpenText);
-    QCOMPARE(under_test.errors.size(), 3);
-    QVERIFY2(under_test.errors[0].contains("notes.rtf"), qPrintable(under_test.errors[0]));
-    QVERIFY2(under_test.errors[1].contains("absent.txt"), qPrintable(under_test.errors[1]));
-    QVERIFY2(under_test.errors[2].contains("deep.rtf"), qPrintable(under_test.errors[2]));
-    QCOMPARE(w.RichEditText->toPlainText(), QStringLiteral("kept"));
-    QVERIFY(LookAt(*w.RichEditText->document(), 0, 0).bold);
-    QVERIFY(!QDir(folder.filePath("missing")).exists());
+    f.chosen_files = {f.folder.filePath("missing/notes.rtf"), f.folder.filePath("absent.txt"), deep};
+    Click(ui.save_text_button);
+    Click(ui.open_text_button);
+    Click(ui.open_text_button);
+    QCOMPARE(f.errors.size(), 3);
+    QVERIFY2(f.errors[0].contains("notes.rtf"), qPrintable(f.errors[0]));
+    QVERIFY2(f.errors[1].contains("absent.txt"), qPrintable(f.errors[1]));
+    QVERIFY2(f.errors[2].contains("deep.rtf"), qPrintable(f.errors[2]));
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("kept"));
+    QVERIFY(LookAt(*ui.text_edit->document(), 0, 0).bold);
+    QVERIFY(!QDir(f.folder.filePath("missing")).exists());
   }
 
   void RecognisedTextTakesTheViewsDefaultFormat() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetText);
-    Pick(w.CBSizeRich, "24");  // the empty view's default format
-    QTest::keyClicks(w.RichEditText, "old");
-    Pick(w.CBColorRich, "Red");  // the caret's format only
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.text_sheet);
+    Pick(ui.size_box, "24");  // the empty view's default format
+    QTest::keyClicks(ui.text_edit, "old");
+    Pick(ui.colour_box, "Red");  // the caret's format only
 
-    w.ImagePage->SetPicture(LetterPage({"AB", "C"}));
-    w.BtnEvalPage->click();  // an empty bank reads "~"
-    const QTextDocument& document = *w.RichEditText->document();
+    ui.page_image->SetPicture(LetterPage({"AB", "C"}));
+    ui.recognize_button->click();  // an empty bank reads "~"
+    const QTextDocument& document = *ui.text_edit->document();
     QCOMPARE(BlockTexts(document), QStringLiteral("~~\n~"));
     Look look = LookAt(document, 0, 0);
     QCOMPARE(look.points, 24.0);
     QVERIFY(!look.colour.isValid());
 
     // Typing on goes on in the same format, in the last paragraph.
-    QTest::keyClick(w.RichEditText, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w.RichEditText, "x");
+    QTest::keyClick(ui.text_edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(ui.text_edit, "x");
     QCOMPARE(BlockTexts(document), QStringLiteral("~~\n~x"));
     look = LookAt(document, 1, 1);
     QCOMPARE(look.points, 24.0);
     QVERIFY(!look.colour.isValid());
-    QCOMPARE(w.CBSizeRich->currentText(), QStringLiteral("24"));
+    QCOMPARE(ui.size_box->currentText(), QStringLiteral("24"));
 
     // A line-end character in a line (a pattern's code) keeps the line one paragraph.
-    lexavo::TextEditLines lines(w.RichEditText);
+    lexavo::TextEditLines lines(ui.text_edit);
     lines.Clear();
     lines.Append("a\nb");
     lines.Append("c\rd");

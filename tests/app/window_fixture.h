@@ -41,30 +41,35 @@ inline QImage LetterPage(const QStringList& lines) {
   return page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
-// One window with its program folder, its file dialogs and its error box under the test's
-// control.
-struct WindowUnderTest {
-  explicit WindowUnderTest(const QString& program_folder) : window(program_folder) {
-    window.RunFileDialog = [this](QFileDialog& dialog) {
+// A window whose file dialogs and error box are answered by the test, with a temporary
+// folder of its own as its program folder unless another is given.
+struct WindowFixture {
+  WindowFixture() : WindowFixture(QString()) {}
+  explicit WindowFixture(const QString& program_folder)
+      : window(program_folder.isEmpty() ? folder.path() : program_folder), ui(window.controls()) {
+    window.run_file_dialog = [this](QFileDialog& dialog) {
       dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix()});
       if (chosen_files.empty()) return QString();
       const QString name = chosen_files.front();
       chosen_files.erase(chosen_files.begin());
       return name;
     };
-    window.ShowError = [this](const QString& message) { errors << message; };
+    window.show_error = [this](const QString& message) { errors << message; };
   }
 
   // Shows the window and brings the sheet to the front.
   void ShowSheet(QWidget* sheet) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.PageControl->setCurrentWidget(sheet);
+    ui.sheets->setCurrentWidget(sheet);
   }
 
+  // Runs one of the window's commands by name, also where its control is disabled.
+  void Invoke(const char* command) { QVERIFY(QMetaObject::invokeMethod(&window, command)); }
+
   void ClickCell(int column, int row) {
-    const QRect cell = window.StringGrid->visualItemRect(window.StringGrid->item(row, column));
-    QTest::mouseClick(window.StringGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = ui.char_grid->visualItemRect(ui.char_grid->item(row, column));
+    QTest::mouseClick(ui.char_grid->viewport(), Qt::LeftButton, {}, cell.center());
   }
 
   struct DialogRun {
@@ -73,7 +78,9 @@ struct WindowUnderTest {
     QString default_suffix;
   };
 
+  QTemporaryDir folder;
   MainWindow window;
+  const MainWindowControls& ui;
   // Names the next dialogs return; an empty list cancels.
   std::vector<QString> chosen_files;
   std::vector<DialogRun> dialogs;
@@ -97,14 +104,14 @@ class AnswerScript : public QObject {
 
  private:
   void Tick() {
-    if (!window_.WaitingForChar || answering_) return;
+    if (!window_.waiting_for_answer() || answering_) return;
     answering_ = true;
-    proposals << window_.StaticTextCharLearn->text();
+    proposals << window_.controls().learn_character_box->text();
     if (next_ < answers_.size()) {
       answers_[next_++]();
     } else {
       ++unscripted_questions;
-      window_.BtnBrekCClick();
+      window_.controls().break_learning_button->click();
     }
     answering_ = false;
   }

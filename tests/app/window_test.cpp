@@ -16,21 +16,22 @@
 #include "image_box.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
-#include "zoom.h"
 #include "window_fixture.h"
+#include "zoom.h"
 
 using lexavo::MainWindow;
+using lexavo::MainWindowControls;
 using lexavo::testing::LetterPage;
-using lexavo::testing::WindowUnderTest;
+using lexavo::testing::WindowFixture;
 
 namespace {
 
 // Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
 void LearnFormatted(MainWindow& window, const QStringList& lines) {
-  window.ImagePage->SetPicture(LetterPage(lines));
-  window.CheckBoxLearnFormat->setChecked(true);
-  window.BtnLearnPageClick();
-  window.CheckBoxLearnFormat->setChecked(false);
+  window.controls().page_image->SetPicture(LetterPage(lines));
+  window.controls().learn_formatted_check->setChecked(true);
+  window.controls().begin_learning_button->click();
+  window.controls().learn_formatted_check->setChecked(false);
 }
 
 // Writes a bank of the letters of `lines`, learned formatted, to `file_name`; returns the
@@ -39,14 +40,20 @@ int WriteBank(const QString& file_name, const QStringList& lines) {
   QTemporaryDir folder;
   MainWindow window(folder.path());
   LearnFormatted(window, lines);
-  window.Scanner->SaveBank(QFile::encodeName(file_name).toStdString());
-  return window.Scanner->Bank.Count();
+  window.scanner().SaveBank(QFile::encodeName(file_name).toStdString());
+  return window.scanner().Bank.Count();
 }
 
 void WriteFile(const QString& file_name, const QByteArray& bytes) {
   QFile file(file_name);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(bytes);
+}
+
+QString DebugText(const QVariant& value) {
+  QString text;
+  QDebug(&text) << value;
+  return text;
 }
 
 bool StripIsWhite(const lexavo::PaintBox& box) {
@@ -65,109 +72,180 @@ class WindowTest : public QObject {
   Q_OBJECT
  private slots:
   void StartsAsDesigned() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const MainWindow& w = f.window;
+    const MainWindowControls& ui = f.ui;
 
-    QCOMPARE(w.windowTitle(), QStringLiteral("Lexavo  V 1.0"));
-    QCOMPARE(w.size(), QSize(640, 480));
-    QCOMPARE(w.PageControl->count(), 3);
-    QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Recognize"));
-    QCOMPARE(w.PageControl->tabText(1), QStringLiteral("Text View"));
-    QCOMPARE(w.PageControl->tabText(2), QStringLiteral("Learn"));
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetRecog);
-    // The built-in page, fitted to the window.
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
-    const auto fitted = lexavo::FitToWindowBounds(1764, 3080, w.ScrollBox->width(), w.ScrollBox->height());
-    QCOMPARE(w.ImagePage->geometry(), QRect(fitted->Left, fitted->Top, fitted->Width, fitted->Height));
-
-    QVERIFY(w.BtnZToFit->isChecked());
-    QVERIFY(!w.BtnZ100x100->isChecked());
-    QVERIFY(!w.BtnZPageW->isChecked());
-    QVERIFY(w.BtnParLeft->isChecked());
-    for (QToolButton* up : {w.BtnParCent, w.BtnParRigh, w.BtnFntBold, w.BtnFntItal, w.BtnFntUnde, w.BtnElePunt}) {
-      QVERIFY2(!up->isChecked(), qPrintable(up->objectName()));
+    // Each value the design gives the window at the start: what, its value, the design's.
+    struct DesignValue {
+      const char* what;
+      std::function<QVariant()> actual;
+      QVariant expected;
+    };
+    const DesignValue design[] = {
+        {"title", [&] { return QVariant(w.windowTitle()); }, QStringLiteral("Lexavo  V 1.0")},
+        {"size", [&] { return QVariant(w.size()); }, QSize(640, 480)},
+        {"sheets", [&] { return QVariant(ui.sheets->count()); }, 3},
+        {"sheet 1", [&] { return QVariant(ui.sheets->tabText(0)); }, QStringLiteral("Recognize")},
+        {"sheet 2", [&] { return QVariant(ui.sheets->tabText(1)); }, QStringLiteral("Text View")},
+        {"sheet 3", [&] { return QVariant(ui.sheets->tabText(2)); }, QStringLiteral("Learn")},
+        {"Recognize in front", [&] { return QVariant(ui.sheets->currentWidget() == ui.recognize_sheet); }, true},
+        {"built-in page", [&] { return QVariant(ui.page_image->Picture().size()); }, QSize(1764, 3080)},
+        {"zoom to fit", [&] { return QVariant(ui.zoom_fit_button->isChecked()); }, true},
+        {"zoom 100 %", [&] { return QVariant(ui.zoom_actual_size_button->isChecked()); }, false},
+        {"zoom to page width", [&] { return QVariant(ui.zoom_page_width_button->isChecked()); }, false},
+        {"align left", [&] { return QVariant(ui.align_left_button->isChecked()); }, true},
+        {"align centre", [&] { return QVariant(ui.align_centre_button->isChecked()); }, false},
+        {"align right", [&] { return QVariant(ui.align_right_button->isChecked()); }, false},
+        {"bold", [&] { return QVariant(ui.bold_button->isChecked()); }, false},
+        {"italic", [&] { return QVariant(ui.italic_button->isChecked()); }, false},
+        {"underline", [&] { return QVariant(ui.underline_button->isChecked()); }, false},
+        {"bullets", [&] { return QVariant(ui.bullets_button->isChecked()); }, false},
+        {"Skip enabled", [&] { return QVariant(ui.skip_char_button->isEnabled()); }, false},
+        {"Break enabled", [&] { return QVariant(ui.break_learning_button->isEnabled()); }, false},
+        {"Begin Learning enabled", [&] { return QVariant(ui.begin_learning_button->isEnabled()); }, true},
+        {"tolerance label", [&] { return QVariant(ui.tolerance_label->text()); }, QStringLiteral("Tolerance = 90")},
+        {"grid label", [&] { return QVariant(ui.grid_label->text()); },
+         QStringLiteral("Click to Show related Patterns")},
+        {"tolerance", [&] { return QVariant(ui.tolerance_slider->value()); }, 90},
+        {"tolerance maximum", [&] { return QVariant(ui.tolerance_slider->maximum()); }, 100},
+        {"tolerance page step", [&] { return QVariant(ui.tolerance_slider->pageStep()); }, 10},
+        {"scan speed", [&] { return QVariant(ui.scan_speed_slider->value()); }, 0},
+        {"scan speed maximum", [&] { return QVariant(ui.scan_speed_slider->maximum()); }, 1000},
+        {"scan speed page step", [&] { return QVariant(ui.scan_speed_slider->pageStep()); }, 100},
+        {"Show Char", [&] { return QVariant(ui.show_char_check->isChecked()); }, false},
+        {"Learn from Formatted", [&] { return QVariant(ui.learn_formatted_check->isChecked()); }, false},
+        {"Learn Slow", [&] { return QVariant(ui.learn_slow_check->isChecked()); }, false},
+        {"character", [&] { return QVariant(ui.character_box->text()); }, QStringLiteral("A")},
+        {"learn character", [&] { return QVariant(ui.learn_character_box->text()); }, QStringLiteral("A")},
+        {"text empty", [&] { return QVariant(ui.text_edit->document()->isEmpty()); }, true},
+        {"status message", [&] { return QVariant(ui.status_bar->currentMessage()); }, QString()},
+        {"glyph box", [&] { return QVariant(ui.glyph_box->size()); }, QSize(64, 64)},
+        {"learn glyph box", [&] { return QVariant(ui.learn_glyph_box->size()); }, QSize(64, 64)},
+        {"patterns box", [&] { return QVariant(ui.patterns_box->size()); }, QSize(384, 64)},
+        {"grid columns", [&] { return QVariant(ui.char_grid->columnCount()); }, 32},
+        {"grid rows", [&] { return QVariant(ui.char_grid->rowCount()); }, 7},
+        {"grid column width", [&] { return QVariant(ui.char_grid->columnWidth(5)); }, 18},
+        {"grid row height", [&] { return QVariant(ui.char_grid->rowHeight(5)); }, 20},
+        {"grid column headers", [&] { return QVariant(ui.char_grid->horizontalHeader()->isVisible()); }, false},
+        {"grid row headers", [&] { return QVariant(ui.char_grid->verticalHeader()->isVisible()); }, false},
+        {"grid editable", [&] { return QVariant(ui.char_grid->editTriggers() != QAbstractItemView::NoEditTriggers); },
+         false},
+    };
+    for (const DesignValue& value : design) {
+      const QVariant actual = value.actual();
+      QVERIFY2(
+          actual == value.expected,
+          qPrintable(
+              QStringLiteral("%1: %2 instead of %3").arg(value.what, DebugText(actual), DebugText(value.expected))));
     }
-    QVERIFY(!w.BtnSkipC->isEnabled());
-    QVERIFY(!w.BtnBrekC->isEnabled());
-    QVERIFY(w.BtnLearnPage->isEnabled());
-
-    QCOMPARE(w.LabelTol->text(), QStringLiteral("Tolerance = 90"));
-    QCOMPARE(w.LabelStrGrid->text(), QStringLiteral("Click to Show related Patterns"));
-    QCOMPARE(w.TrackBarTol->value(), 90);
-    QCOMPARE(w.TrackBarTol->maximum(), 100);
-    QCOMPARE(w.TrackBarTol->pageStep(), 10);
-    QCOMPARE(w.TrackBarDelay->value(), 0);
-    QCOMPARE(w.TrackBarDelay->maximum(), 1000);
-    QCOMPARE(w.TrackBarDelay->pageStep(), 100);
-    for (QCheckBox* box : {w.CheckBoxShowChar, w.CheckBoxLearnFormat, w.CheckBoxSlow}) QVERIFY(!box->isChecked());
-    QCOMPARE(w.StaticTextChar->text(), QStringLiteral("A"));
-    QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("A"));
-    QVERIFY(w.RichEditText->document()->isEmpty());
-    QVERIFY(w.StatusBar->currentMessage().isEmpty());
-
-    QCOMPARE(w.PaintBoxChar->size(), QSize(64, 64));
-    QCOMPARE(w.PaintBoxChrarLearn->size(), QSize(64, 64));
-    QCOMPARE(w.PaintBoxPatt->size(), QSize(384, 64));
-    QCOMPARE(w.StringGrid->columnCount(), 32);
-    QCOMPARE(w.StringGrid->rowCount(), 7);
-    QCOMPARE(w.StringGrid->columnWidth(5), 18);
-    QCOMPARE(w.StringGrid->rowHeight(5), 20);
-    QVERIFY(!w.StringGrid->horizontalHeader()->isVisible());
-    QVERIFY(!w.StringGrid->verticalHeader()->isVisible());
-    QCOMPARE(w.StringGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(under_test.errors.isEmpty());
+    // The built-in page, fitted to the window.
+    const auto fitted = lexavo::FitToWindowBounds(1764, 3080, ui.page_scroll->width(), ui.page_scroll->height());
+    QCOMPARE(ui.page_image->geometry(), QRect(fitted->Left, fitted->Top, fitted->Width, fitted->Height));
+    QVERIFY(f.errors.isEmpty());
   }
 
-  void NamesEveryControlByItsDesignName() {
-    QTemporaryDir folder;
-    MainWindow w(folder.path());
-    const char* names[] = {
-        "PanelTop", "BtnRapid", "BtnScanPage", "BtnSelSrc", "BtnLoadPage", "BtnSavePage", "PageControl",
-        "TabSheetRecog", "PanelImageTop", "BtnZToFit", "BtnZ100x100", "BtnZPageW", "BtnEvalPage", "Label4",
-        "TrackBarDelay", "CheckBoxShowChar", "Label1", "Bevel1", "PaintBoxChar", "Label3", "StaticTextChar",
-        "ScrollBox", "ImagePage", "TabSheetText", "PanelTextTop", "BtnOpenText", "BtnSaveText", "CBFontRich",
-        "CBColorRich", "CBSizeRich", "BtnFntBold", "BtnFntItal", "BtnFntUnde", "BtnParLeft", "BtnParCent",
-        "BtnParRigh", "BtnElePunt", "RichEditText", "TabSheetLearn", "BtnLoadBank", "BtnClearBank", "BtnSaveBank",
-        "CheckBoxLearnFormat", "CheckBoxSlow", "BtnLearnPage", "BtnBrekC", "LabelTol", "TrackBarTol", "Label5",
-        "Bevel3", "PaintBoxChrarLearn", "Label2", "Bevel2", "PaintBoxPatt", "Label6", "StaticTextCharLearn",
-        "BtnSkipC", "LabelStrGrid", "StringGrid", "StatusBar", "OpenDialog", "SaveDialog"};
-    for (const char* name : names) QVERIFY2(w.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+  void NamesEveryControl() {
+    WindowFixture f;
+    const char* names[] = {"toolPanel",
+                           "rapidOcrButton",
+                           "acquirePageButton",
+                           "sourceButton",
+                           "loadPageButton",
+                           "savePageButton",
+                           "sheets",
+                           "recognizeSheet",
+                           "recognizePanel",
+                           "zoomFitButton",
+                           "zoomActualSizeButton",
+                           "zoomPageWidthButton",
+                           "recognizeButton",
+                           "scanSpeedLabel",
+                           "scanSpeedSlider",
+                           "showCharCheck",
+                           "glyphLabel",
+                           "glyphFrame",
+                           "glyphBox",
+                           "characterLabel",
+                           "characterBox",
+                           "pageScroll",
+                           "pageImage",
+                           "textSheet",
+                           "textToolbar",
+                           "openTextButton",
+                           "saveTextButton",
+                           "fontBox",
+                           "colourBox",
+                           "sizeBox",
+                           "boldButton",
+                           "italicButton",
+                           "underlineButton",
+                           "alignLeftButton",
+                           "alignCentreButton",
+                           "alignRightButton",
+                           "bulletsButton",
+                           "textEdit",
+                           "learnSheet",
+                           "loadBankButton",
+                           "clearBankButton",
+                           "saveBankButton",
+                           "learnFormattedCheck",
+                           "learnSlowCheck",
+                           "beginLearningButton",
+                           "breakLearningButton",
+                           "toleranceLabel",
+                           "toleranceSlider",
+                           "learnGlyphLabel",
+                           "learnGlyphFrame",
+                           "learnGlyphBox",
+                           "patternsLabel",
+                           "patternsFrame",
+                           "patternsBox",
+                           "learnCharacterLabel",
+                           "learnCharacterBox",
+                           "skipCharButton",
+                           "gridLabel",
+                           "charGrid",
+                           "statusBar",
+                           "openDialog",
+                           "saveDialog"};
+    for (const char* name : names) QVERIFY2(f.window.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
   }
 
   void SpeedButtonsShowTheirPictures_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("has_picture");
-    for (const char* name : {"BtnRapid", "BtnScanPage", "BtnLoadPage", "BtnSavePage", "BtnZToFit", "BtnZ100x100",
-                             "BtnZPageW", "BtnEvalPage", "BtnOpenText", "BtnSaveText", "BtnFntBold", "BtnFntItal",
-                             "BtnFntUnde", "BtnParLeft", "BtnParCent", "BtnParRigh", "BtnElePunt", "BtnLoadBank",
-                             "BtnClearBank", "BtnSaveBank", "BtnLearnPage", "BtnBrekC"}) {
+    for (const char* name :
+         {"rapidOcrButton",       "acquirePageButton",   "loadPageButton",  "savePageButton",  "zoomFitButton",
+          "zoomActualSizeButton", "zoomPageWidthButton", "recognizeButton", "openTextButton",  "saveTextButton",
+          "boldButton",           "italicButton",        "underlineButton", "alignLeftButton", "alignCentreButton",
+          "alignRightButton",     "bulletsButton",       "loadBankButton",  "clearBankButton", "saveBankButton",
+          "beginLearningButton",  "breakLearningButton"}) {
       QTest::newRow(name) << QString::fromLatin1(name) << true;
     }
-    QTest::newRow("BtnSelSrc") << QStringLiteral("BtnSelSrc") << false;
-    QTest::newRow("BtnSkipC") << QStringLiteral("BtnSkipC") << false;
+    QTest::newRow("sourceButton") << QStringLiteral("sourceButton") << false;
+    QTest::newRow("skipCharButton") << QStringLiteral("skipCharButton") << false;
   }
   void SpeedButtonsShowTheirPictures() {
     QFETCH(QString, button);
     QFETCH(bool, has_picture);
-    QTemporaryDir folder;
-    MainWindow w(folder.path());
-    const auto* speed_button = w.findChild<QToolButton*>(button);
+    WindowFixture f;
+    const auto* speed_button = f.window.findChild<QToolButton*>(button);
     QVERIFY(speed_button != nullptr);
     QCOMPARE(!speed_button->icon().pixmap(16, 16).isNull(), has_picture);
   }
 
   void DesignFontsResolveToMetricCompatibleFonts() {
-    QTemporaryDir folder;
-    MainWindow w(folder.path());
-    QCOMPARE(QFontInfo(w.StringGrid->font()).family(), QStringLiteral("Liberation Sans"));
-    QVERIFY(QFontInfo(w.StringGrid->font()).bold());
-    QCOMPARE(QFontInfo(w.StaticTextChar->font()).family(), QStringLiteral("Liberation Serif"));
-    QCOMPARE(QFontInfo(w.RichEditText->font()).family(), QStringLiteral("Liberation Mono"));
-    QCOMPARE(QFontInfo(w.Label4->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(w.Label4->font()).pixelSize(), 11);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QCOMPARE(QFontInfo(ui.char_grid->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(QFontInfo(ui.char_grid->font()).bold());
+    QCOMPARE(QFontInfo(ui.character_box->font()).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(QFontInfo(ui.text_edit->font()).family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(QFontInfo(ui.scan_speed_label->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(ui.scan_speed_label->font()).pixelSize(), 11);
   }
 
   void GridHoldsCodes32To255_data() {
@@ -185,163 +263,154 @@ class WindowTest : public QObject {
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QString, text);
-    QTemporaryDir folder;
-    MainWindow w(folder.path());
-    QCOMPARE(w.StringGrid->item(row, column)->text(), text);
-    QVERIFY(!(w.StringGrid->item(row, column)->flags() & Qt::ItemIsEditable));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QCOMPARE(ui.char_grid->item(row, column)->text(), text);
+    QVERIFY(!(ui.char_grid->item(row, column)->flags() & Qt::ItemIsEditable));
   }
 
   void StatusBarShowsTheLongHintOfTheControlUnderTheMouse() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetLearn);
-    QTest::mouseMove(w.TrackBarTol);
-    QTRY_COMPARE(w.StatusBar->currentMessage(), QStringLiteral("Change Learning Tolerance"));
-    QTest::mouseMove(w.LabelTol);
-    QTRY_COMPARE(w.StatusBar->currentMessage(), QString());
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.learn_sheet);
+    QTest::mouseMove(ui.tolerance_slider);
+    QTRY_COMPARE(ui.status_bar->currentMessage(), QStringLiteral("Change Learning Tolerance"));
+    QTest::mouseMove(ui.tolerance_label);
+    QTRY_COMPARE(ui.status_bar->currentMessage(), QString());
 
-    w.PageControl->setCurrentWidget(w.TabSheetRecog);
-    QTest::mouseMove(w.TrackBarDelay);
-    QTRY_COMPARE(w.StatusBar->currentMessage(), QStringLiteral("Change Scan Velocity"));
-    QTest::mouseMove(w.BtnEvalPage);
-    QTRY_COMPARE(w.StatusBar->currentMessage(), QString());
-    QVERIFY(w.TrackBarTol->toolTip().isEmpty());
+    ui.sheets->setCurrentWidget(ui.recognize_sheet);
+    QTest::mouseMove(ui.scan_speed_slider);
+    QTRY_COMPARE(ui.status_bar->currentMessage(), QStringLiteral("Change Scan Velocity"));
+    QTest::mouseMove(ui.recognize_button);
+    QTRY_COMPARE(ui.status_bar->currentMessage(), QString());
+    QVERIFY(ui.tolerance_slider->toolTip().isEmpty());
   }
 
   void LoadsTheDefaultBankFromTheProgramFolder() {
-    QTemporaryDir folder;
-    const int patterns = WriteBank(folder.filePath("Default.OCR"), {"AAA", "BB"});
+    WindowFixture f;
+    const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
-    WindowUnderTest under_test(folder.path());
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
-    under_test.window.show();
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), patterns);
-    QVERIFY(under_test.errors.isEmpty());
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    f.window.show();
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QVERIFY(f.errors.isEmpty());
   }
 
   void StartsWithAnEmptyBankWithoutDefaultBankBesideTheProgram() {
-    QTemporaryDir program_folder;
+    WindowFixture f;
     QTemporaryDir current_folder;
     QVERIFY(WriteBank(current_folder.filePath("Default.OCR"), {"AAA"}) > 0);
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(current_folder.path()));
-    WindowUnderTest under_test(program_folder.path());
-    under_test.window.show();
+    f.window.show();
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
-    QVERIFY(under_test.errors.isEmpty());
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QVERIFY(f.errors.isEmpty());
   }
 
   void ReportsADamagedDefaultBankAndOpensAllTheSame() {
-    QTemporaryDir folder;
-    WriteFile(folder.filePath("Default.OCR"), "not a bank at all");
-    WindowUnderTest under_test(folder.path());
-    under_test.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&under_test.window));
-    QCOMPARE(under_test.errors.size(), 1);
-    QVERIFY2(under_test.errors[0].contains("Default.OCR"), qPrintable(under_test.errors[0]));
-    QCOMPARE(under_test.window.Scanner->Bank.Count(), 0);
+    WindowFixture f;
+    WriteFile(f.folder.filePath("Default.OCR"), "not a bank at all");
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Default.OCR"), qPrintable(f.errors[0]));
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
   }
 
   void LoadBankAppendsAndClearBankEmpties() {
-    QTemporaryDir folder;
-    const QString bank = folder.filePath("letters.OCR");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString bank = f.folder.filePath("letters.OCR");
     const int patterns = WriteBank(bank, {"AAA", "BB"});
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
 
-    under_test.chosen_files = {bank, bank};
-    w.BtnLoadBank->click();
-    w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 2 * patterns);
-    QCOMPARE(under_test.dialogs.size(), std::size_t{2});
-    QCOMPARE(under_test.dialogs[0].mode, QFileDialog::AcceptOpen);
-    QCOMPARE(under_test.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
+    f.chosen_files = {bank, bank};
+    ui.load_bank_button->click();
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), 2 * patterns);
+    QCOMPARE(f.dialogs.size(), std::size_t{2});
+    QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
+    QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
-    w.BtnClearBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 0);
-    under_test.chosen_files = {bank};
-    w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    ui.clear_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    f.chosen_files = {bank};
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
 
     // Cancelling the dialog changes nothing.
-    w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
-    QVERIFY(under_test.errors.isEmpty());
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QVERIFY(f.errors.isEmpty());
   }
 
   void SaveBankWritesWhatLoadBankReads() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    LearnFormatted(w, {"AA", "BBB"});
-    const int patterns = w.Scanner->Bank.Count();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AA", "BBB"});
+    const int patterns = f.window.scanner().Bank.Count();
     QVERIFY(patterns > 0);
 
-    const QString bank = folder.filePath("saved.OCR");
-    under_test.chosen_files = {bank};
-    w.BtnSaveBank->click();
-    QCOMPARE(under_test.dialogs.back().mode, QFileDialog::AcceptSave);
-    QCOMPARE(under_test.dialogs.back().default_suffix, QStringLiteral("OCR"));
-    QCOMPARE(under_test.dialogs.back().filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
+    const QString bank = f.folder.filePath("saved.OCR");
+    f.chosen_files = {bank};
+    ui.save_bank_button->click();
+    QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptSave);
+    QCOMPARE(f.dialogs.back().default_suffix, QStringLiteral("OCR"));
+    QCOMPARE(f.dialogs.back().filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
-    w.BtnClearBank->click();
-    under_test.chosen_files = {bank};
-    w.BtnLoadBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
-    QVERIFY(under_test.errors.isEmpty());
+    ui.clear_bank_button->click();
+    f.chosen_files = {bank};
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QVERIFY(f.errors.isEmpty());
   }
 
   void ADamagedBankFileIsReportedAndTheBankKept() {
-    QTemporaryDir folder;
-    const QString good = folder.filePath("good.OCR");
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString good = f.folder.filePath("good.OCR");
     const int patterns = WriteBank(good, {"AAA"});
-    const QString damaged = folder.filePath("damaged.OCR");
+    const QString damaged = f.folder.filePath("damaged.OCR");
     QFile original(good);
     QVERIFY(original.open(QIODevice::ReadOnly));
     WriteFile(damaged, original.readAll().left(static_cast<qsizetype>(original.size() / 2)));
-
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.chosen_files = {good, damaged, folder.filePath("missing.OCR")};
-    w.BtnLoadBank->click();
-    w.BtnLoadBank->click();
-    w.BtnLoadBank->click();
-    QCOMPARE(under_test.errors.size(), 2);
-    QVERIFY2(under_test.errors[0].contains("damaged.OCR"), qPrintable(under_test.errors[0]));
-    QVERIFY2(under_test.errors[1].contains("missing.OCR"), qPrintable(under_test.errors[1]));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    f.chosen_files = {good, damaged, f.folder.filePath("missing.OCR")};
+    ui.load_bank_button->click();
+    ui.load_bank_button->click();
+    ui.load_bank_button->click();
+    QCOMPARE(f.errors.size(), 2);
+    QVERIFY2(f.errors[0].contains("damaged.OCR"), qPrintable(f.errors[0]));
+    QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
     // The window goes on working after the error.
-    w.BtnClearBank->click();
-    QCOMPARE(w.Scanner->Bank.Count(), 0);
+    ui.clear_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
   }
 
   void GridShowsACharactersPatternsWhileIdle() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    LearnFormatted(w, {"AAA", "BBB"});
-    under_test.ShowSheet(w.TabSheetLearn);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAA", "BBB"});
+    f.ShowSheet(ui.learn_sheet);
 
-    under_test.ClickCell(2, 1);  // "B"
-    QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("B"));
-    QVERIFY(!StripIsWhite(*w.PaintBoxPatt));
-    const int patterns = w.Scanner->Bank.Count();
+    f.ClickCell(2, 1);  // "B"
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
+    QVERIFY(!StripIsWhite(*ui.patterns_box));
+    const int patterns = f.window.scanner().Bank.Count();
 
-    under_test.ClickCell(3, 1);  // "C": no pattern
-    QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("C"));
-    QVERIFY(StripIsWhite(*w.PaintBoxPatt));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
+    f.ClickCell(3, 1);  // "C": no pattern
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("C"));
+    QVERIFY(StripIsWhite(*ui.patterns_box));
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
   }
 
   void ToleranceLabelFollowsTheTrackBar() {
-    QTemporaryDir folder;
-    MainWindow w(folder.path());
-    w.TrackBarTol->setValue(55);
-    QCOMPARE(w.LabelTol->text(), QStringLiteral("Tolerance = 55"));
-    w.TrackBarTol->setValue(0);
-    QCOMPARE(w.LabelTol->text(), QStringLiteral("Tolerance = 0"));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.tolerance_slider->setValue(55);
+    QCOMPARE(ui.tolerance_label->text(), QStringLiteral("Tolerance = 55"));
+    ui.tolerance_slider->setValue(0);
+    QCOMPARE(ui.tolerance_label->text(), QStringLiteral("Tolerance = 0"));
   }
 };
 

@@ -16,16 +16,17 @@
 #include "window_fixture.h"
 
 using lexavo::MainWindow;
+using lexavo::MainWindowControls;
 using lexavo::testing::AnswerScript;
 using lexavo::testing::LetterPage;
-using lexavo::testing::WindowUnderTest;
+using lexavo::testing::WindowFixture;
 
 namespace {
 
 // The characters of the bank's patterns in list order.
 QString BankChars(const MainWindow& w) {
   QString chars;
-  for (int i = 0; i < w.Scanner->Bank.Count(); ++i) chars += QChar(w.Scanner->Bank.pattern(i).CharCode);
+  for (int i = 0; i < w.scanner().Bank.Count(); ++i) chars += QChar(w.scanner().Bank.pattern(i).CharCode);
   return chars;
 }
 
@@ -48,10 +49,11 @@ bool HasInk(const lexavo::PaintBox& box) {
 }
 
 void LearnFormatted(MainWindow& w, const QStringList& lines) {
-  w.ImagePage->SetPicture(LetterPage(lines));
-  w.CheckBoxLearnFormat->setChecked(true);
-  w.BtnLearnPage->click();
-  w.CheckBoxLearnFormat->setChecked(false);
+  const lexavo::MainWindowControls& ui = w.controls();
+  ui.page_image->SetPicture(LetterPage(lines));
+  ui.learn_formatted_check->setChecked(true);
+  ui.begin_learning_button->click();
+  ui.learn_formatted_check->setChecked(false);
 }
 
 // What the window looks like while a learning pass runs.
@@ -66,21 +68,22 @@ struct LockState {
 };
 
 LockState LockStateOf(const MainWindow& w) {
+  const lexavo::MainWindowControls& ui = w.controls();
   LockState state;
-  for (QWidget* control : {static_cast<QWidget*>(w.BtnRapid), static_cast<QWidget*>(w.BtnScanPage),
-                           static_cast<QWidget*>(w.BtnSelSrc), static_cast<QWidget*>(w.BtnLoadPage),
-                           static_cast<QWidget*>(w.BtnLoadBank), static_cast<QWidget*>(w.BtnClearBank),
-                           static_cast<QWidget*>(w.BtnSaveBank), static_cast<QWidget*>(w.BtnLearnPage),
-                           static_cast<QWidget*>(w.BtnEvalPage), static_cast<QWidget*>(w.CheckBoxLearnFormat),
-                           static_cast<QWidget*>(w.CheckBoxSlow), static_cast<QWidget*>(w.TrackBarTol)}) {
+  const std::vector<QWidget*> locked = {ui.rapid_ocr_button,      ui.acquire_page_button,   ui.source_button,
+                                        ui.load_page_button,      ui.load_bank_button,      ui.clear_bank_button,
+                                        ui.save_bank_button,      ui.begin_learning_button, ui.recognize_button,
+                                        ui.learn_formatted_check, ui.learn_slow_check,      ui.tolerance_slider};
+  for (QWidget* control : locked) {
     state.locked_enabled << control->isEnabled();
   }
-  state.recognize_tab_visible = w.PageControl->isTabVisible(w.PageControl->indexOf(w.TabSheetRecog));
-  state.text_tab_visible = w.PageControl->isTabVisible(w.PageControl->indexOf(w.TabSheetText));
-  state.skip_enabled = w.BtnSkipC->isEnabled();
-  state.break_enabled = w.BtnBrekC->isEnabled();
-  state.save_page_enabled = w.BtnSavePage->isEnabled();
-  state.grid_label = w.LabelStrGrid->text();
+  state.recognize_tab_visible =
+      ui.sheets->isTabVisible(ui.sheets->indexOf(ui.recognize_sheet));
+  state.text_tab_visible = ui.sheets->isTabVisible(ui.sheets->indexOf(ui.text_sheet));
+  state.skip_enabled = ui.skip_char_button->isEnabled();
+  state.break_enabled = ui.break_learning_button->isEnabled();
+  state.save_page_enabled = ui.save_page_button->isEnabled();
+  state.grid_label = ui.grid_label->text();
   return state;
 }
 
@@ -100,50 +103,47 @@ class WorkflowTest : public QObject {
   Q_OBJECT
  private slots:
   void RecognizeFillsTheTextViewOneParagraphPerLine() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    LearnFormatted(w, {"AAAA", "BBBB", "CCCC"});
-    under_test.ShowSheet(w.TabSheetRecog);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAAA", "BBBB", "CCCC"});
+    f.ShowSheet(ui.recognize_sheet);
 
-    w.ImagePage->SetPicture(LetterPage({"ABC", "CAB"}));
-    w.CheckBoxShowChar->setChecked(true);
-    w.TrackBarDelay->setValue(1);
-    w.BtnEvalPage->click();
-    QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"ABC", "CAB"}));
-    QCOMPARE(w.ScanDelay, 1);
-    QCOMPARE(w.StaticTextChar->text(), QStringLiteral("B"));
-    QVERIFY(HasInk(*w.PaintBoxChar));
+    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.show_char_check->setChecked(true);
+    ui.scan_speed_slider->setValue(1);
+    ui.recognize_button->click();
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
+    QCOMPARE(ui.character_box->text(), QStringLiteral("B"));
+    QVERIFY(HasInk(*ui.glyph_box));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetRecog);
+    QCOMPARE(ui.sheets->currentWidget(), ui.recognize_sheet);
 
     // Again: the view is cleared first.
-    w.BtnEvalPage->click();
-    QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"ABC", "CAB"}));
-    QVERIFY(under_test.errors.isEmpty());
+    ui.recognize_button->click();
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void RecognizeWithAnEmptyBankReadsNoMatch() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    w.ImagePage->SetPicture(LetterPage({"AB", "<b>"}));
-    w.BtnEvalPage->click();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->SetPicture(LetterPage({"AB", "<b>"}));
+    ui.recognize_button->click();
     // The text is taken literally, never as markup.
-    QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"~~", "~~~"}));
-    QVERIFY(!HasInk(*w.PaintBoxChar));
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"~~", "~~~"}));
+    QVERIFY(!HasInk(*ui.glyph_box));
   }
 
   void RecognizesTheBuiltInSheet() {
     // The build writes Default.OCR beside the programs, the tests included.
-    WindowUnderTest under_test(QCoreApplication::applicationDirPath());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetRecog);
-    QCOMPARE(w.ImagePage->Picture().size(), QSize(1764, 3080));
-    QVERIFY2(w.Scanner->Bank.Count() > 0, "Default.OCR beside the program was loaded");
+    WindowFixture f(QCoreApplication::applicationDirPath());
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    QCOMPARE(ui.page_image->Picture().size(), QSize(1764, 3080));
+    QVERIFY2(f.window.scanner().Bank.Count() > 0, "Default.OCR beside the program was loaded");
 
-    w.BtnEvalPage->click();
-    const QStringList lines = Paragraphs(*w.RichEditText);
+    ui.recognize_button->click();
+    const QStringList lines = Paragraphs(*ui.text_edit);
     QCOMPARE(lines.size(), 26);
     // Fifteen samples a line, each line mostly read as its own letter (similar letters
     // such as E and F may be taken for one another).
@@ -158,20 +158,19 @@ class WorkflowTest : public QObject {
   }
 
   void FormattedLearningAsksNothing() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetLearn);
-    w.ImagePage->SetPicture(LetterPage({"AAA", "BBB"}));
-    w.CheckBoxLearnFormat->setChecked(true);
-    const AnswerScript script(w, {});
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.learn_sheet);
+    ui.page_image->SetPicture(LetterPage({"AAA", "BBB"}));
+    ui.learn_formatted_check->setChecked(true);
+    const AnswerScript script(f.window, {});
     QList<LockState> during;
     QTimer observer;
     QObject::connect(&observer, &QTimer::timeout, [&] {
-      if (w.Scanner->Busy()) during << LockStateOf(w);
+      if (f.window.scanner().Busy()) during << LockStateOf(f.window);
     });
     observer.start(0);
-    w.BtnLearnPage->click();
+    ui.begin_learning_button->click();
     observer.stop();
 
     QCOMPARE(script.proposals.size(), 0);
@@ -180,58 +179,56 @@ class WorkflowTest : public QObject {
       QVERIFY(state.skip_enabled);
       QVERIFY(!state.break_enabled);
     }
-    const QString chars = BankChars(w);
+    const QString chars = BankChars(f.window);
     QVERIFY(chars.contains(u'A') && chars.contains(u'B'));
     QCOMPARE(chars.count(u'A') + chars.count(u'B'), chars.size());
-    QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("B"));
-    VerifyIdle(w);
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
+    VerifyIdle(f.window);
   }
 
   void InteractiveLearningTakesTheAnswerFromTheGrid() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetLearn);
-    w.ImagePage->SetPicture(LetterPage({"AAB"}));
-    AnswerScript script(w, {
-                               [&] { under_test.ClickCell(1, 1); },                  // "A"
-                               [&] { under_test.ClickCell(1, 1); },                  // "A" again, same cell
-                               [&] { QTest::keyClick(w.StringGrid, Qt::Key_Right); },  // "B" by keyboard
-                           });
-    w.BtnLearnPage->click();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.learn_sheet);
+    ui.page_image->SetPicture(LetterPage({"AAB"}));
+    AnswerScript script(f.window, {
+                                      [&] { f.ClickCell(1, 1); },                             // "A"
+                                      [&] { f.ClickCell(1, 1); },                             // "A" again, same cell
+                                      [&] { QTest::keyClick(ui.char_grid, Qt::Key_Right); },  // "B" by keyboard
+                                  });
+    ui.begin_learning_button->click();
 
     QVERIFY(script.AllGiven());
     QCOMPARE(script.unscripted_questions, 0);
     QCOMPARE(script.proposals.size(), 3);
     QCOMPARE(script.proposals[0], QStringLiteral("~"));  // empty bank
-    const QString chars = BankChars(w);
+    const QString chars = BankChars(f.window);
     QVERIFY2(chars.count(u'A') >= 1 && chars.count(u'B') == 1, qPrintable(chars));
     QCOMPARE(chars.count(u'A') + chars.count(u'B'), chars.size());
-    QCOMPARE(w.StaticTextCharLearn->text(), QStringLiteral("B"));
-    QVERIFY(!w.WaitingForChar);
-    VerifyIdle(w);
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
+    QVERIFY(!f.window.waiting_for_answer());
+    VerifyIdle(f.window);
   }
 
   void SkipDropsAGlyphAndBreakEndsThePass() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetLearn);
-    w.ImagePage->SetPicture(LetterPage({"ABC"}));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.learn_sheet);
+    ui.page_image->SetPicture(LetterPage({"ABC"}));
     LockState locked;
-    AnswerScript script(w, {
-                               [&] {
-                                 locked = LockStateOf(w);
-                                 QTest::mouseClick(w.BtnSkipC, Qt::LeftButton);
-                               },
-                               [&] { under_test.ClickCell(2, 1); },  // "B"
-                               [&] { QTest::mouseClick(w.BtnBrekC, Qt::LeftButton); },
-                           });
-    w.BtnLearnPage->click();
+    AnswerScript script(f.window, {
+                                      [&] {
+                                        locked = LockStateOf(f.window);
+                                        QTest::mouseClick(ui.skip_char_button, Qt::LeftButton);
+                                      },
+                                      [&] { f.ClickCell(2, 1); },  // "B"
+                                      [&] { QTest::mouseClick(ui.break_learning_button, Qt::LeftButton); },
+                                  });
+    ui.begin_learning_button->click();
 
     QVERIFY(script.AllGiven());
     QCOMPARE(script.unscripted_questions, 0);
-    QCOMPARE(BankChars(w), QStringLiteral("B"));
+    QCOMPARE(BankChars(f.window), QStringLiteral("B"));
 
     QVERIFY(!locked.locked_enabled.contains(true));
     QVERIFY(!locked.recognize_tab_visible);
@@ -240,71 +237,69 @@ class WorkflowTest : public QObject {
     QVERIFY(locked.break_enabled);
     QVERIFY(locked.save_page_enabled);
     QCOMPARE(locked.grid_label, QStringLiteral("Click to Select Corrected Char"));
-    VerifyIdle(w);
-    QCOMPARE(w.PageControl->currentWidget(), w.TabSheetLearn);
+    VerifyIdle(f.window);
+    QCOMPARE(ui.sheets->currentWidget(), ui.learn_sheet);
   }
 
   void ClosingDuringAPassWaitsForItsEnd() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    under_test.ShowSheet(w.TabSheetLearn);
-    w.ImagePage->SetPicture(LetterPage({"AB"}));
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.learn_sheet);
+    ui.page_image->SetPicture(LetterPage({"AB"}));
     bool open_after_close = false;
-    AnswerScript script(w, {
-                               [&] {
-                                 w.close();
-                                 open_after_close = w.isVisible();
-                                 under_test.ClickCell(1, 1);
-                               },
-                               [&] { under_test.ClickCell(2, 1); },
-                           });
-    w.BtnLearnPage->click();
+    AnswerScript script(f.window, {
+                                      [&] {
+                                        f.window.close();
+                                        open_after_close = f.window.isVisible();
+                                        f.ClickCell(1, 1);
+                                      },
+                                      [&] { f.ClickCell(2, 1); },
+                                  });
+    ui.begin_learning_button->click();
 
     QVERIFY(script.AllGiven());
     QVERIFY(open_after_close);
-    QCOMPARE(BankChars(w).size(), 2);
-    QVERIFY(!w.isVisible());
+    QCOMPARE(BankChars(f.window).size(), 2);
+    QVERIFY(!f.window.isVisible());
   }
 
   void NoSecondPassStartsInsideARunningOne() {
-    QTemporaryDir folder;
-    WindowUnderTest under_test(folder.path());
-    MainWindow& w = under_test.window;
-    LearnFormatted(w, {"AAAA", "BBBB"});
-    under_test.ShowSheet(w.TabSheetRecog);
-    const int patterns = w.Scanner->Bank.Count();
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAAA", "BBBB"});
+    f.ShowSheet(ui.recognize_sheet);
+    const int patterns = f.window.scanner().Bank.Count();
 
     // Recognition with the preview lets the window's commands run meanwhile.
-    w.ImagePage->SetPicture(LetterPage({"AB", "BA"}));
-    w.CheckBoxShowChar->setChecked(true);
+    ui.page_image->SetPicture(LetterPage({"AB", "BA"}));
+    ui.show_char_check->setChecked(true);
     int nested_clicks = 0;
     QTimer intruder;
     QObject::connect(&intruder, &QTimer::timeout, [&] {
-      if (!w.Scanner->Busy() || nested_clicks > 0) return;
+      if (!f.window.scanner().Busy() || nested_clicks > 0) return;
       ++nested_clicks;
-      w.BtnLearnPage->click();
-      w.BtnEvalPage->click();
+      ui.begin_learning_button->click();
+      ui.recognize_button->click();
     });
     intruder.start(0);
-    w.BtnEvalPage->click();
+    ui.recognize_button->click();
     intruder.stop();
     QCOMPARE(nested_clicks, 1);
-    QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"AB", "BA"}));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
-    VerifyIdle(w);
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    VerifyIdle(f.window);
 
     // A learning pass waiting for an answer: Recognize does nothing.
-    w.PageControl->setCurrentWidget(w.TabSheetLearn);
-    AnswerScript script(w, {[&] {
-                          w.BtnEvalPageClick();
-                          QTest::mouseClick(w.BtnBrekC, Qt::LeftButton);
+    ui.sheets->setCurrentWidget(ui.learn_sheet);
+    AnswerScript script(f.window, {[&] {
+                          f.Invoke("recognize_page");
+                          QTest::mouseClick(ui.break_learning_button, Qt::LeftButton);
                         }});
-    w.BtnLearnPage->click();
+    ui.begin_learning_button->click();
     QVERIFY(script.AllGiven());
-    QCOMPARE(Paragraphs(*w.RichEditText), (QStringList{"AB", "BA"}));
-    QCOMPARE(w.Scanner->Bank.Count(), patterns);
-    VerifyIdle(w);
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
+    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    VerifyIdle(f.window);
   }
 };
 

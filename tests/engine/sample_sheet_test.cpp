@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "engine/page_layout.h"
 #include "page_scanner.h"
 #include "platform.h"
 
@@ -115,6 +116,21 @@ TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
     for (std::size_t i = 0; i < lines.lines.size(); ++i)
       EXPECT_EQ(lines.lines[i], std::string(15, '~')) << "line " << i + 1;
     EXPECT_EQ(glyphs, 26 * 15);
+  }
+}
+
+// Text reading lays the sheet out before reading it: a clean, straight page that it
+// must leave exactly as it is, all in one block.
+TEST(SampleSheet, LayoutLeavesTheSheetAsItIs) {
+  for (const std::uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    const GreyRaster sheet = DrawSampleSheet(seed);
+    const PageLayout layout = analyse_layout(sheet);
+    EXPECT_FALSE(layout.straightened);
+    EXPECT_TRUE(layout.page == sheet);
+    EXPECT_EQ(layout.specks_removed, 0u);
+    EXPECT_TRUE(layout.left_out.empty());
+    EXPECT_EQ(layout.blocks.size(), 1u);
   }
 }
 

@@ -1,0 +1,109 @@
+#include "engine/connected_components.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace lexavo {
+namespace {
+
+std::int32_t FindRoot(std::vector<std::int32_t>& parent, std::int32_t i) {
+  while (parent[static_cast<std::size_t>(i)] != i) {
+    // Path halving keeps the trees flat without recursion.
+    parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+    i = parent[static_cast<std::size_t>(i)];
+  }
+  return i;
+}
+
+void Unite(std::vector<std::int32_t>& parent, std::int32_t a, std::int32_t b) {
+  a = FindRoot(parent, a);
+  b = FindRoot(parent, b);
+  // The older run becomes the root, so components are numbered by their first run.
+  if (a < b) parent[static_cast<std::size_t>(b)] = a;
+  else if (b < a) parent[static_cast<std::size_t>(a)] = b;
+}
+
+}  // namespace
+
+InkComponents FindInkComponents(const GreyRaster& raster, const Rect& area) {
+  InkComponents found;
+  const std::int32_t left = std::max(area.Left, 0);
+  const std::int32_t top = std::max(area.Top, 0);
+  const std::int32_t right = std::min(area.Right, raster.Width());
+  const std::int32_t bottom = std::min(area.Bottom, raster.Height());
+  if (left >= right || top >= bottom) return found;
+
+  std::vector<std::int32_t> parent;
+  std::size_t previous_begin = 0, previous_end = 0;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint8_t* row = raster.ScanLine(y);
+    const std::size_t row_begin = found.runs.size();
+    std::int32_t x = left;
+    while (x < right) {
+      const void* hit = std::memchr(row + x, kInk, static_cast<std::size_t>(right - x));
+      if (hit == nullptr) break;
+      const std::int32_t start = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - row);
+      std::int32_t end = start + 1;
+      while (end < right && row[end] == kInk) ++end;
+      found.runs.push_back({y, start, end, 0});
+      parent.push_back(static_cast<std::int32_t>(parent.size()));
+      x = end;
+    }
+    // Runs of the previous row touch a run here when their columns overlap or meet at a
+    // corner; both lists are sorted, so one sweep finds every pair.
+    std::size_t p = previous_begin;
+    for (std::size_t c = row_begin; c < found.runs.size(); ++c) {
+      const InkRun& run = found.runs[c];
+      while (p < previous_end && found.runs[p].right < run.left) ++p;
+      for (std::size_t q = p; q < previous_end && found.runs[q].left <= run.right; ++q)
+        Unite(parent, static_cast<std::int32_t>(q), static_cast<std::int32_t>(c));
+    }
+    previous_begin = row_begin;
+    previous_end = found.runs.size();
+  }
+
+  const std::size_t run_count = found.runs.size();
+  std::vector<std::int32_t> component_of_root(run_count, -1);
+  std::vector<std::int32_t> last_run;
+  found.next_run.assign(run_count, -1);
+  for (std::size_t r = 0; r < run_count; ++r) {
+    const std::int32_t root = FindRoot(parent, static_cast<std::int32_t>(r));
+    std::int32_t& id = component_of_root[static_cast<std::size_t>(root)];
+    InkRun& run = found.runs[r];
+    if (id < 0) {
+      id = static_cast<std::int32_t>(found.components.size());
+      InkComponent component;
+      component.box = {run.left, run.row, run.right, run.row + 1};
+      component.first_run = static_cast<std::int32_t>(r);
+      found.components.push_back(component);
+      last_run.push_back(static_cast<std::int32_t>(r));
+    } else {
+      found.next_run[static_cast<std::size_t>(last_run[static_cast<std::size_t>(id)])] = static_cast<std::int32_t>(r);
+      last_run[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(r);
+    }
+    run.component = id;
+    InkComponent& component = found.components[static_cast<std::size_t>(id)];
+    component.box.Left = std::min(component.box.Left, run.left);
+    component.box.Right = std::max(component.box.Right, run.right);
+    component.box.Bottom = run.row + 1;
+    component.pixels += run.right - run.left;
+    ++component.run_count;
+  }
+  return found;
+}
+
+void PaintComponents(const InkComponents& found, const std::vector<std::int32_t>& indices, std::int32_t origin_x,
+                     std::int32_t origin_y, GreyRaster& dest) {
+  for (const std::int32_t index : indices) {
+    found.ForEachRun(index, [&](const InkRun& run) {
+      const std::int32_t y = run.row - origin_y;
+      if (y < 0 || y >= dest.Height()) return;
+      const std::int32_t from = std::max(run.left - origin_x, 0);
+      const std::int32_t to = std::min(run.right - origin_x, dest.Width());
+      if (from < to) std::memset(dest.ScanLine(y) + from, kInk, static_cast<std::size_t>(to - from));
+    });
+  }
+}
+
+}  // namespace lexavo

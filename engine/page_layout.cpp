@@ -1,0 +1,76 @@
+#include "engine/page_layout.h"
+
+#include "engine/connected_components.h"
+#include "engine/letter_size.h"
+#include "engine/page_regions.h"
+#include "engine/skew.h"
+#include "engine/speck_filter.h"
+#include "engine/reading_order.h"
+
+namespace lexavo {
+
+namespace {
+
+constexpr const char* kNoText = "no text found on the page";
+constexpr const char* kOnSide = "the page seems to lie on its side (turned by 90 degrees); turn it upright to read it";
+
+// Boxes of the text ink that can carry a line: letters and dashes, not dots.
+std::vector<Rect> letter_boxes(const InkComponents& ink, const InkRoles& roles, std::int32_t letter_height) {
+  std::vector<Rect> letters;
+  for (std::size_t i = 0; i < ink.components.size(); ++i) {
+    const Rect& box = ink.components[i].box;
+    if (roles[i] == InkRole::text && 2 * box.Height() >= letter_height && box.Height() <= 3 * letter_height)
+      letters.push_back(box);
+  }
+  return letters;
+}
+
+}  // namespace
+
+PageLayout analyse_layout(const GreyRaster& page) {
+  PageLayout layout;
+  const std::int32_t width = page.Width(), height = page.Height();
+  const InkComponents ink = FindInkComponents(page, page.ClipRect());
+  InkRoles roles(ink.components.size(), InkRole::text);
+
+  // Letters are measured twice: margins and pictures first, against a first measure;
+  // then again without them, since a photograph's islands can outnumber the letters.
+  const std::int32_t first_measure = typical_letter_height(ink, roles, width, height);
+  layout.left_out = find_left_out_regions(ink, width, height, first_measure, roles);
+  layout.letter_height = typical_letter_height(ink, roles, width, height);
+  const std::int32_t stroke_width = typical_stroke_width(ink, roles, layout.letter_height);
+  layout.specks_removed = mark_specks(ink, layout.letter_height, stroke_width, roles);
+  mark_speckled_areas(ink, width, height, layout.letter_height, roles);
+
+  std::vector<std::int32_t> text;
+  for (std::size_t i = 0; i < ink.components.size(); ++i)
+    if (roles[i] == InkRole::text) text.push_back(static_cast<std::int32_t>(i));
+  layout.page.SetSize(width, height);
+  PaintComponents(ink, text, 0, 0, layout.page);
+
+  const SkewMeasure skew = measure_skew(letter_boxes(ink, roles, layout.letter_height));
+  if (text.empty() || layout.letter_height == 0) {
+    layout.warnings.emplace_back(kNoText);
+    return layout;
+  }
+  if (skew.turned_on_side) {
+    layout.warnings.emplace_back(kOnSide);
+    return layout;
+  }
+
+  std::vector<Rect> pieces;
+  pieces.reserve(text.size());
+  for (const std::int32_t i : text) pieces.push_back(ink.components[static_cast<std::size_t>(i)].box);
+  layout.skew_degrees = skew.degrees;
+  if (skew_matters(skew.degrees, width)) {
+    const Straightening straightening(skew.degrees, width, height);
+    layout.page = straightening.apply(layout.page);
+    layout.straightened = true;
+    for (Rect& box : pieces) box = straightening.map_box(box);
+    for (LeftOutRegion& region : layout.left_out) region.box = straightening.map_box(region.box);
+  }
+  layout.blocks = find_text_blocks(pieces, layout.letter_height);
+  return layout;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,269 @@
+#include "engine/reading_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace lexavo {
+
+namespace {
+
+// Distances in letter heights (about half an em), halved or doubled where noted.
+// Neighbours on a row at most this far apart (x 1/2) are one line piece: more than the
+// widest word space, less than a column gap,
+constexpr std::int32_t kWordGapHalves = 3;
+// and at least this much (x 1/2) of the page's wide gaps between neighbours on a row (the
+// gap of this share of them, 1/10: the word spaces), for monospaced and widely spaced
+// faces, but never more than this many letter heights (x 1/2).
+constexpr std::int32_t kWideGapHalves = 3;
+constexpr std::size_t kWideGapTenths = 9;
+constexpr std::int32_t kMostWordGapHalves = 5;
+// A column gap is at least this wide.
+constexpr std::int32_t kColumnGapLetters = 1;
+// Rows of line pieces further apart than this (x 1/2) are separate blocks.
+constexpr std::int32_t kBlockGapHalves = 3;
+// Cutting deeper than this leaves the rest as one block: bounds the time on pages of
+// thousands of scattered pieces.
+constexpr int kMaxDepth = 48;
+
+Rect united(const Rect& a, const Rect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+Rect bounds_of(const std::vector<Rect>& boxes) {
+  Rect all = boxes.front();
+  for (const Rect& box : boxes) all = united(all, box);
+  return all;
+}
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0); }
+  std::size_t find(std::size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void join(std::size_t a, std::size_t b) { parent_[find(a)] = find(b); }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+// Whether two boxes stand on one row: they share half the height of the lower.
+bool on_one_row(const Rect& a, const Rect& b) {
+  const std::int32_t overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+  return 2 * overlap >= std::min(a.Height(), b.Height());
+}
+
+// The gap that a tenth of the gaps between neighbours on a row exceed (`pieces` sorted by
+// their left edges); neighbours further apart than the widest the design's sizes allow
+// are not counted.
+std::int32_t wide_gap(const std::vector<Rect>& pieces, std::int32_t letter_height) {
+  const std::int32_t reach = kMostWordGapHalves * letter_height / 2;
+  std::vector<std::int32_t> gaps;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& a = pieces[i];
+    std::int32_t nearest = reach + 1;
+    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + reach; ++j) {
+      if (pieces[j].Left >= a.Right && on_one_row(a, pieces[j])) nearest = std::min(nearest, pieces[j].Left - a.Right);
+    }
+    if (nearest <= reach) gaps.push_back(nearest);
+  }
+  if (gaps.empty()) return 0;
+  const auto at = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() * kWideGapTenths / 10);
+  std::nth_element(gaps.begin(), at, gaps.end());
+  return *at;
+}
+
+// Neighbours on a row form the line pieces (marks too: a full stop bridges the gap it
+// widens before the next word). Pieces of nothing but marks (a dot over a short letter,
+// with nothing beside it) join the line piece they sit on, or stay out.
+std::vector<Rect> line_pieces(std::vector<Rect> pieces, std::int32_t letter_height) {
+  std::sort(pieces.begin(), pieces.end(), [](const Rect& a, const Rect& b) { return a.Left < b.Left; });
+  const std::int32_t word_gap = std::clamp(kWideGapHalves * wide_gap(pieces, letter_height) / 2,
+                                           kWordGapHalves * letter_height / 2, kMostWordGapHalves * letter_height / 2);
+  DisjointSets sets(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& a = pieces[i];
+    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + word_gap; ++j) {
+      if (on_one_row(a, pieces[j])) sets.join(i, j);
+    }
+  }
+  struct Piece {
+    Rect box;
+    bool has_letter = false;
+  };
+  std::vector<Piece> found;
+  std::vector<std::int32_t> piece_of(pieces.size(), -1);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& box = pieces[i];
+    const bool letter = 2 * box.Height() >= letter_height || 2 * box.Width() >= letter_height;
+    std::int32_t& index = piece_of[sets.find(i)];
+    if (index < 0) {
+      index = static_cast<std::int32_t>(found.size());
+      found.push_back({box, letter});
+    } else {
+      Piece& piece = found[static_cast<std::size_t>(index)];
+      piece.box = united(piece.box, box);
+      piece.has_letter = piece.has_letter || letter;
+    }
+  }
+
+  std::vector<Rect> lines, marks;
+  for (const Piece& piece : found) (piece.has_letter ? lines : marks).push_back(piece.box);
+  // Marks reach up to a letter height above a line (dots, accents) and half of one
+  // below (commas).
+  const std::size_t letter_lines = lines.size();
+  for (const Rect& mark : marks) {
+    const std::int32_t x2 = mark.Left + mark.Right, y2 = mark.Top + mark.Bottom;
+    for (std::size_t k = 0; k < letter_lines; ++k) {
+      const Rect& line = lines[k];
+      if (x2 >= 2 * line.Left && x2 <= 2 * line.Right && y2 >= 2 * (line.Top - letter_height) &&
+          y2 <= 2 * line.Bottom + letter_height) {
+        lines[k] = united(line, mark);
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+// Free stretches of [from, to) at least `min_width` wide that none of the spans covers.
+using Spans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+Spans free_stretches(Spans covered, std::int32_t from, std::int32_t to, std::int32_t min_width) {
+  std::sort(covered.begin(), covered.end());
+  Spans free;
+  std::int32_t reach = from;
+  for (const auto& [start, end] : covered) {
+    if (start - reach >= min_width) free.emplace_back(reach, start);
+    reach = std::max(reach, end);
+  }
+  if (to - reach >= min_width) free.emplace_back(reach, to);
+  return free;
+}
+
+Spans common_stretches(const Spans& a, const Spans& b, std::int32_t min_width) {
+  Spans common;
+  for (const auto& [a0, a1] : a) {
+    for (const auto& [b0, b1] : b) {
+      const std::int32_t from = std::max(a0, b0), to = std::min(a1, b1);
+      if (to - from >= min_width) common.emplace_back(from, to);
+    }
+  }
+  return common;
+}
+
+class BlockCutter {
+ public:
+  explicit BlockCutter(std::int32_t letter_height)
+      : column_gap_(std::max(1, kColumnGapLetters * letter_height)),
+        block_gap_(kBlockGapHalves * letter_height / 2) {}
+
+  // Appends the blocks of `lines` in reading order.
+  void cut(std::vector<Rect> lines, int depth, std::vector<Rect>& blocks) {
+    if (lines.empty()) return;
+    const Rect all = bounds_of(lines);
+    if (depth >= kMaxDepth) {
+      blocks.push_back(all);
+      return;
+    }
+
+    // Columns first: a gap that runs through every row of the region.
+    Spans columns;
+    for (const Rect& line : lines) columns.emplace_back(line.Left, line.Right);
+    const Spans column_gaps = free_stretches(columns, all.Left, all.Right, column_gap_);
+    if (!column_gaps.empty()) {
+      std::vector<std::vector<Rect>> parts(column_gaps.size() + 1);
+      for (const Rect& line : lines) {
+        std::size_t part = 0;
+        while (part < column_gaps.size() && line.Left >= column_gaps[part].second) ++part;
+        parts[part].push_back(line);
+      }
+      for (std::vector<Rect>& part : parts) cut(std::move(part), depth + 1, blocks);
+      return;
+    }
+
+    // Otherwise rows: bands of lines that overlap in height, grouped while they share a
+    // column gap (with the free margin beside a column that has not begun or has ended),
+    // so that a heading across the columns stands alone and lines of side-by-side
+    // columns stay together whether or not their rows line up.
+    std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.Top < b.Top; });
+    std::vector<std::vector<Rect>> bands;
+    std::int32_t band_bottom = 0;
+    for (const Rect& line : lines) {
+      if (bands.empty() || line.Top >= band_bottom) {
+        bands.emplace_back();
+        band_bottom = line.Bottom;
+      }
+      bands.back().push_back(line);
+      band_bottom = std::max(band_bottom, line.Bottom);
+    }
+    if (bands.size() == 1) {
+      blocks.push_back(all);
+      return;
+    }
+
+    std::vector<std::vector<Rect>> groups;
+    Spans shared;
+    Rect previous{};
+    for (const std::vector<Rect>& band : bands) {
+      Spans covered;
+      for (const Rect& line : band) covered.emplace_back(line.Left, line.Right);
+      const Spans gaps = free_stretches(covered, all.Left, all.Right, column_gap_);
+      const Rect here = bounds_of(band);
+      bool join = false;
+      if (!groups.empty() && here.Top - previous.Bottom <= block_gap_) {
+        const Spans common = common_stretches(shared, gaps, column_gap_);
+        if (!shared.empty() && !common.empty()) {
+          join = true;
+          shared = common;
+        } else if (shared.empty() && gaps.empty()) {
+          join = true;
+        }
+      }
+      if (!join) {
+        groups.emplace_back();
+        shared = gaps;
+      }
+      groups.back().insert(groups.back().end(), band.begin(), band.end());
+      previous = here;
+    }
+    if (groups.size() == 1) {
+      blocks.push_back(all);
+      return;
+    }
+
+    // Neighbouring groups that each became one block and sit close together are one
+    // block too (a paragraph's short last line, its indented first): nothing else lies
+    // in the rows between them.
+    std::size_t last_single = blocks.size();  // index of the previous one-block group
+    bool previous_single = false;
+    for (std::vector<Rect>& group : groups) {
+      const std::size_t before = blocks.size();
+      cut(std::move(group), depth + 1, blocks);
+      const bool single = blocks.size() == before + 1;
+      if (single && previous_single && blocks.back().Top - blocks[last_single].Bottom <= block_gap_) {
+        blocks[last_single] = united(blocks[last_single], blocks.back());
+        blocks.pop_back();
+      } else if (single) {
+        last_single = blocks.size() - 1;
+      }
+      previous_single = single;
+    }
+  }
+
+ private:
+  std::int32_t column_gap_;
+  std::int32_t block_gap_;
+};
+
+}  // namespace
+
+std::vector<Rect> find_text_blocks(const std::vector<Rect>& pieces, std::int32_t letter_height) {
+  std::vector<Rect> blocks;
+  if (pieces.empty() || letter_height <= 0) return blocks;
+  BlockCutter(letter_height).cut(line_pieces(pieces, letter_height), 0, blocks);
+  return blocks;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,239 @@
+// Layout of scanned pages: straightening, specks, margins and pictures, blocks in reading
+// order, and pages with nothing to read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/page_layout.h"
+#include "synthetic_page.h"
+#include "text_like_page.h"
+
+namespace lexavo {
+namespace {
+
+using testing::BlankPage;
+using testing::DrawTextLike;
+using testing::Ink;
+using testing::InkCount;
+using testing::TextLikeInk;
+using testing::TextLikeStyle;
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+// The index of the block holding `box`, or -1.
+int BlockOf(const PageLayout& layout, const Rect& box) {
+  for (std::size_t i = 0; i < layout.blocks.size(); ++i)
+    if (Inside(box, layout.blocks[i])) return static_cast<int>(i);
+  return -1;
+}
+
+// Pixels inked in one raster and not the other.
+int Difference(const GreyRaster& a, const GreyRaster& b) {
+  int n = 0;
+  for (std::int32_t y = 0; y < a.Height(); ++y)
+    for (std::int32_t x = 0; x < a.Width(); ++x) n += (a.ScanLine(y)[x] == kInk) != (b.ScanLine(y)[x] == kInk);
+  return n;
+}
+
+bool Warns(const PageLayout& layout, const std::string& part) {
+  for (const std::string& warning : layout.warnings)
+    if (warning.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// A page of one column of text with dots and full stops.
+struct TextPage {
+  GreyRaster page;
+  TextLikeInk ink;
+};
+TextPage OneColumn(std::int32_t width = 900, std::int32_t height = 700, TextLikeStyle style = {}) {
+  TextPage text{BlankPage(width, height), {}};
+  text.ink = DrawTextLike(text.page, {60, 60, width - 60, height - 60}, style);
+  return text;
+}
+
+TEST(PageLayout, AStraightCleanPageComesBackUnchangedInOneBlock) {
+  const TextPage text = OneColumn();
+  ASSERT_GT(text.ink.marks.size(), 20u);
+  const PageLayout layout = analyse_layout(text.page);
+  EXPECT_FALSE(layout.straightened);
+  EXPECT_NEAR(layout.skew_degrees, 0.0, 0.1);
+  EXPECT_TRUE(layout.page == text.page);
+  EXPECT_EQ(layout.specks_removed, 0u);
+  EXPECT_TRUE(layout.left_out.empty());
+  EXPECT_TRUE(layout.warnings.empty());
+  ASSERT_EQ(layout.blocks.size(), 1u);
+  for (const Rect& letter : text.ink.letters) EXPECT_TRUE(Inside(letter, layout.blocks[0]));
+  for (const Rect& mark : text.ink.marks) EXPECT_TRUE(Inside(mark, layout.blocks[0]));
+}
+
+TEST(PageLayout, TurnedPagesAreMeasuredAndStraightened) {
+  const TextPage text = OneColumn(1000, 800);
+  for (const double degrees : {-4.0, -3.0, -1.5, -0.5, 0.8, 2.0, 3.0, 4.5}) {
+    SCOPED_TRACE(degrees);
+    const PageLayout layout = analyse_layout(testing::TurnPage(text.page, degrees));
+    EXPECT_NEAR(layout.skew_degrees, degrees, 0.2);
+    EXPECT_TRUE(layout.straightened);
+    EXPECT_TRUE(layout.warnings.empty());
+    // Straight again: the lines' rows are blank between them, as on the straight page.
+    int blank_rows = 0, straight_blank_rows = 0;
+    for (std::int32_t y = 100; y < 700; ++y) {
+      const std::uint8_t* row = layout.page.ScanLine(y);
+      const std::uint8_t* straight_row = text.page.ScanLine(y);
+      blank_rows += std::find(row + 100, row + 900, kInk) == row + 900;
+      straight_blank_rows += std::find(straight_row + 100, straight_row + 900, kInk) == straight_row + 900;
+    }
+    EXPECT_GE(blank_rows, straight_blank_rows - 30);
+  }
+}
+
+TEST(PageLayout, SpecksGoAndDotsStopsAndSmallLettersStay) {
+  const TextPage text = OneColumn();
+  GreyRaster speckled = text.page;
+  // Dust everywhere the letters leave room: between lines, in the margins, between words.
+  std::mt19937 random(5);
+  int placed = 0;
+  for (int tries = 0; tries < 20000 && placed < 300; ++tries) {
+    const std::int32_t x = 2 + static_cast<std::int32_t>(random() % 894);
+    const std::int32_t y = 2 + static_cast<std::int32_t>(random() % 694);
+    const std::int32_t side = 1 + static_cast<std::int32_t>(random() % 3);
+    // Apart from the letters and from each other, and off the rows of letters near it,
+    // where stops and quotes sit.
+    const Rect speck{x, y, x + side, y + side};
+    const auto near = [&](const Rect& box) {
+      return speck.Left < box.Right + 30 && box.Left < speck.Right + 30 && speck.Top < box.Bottom + 8 &&
+             box.Top < speck.Bottom + 8;
+    };
+    bool clear = std::none_of(text.ink.letters.begin(), text.ink.letters.end(), near) &&
+                 std::none_of(text.ink.marks.begin(), text.ink.marks.end(), near);
+    for (std::int32_t dy = -3; dy < side + 3 && clear; ++dy)
+      for (std::int32_t dx = -3; dx < side + 3 && clear; ++dx)
+        clear = speckled.ScanLine(std::clamp(y + dy, 0, 699))[std::clamp(x + dx, 0, 899)] != kInk;
+    if (!clear) continue;
+    Ink(speckled, x, y, side, side);
+    ++placed;
+  }
+  ASSERT_EQ(placed, 300);
+  const PageLayout layout = analyse_layout(speckled);
+  EXPECT_FALSE(layout.straightened);
+  EXPECT_EQ(layout.specks_removed, 300u);
+  EXPECT_EQ(Difference(layout.page, text.page), 0);
+  ASSERT_EQ(layout.blocks.size(), 1u);
+}
+
+TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
+  // A mark the size of a full stop stays where a stop sits and goes in a line gap.
+  TextPage text = OneColumn();
+  const Rect stop = text.ink.marks.back();
+  GreyRaster page = text.page;
+  const std::int32_t side = stop.Width();
+  Ink(page, 20, 20, side, side);    // in the margin
+  Ink(page, 450, 20, side, side);   // above the text, far from any letter
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(layout.specks_removed, 2u);
+  EXPECT_EQ(Difference(layout.page, text.page), 0);
+}
+
+TEST(PageLayout, MarginsPicturesAndRulesAreLeftOut) {
+  const std::int32_t width = 1000, height = 800;
+  GreyRaster clean = BlankPage(width, height);
+  DrawTextLike(clean, {120, 60, 560, 740}, {});
+  DrawTextLike(clean, {600, 400, 940, 740}, {16, 3, 40, 3});
+  GreyRaster page = clean;
+  // The scanner's margin down the left edge, ragged.
+  for (std::int32_t y = 0; y < height; ++y) Ink(page, 0, y, 50 + (y / 7) % 9, 1);
+  // A solid picture and a dithered one at the top of the right column.
+  Ink(page, 600, 60, 150, 120);
+  testing::DrawDitheredPicture(page, {780, 200, 940, 360});
+  // A rule under them.
+  Ink(page, 600, 380, 340, 3);
+
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(Difference(layout.page, clean), 0);
+  int borders = 0, pictures = 0, rules = 0;
+  for (const LeftOutRegion& region : layout.left_out) {
+    borders += region.role == InkRole::border;
+    pictures += region.role == InkRole::picture;
+    rules += region.role == InkRole::rule;
+  }
+  EXPECT_EQ(borders, 1);
+  EXPECT_GE(pictures, 2);
+  EXPECT_EQ(rules, 1);
+  // Nothing left out lies inside a block.
+  for (const Rect& block : layout.blocks) EXPECT_TRUE(block.Left >= 100) << block.Left;
+}
+
+TEST(PageLayout, AHeadingThenEachColumnTopToBottomLeftFirst) {
+  struct Case {
+    const char* name;
+    std::int32_t right_column_top;  // lower when a picture heads the right column
+    std::int32_t right_pitch;       // rows of the two columns line up or not
+  };
+  const Case cases[] = {{"rows in line", 160, 40}, {"rows apart", 160, 37}, {"right column lower", 420, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GreyRaster page = BlankPage(1100, 900);
+    const TextLikeInk heading = DrawTextLike(page, {60, 40, 1040, 110}, {24, 4, 60, 11});
+    const TextLikeInk left = DrawTextLike(page, {60, 160, 520, 860}, {16, 3, 40, 12});
+    const TextLikeInk right = DrawTextLike(page, {580, c.right_column_top, 1040, 860}, {16, 3, c.right_pitch, 13});
+    const PageLayout layout = analyse_layout(page);
+    ASSERT_EQ(layout.blocks.size(), 3u);
+    for (const Rect& box : heading.letters) EXPECT_EQ(BlockOf(layout, box), 0);
+    for (const Rect& box : left.letters) EXPECT_EQ(BlockOf(layout, box), 1);
+    for (const Rect& box : right.letters) EXPECT_EQ(BlockOf(layout, box), 2);
+  }
+}
+
+TEST(PageLayout, ColumnsUnderAFullWidthParagraphAndAFooterKeepTheirOrder) {
+  GreyRaster page = BlankPage(1100, 1000);
+  const TextLikeInk intro = DrawTextLike(page, {60, 40, 1040, 180}, {16, 3, 40, 21});
+  const TextLikeInk left = DrawTextLike(page, {60, 240, 520, 640}, {16, 3, 40, 22});
+  const TextLikeInk right = DrawTextLike(page, {580, 240, 1040, 640}, {16, 3, 40, 23});
+  const TextLikeInk footer = DrawTextLike(page, {60, 700, 1040, 960}, {16, 3, 40, 24});
+  const PageLayout layout = analyse_layout(page);
+  const std::vector<const TextLikeInk*> order{&intro, &left, &right, &footer};
+  int last = -1;
+  for (const TextLikeInk* part : order) {
+    const int block = BlockOf(layout, part->letters.front());
+    ASSERT_GE(block, 0);
+    for (const Rect& box : part->letters) EXPECT_EQ(BlockOf(layout, box), block);
+    EXPECT_GT(block, last);
+    last = block;
+  }
+}
+
+TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
+  GreyRaster black(600, 400);
+  black.Fill(kInk);
+  GreyRaster photo = BlankPage(600, 400);
+  testing::DrawDitheredPicture(photo, {20, 20, 580, 380});
+  const TextPage upright = OneColumn(700, 500);
+
+  struct Case {
+    const char* name;
+    GreyRaster page;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"no pixels", GreyRaster(), "no text"},
+      {"white", BlankPage(600, 400), "no text"},
+      {"black", black, "no text"},
+      {"photograph", photo, "no text"},
+      {"on its side", testing::TurnOnSide(upright.page), "on its side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageLayout layout = analyse_layout(c.page);
+    EXPECT_TRUE(layout.blocks.empty());
+    EXPECT_TRUE(Warns(layout, c.warning));
+    EXPECT_EQ(layout.page.Width(), c.page.Width());
+    EXPECT_EQ(layout.page.Height(), c.page.Height());
+  }
+}
+
+}  // namespace
+}  // namespace lexavo

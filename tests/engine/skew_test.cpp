@@ -1,0 +1,100 @@
+// Measuring a page's skew from its letters, and straightening it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/skew.h"
+#include "synthetic_page.h"
+#include "text_like_page.h"
+
+namespace lexavo {
+namespace {
+
+using testing::BlankPage;
+using testing::DrawTextLike;
+using testing::TextLikeInk;
+using testing::TurnBox;
+
+std::vector<Rect> TurnedLetters(const std::vector<Rect>& letters, double degrees, std::int32_t width,
+                                std::int32_t height) {
+  std::vector<Rect> turned;
+  for (const Rect& box : letters) turned.push_back(TurnBox(box, degrees, width, height));
+  return turned;
+}
+
+TEST(Skew, MeasuresTheAngleALetterPageWasTurnedBy) {
+  struct Case {
+    double degrees;
+    std::int32_t width, height, x_height;
+  };
+  const Case cases[] = {
+      {0.0, 800, 600, 16},   {0.3, 800, 600, 16},  {-0.7, 800, 600, 16}, {1.5, 800, 600, 16},
+      {-2.5, 1200, 900, 20}, {3.0, 1200, 900, 20}, {-4.2, 800, 600, 12}, {4.9, 800, 600, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    GreyRaster page = BlankPage(c.width, c.height);
+    const TextLikeInk ink =
+        DrawTextLike(page, {40, 40, c.width - 40, c.height - 40}, {c.x_height, 3, c.x_height * 5 / 2, 7});
+    const SkewMeasure measure = measure_skew(TurnedLetters(ink.letters, c.degrees, c.width, c.height));
+    EXPECT_FALSE(measure.too_few_letters);
+    EXPECT_FALSE(measure.turned_on_side);
+    EXPECT_NEAR(measure.degrees, c.degrees, 0.2);
+  }
+}
+
+TEST(Skew, APageOnItsSideOrWithTooFewLettersIsToldApart) {
+  GreyRaster page = BlankPage(800, 600);
+  const TextLikeInk ink = DrawTextLike(page, {40, 40, 760, 560}, {});
+  std::vector<Rect> on_side;
+  for (const Rect& box : ink.letters) on_side.push_back({600 - box.Bottom, box.Left, 600 - box.Top, box.Right});
+  EXPECT_TRUE(measure_skew(on_side).turned_on_side);
+
+  const std::vector<Rect> few(ink.letters.begin(), ink.letters.begin() + 3);
+  const SkewMeasure measure = measure_skew(few);
+  EXPECT_TRUE(measure.too_few_letters);
+  EXPECT_EQ(measure.degrees, 0.0);
+  EXPECT_TRUE(measure_skew({}).too_few_letters);
+}
+
+TEST(Skew, MattersOnlyWhenTheFarEndMovesTwoPixels) {
+  EXPECT_FALSE(skew_matters(0.0, 2480));
+  EXPECT_FALSE(skew_matters(0.04, 2480));  // 1.7 pixels over the width
+  EXPECT_TRUE(skew_matters(0.05, 2480));   // 2.2 pixels
+  EXPECT_TRUE(skew_matters(-0.05, 2480));
+  EXPECT_FALSE(skew_matters(0.5, 100));
+}
+
+TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
+  const std::int32_t width = 900, height = 700;
+  GreyRaster page = BlankPage(width, height);
+  const TextLikeInk ink = DrawTextLike(page, {60, 60, width - 60, height - 60}, {});
+  for (const double degrees : {-3.0, 2.0}) {
+    SCOPED_TRACE(degrees);
+    const GreyRaster turned = testing::TurnPage(page, degrees);
+    const Straightening straightening(degrees, width, height);
+    const GreyRaster level = straightening.apply(turned);
+    ASSERT_EQ(level.Width(), width);
+    ASSERT_EQ(level.Height(), height);
+    // Nearly every ink pixel is back where it was, give or take a pixel.
+    int back = 0, total = 0;
+    for (std::int32_t y = 1; y + 1 < height; ++y) {
+      for (std::int32_t x = 1; x + 1 < width; ++x) {
+        if (page.ScanLine(y)[x] != kInk) continue;
+        ++total;
+        bool near = false;
+        for (std::int32_t dy = -1; dy <= 1 && !near; ++dy)
+          for (std::int32_t dx = -1; dx <= 1 && !near; ++dx) near = level.ScanLine(y + dy)[x + dx] == kInk;
+        back += near;
+      }
+    }
+    EXPECT_GT(back, total * 97 / 100);
+    // A letter's box maps onto where its ink lies again.
+    const Rect mapped = straightening.map_box(TurnBox(ink.letters[40], degrees, width, height));
+    EXPECT_NEAR(mapped.Top, ink.letters[40].Top, 2 + ink.letters[40].Width() * 0.06);
+    EXPECT_NEAR(mapped.Left, ink.letters[40].Left, 2 + ink.letters[40].Height() * 0.06);
+  }
+}
+
+}  // namespace
+}  // namespace lexavo
