@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "char_grid.h"
+#include "engine/plain_page_reading.h"
 #include "file_filters.h"
 #include "image_box.h"
 #include "main_window.h"
@@ -45,8 +46,10 @@ void MainWindow::recognize_page() {
   ui_.text_edit->clear();
   scan_delay_ = ui_.scan_speed_slider->value();
   TextEditLines lines(ui_.text_edit);
-  const lexavo::ImagePage page(ui_.page_image->Picture());
-  scanner_->ReadPage(&page, 0, preview, &lines);
+  const QImage picture = ui_.page_image->Picture();
+  const lexavo::ImagePage page(picture);
+  page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
+  read_page_ = picture;
 }
 
 void MainWindow::show_char_read(Char1252 ch) {

@@ -9,19 +9,26 @@ namespace {
 // character read, and each line's end.
 class BoxRecorder : public Canvas, public LineSink {
  public:
-  explicit BoxRecorder(ReadBlock& block) : block_(block) {}
+  BoxRecorder(ReadBlock& block, Canvas* preview, LineSink* lines) : block_(block), preview_(preview), lines_(lines) {}
 
-  Rect ClipRect() const override { return {0, 0, 1, 1}; }
-  void ClearToWhite(const Rect&) override {}
-  void CopyRect(const Rect&, const GreyRaster&, const Rect& source_rect) override {
+  Rect ClipRect() const override { return preview_ ? preview_->ClipRect() : Rect{0, 0, 1, 1}; }
+  void ClearToWhite(const Rect& rect) override {
+    if (preview_) preview_->ClearToWhite(rect);
+  }
+  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
     pending_.push_back(ReadGlyph{source_rect, {}, 0});
+    if (preview_) preview_->CopyRect(dest_rect, source, source_rect);
   }
   void Character(Char1252 ch) {
     if (!pending_.empty()) pending_.back().text.assign(1, static_cast<char>(ch));
   }
 
-  void Clear() override { block_.lines.clear(); }
-  void Append(const std::string&) override {
+  void Clear() override {
+    block_.lines.clear();
+    if (lines_) lines_->Clear();
+  }
+  void Append(const std::string& text) override {
+    if (lines_) lines_->Append(text);
     ReadLine line;
     if (!pending_.empty()) {
       ReadWord word;
@@ -42,19 +49,28 @@ class BoxRecorder : public Canvas, public LineSink {
 
  private:
   ReadBlock& block_;
+  Canvas* preview_;
+  LineSink* lines_;
   std::vector<ReadGlyph> pending_;
 };
 
 }  // namespace
 
-PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page) {
+PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* preview, LineSink* lines) {
   PageReading reading;
   ReadBlock block;
-  BoxRecorder recorder(block);
-  auto previous = std::move(scanner.OnCharRead);
-  scanner.OnCharRead = [&](PageScanner&, Char1252 ch) { recorder.Character(ch); };
+  BoxRecorder recorder(block, preview, lines);
+  // The owner's handler is put back however the pass ends.
+  struct Restore {
+    PageScanner& scanner;
+    PageScanner::CharReadEvent handler;
+    ~Restore() { scanner.OnCharRead = std::move(handler); }
+  } restore{scanner, scanner.OnCharRead};
+  scanner.OnCharRead = [&](PageScanner& sender, Char1252 ch) {
+    recorder.Character(ch);
+    if (restore.handler) restore.handler(sender, ch);
+  };
   scanner.ReadPage(&page, 0, &recorder, &recorder);
-  scanner.OnCharRead = std::move(previous);
 
   reading.width = scanner.PageRaster.Width();
   reading.height = scanner.PageRaster.Height();

@@ -207,4 +207,10 @@ void SearchablePdfWriter::finish() {
   if (!file_.commit()) Fail(QStringLiteral("Cannot write file %1: %2").arg(path_, file_.errorString()));
 }
 
+void SaveSearchablePdf(const QImage& image, const PageReading& reading, const QString& path) {
+  SearchablePdfWriter writer(path);
+  writer.add_page(image, reading);
+  writer.finish();
+}
+
 }  // namespace lexavo

@@ -41,4 +41,7 @@ class SearchablePdfWriter {
   std::vector<int> pages_;
 };
 
+// One page as a searchable PDF at `path`, written atomically.
+void SaveSearchablePdf(const QImage& image, const PageReading& reading, const QString& path);
+
 }  // namespace lexavo
