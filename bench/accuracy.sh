@@ -4,19 +4,23 @@
 # different prose; a bank learned from page 1 alone (learn --truth, from an empty bank)
 # reads page 2, straight and in the variants of a scan (turned, speckled, two columns with
 # a picture and a black scanner margin); the default banks read it untrained; Tesseract
-# reads it with its English model. Accuracy counts word spaces and line breaks:
+# reads it with its English model (a one-column page as one block, --psm 6). Accuracy counts word spaces and line breaks:
 # 100 * (1 - edit distance / characters of the truth). Times are wall clock per page,
 # process start-up included, one thread each.
 #
 #   bench/accuracy.sh [BUILD_DIR] [--faces A,B] [--sizes 10,12,14]
 #                     [--variants straight,skewed,speckled,columns] [--no-tesseract]
-#                     [--keep DIR]
+#                     [--keep DIR] [--timeout SECONDS]
+#   bench/accuracy.sh --table RESULTS.tsv       (the table of a kept run, again)
 #
 # Faces (the table below; --faces takes their names): garamond, c059, dejavu-sans,
 # free-sans, courier-prime, comic-neue, dkg, breip, femke-klaver, dancing-script.
-# --keep DIR keeps the pages, banks, readings and a results.tsv in DIR. The table ends
-# with the means over the faces: per size and variant, per variant, and over the
-# handwriting and script faces alone.
+# --timeout stops a reading that takes longer than that (default 120 seconds): it scores
+# what it printed, and its time is the limit. --keep DIR keeps the pages, banks, readings
+# and a results.tsv in DIR. The table ends with the means over the faces: per size and
+# variant, per variant, and over the handwriting and script faces alone. When the run has 12-pt straight pages, a last part
+# times reading all of them in one batch with their banks merged into one, beside ocrad
+# on the same pages.
 set -euo pipefail
 
 # The comment above, as help.
@@ -42,6 +46,8 @@ sizes="10,12,14"
 variants="straight,skewed,speckled,columns"
 tesseract=1
 keep=""
+table=""
+limit=120
 if [[ $# -gt 0 && $1 != --* ]]; then build=$1; shift; fi
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -50,10 +56,56 @@ while [[ $# -gt 0 ]]; do
     --variants) variants=$2; shift 2 ;;
     --no-tesseract) tesseract=0; shift ;;
     --keep) keep=$2; shift 2 ;;
+    --table) table=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) echo "accuracy: unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
 done
+
+row_format='%-15s %-6s %4s  %-9s %8s %9s %10s %10s %10s\n'
+header() {
+  # shellcheck disable=SC2059  # the format is ours
+  printf "$row_format" face kind size variant lexavo% untrained% tesseract% "lexavo ms" "tess. ms"
+}
+
+# The rows of a results file (tab-separated, as the row printed) and the means over the
+# faces: per size and variant, per variant, and over the handwriting and script faces.
+means() {
+  awk -F'\t' '
+    function add(key, f) {
+      n[key]++; lex[key] += $5; unt[key] += $6
+      if ($7 != "-") { tes[key] += $7; tn[key]++ }
+      if ($8 != "-") { lms[key] += $8; ln[key]++ }
+      if ($9 != "-") { tms[key] += $9; mn[key]++ }
+      if (!(key in seen)) { seen[key] = 1; order[++keys] = key }
+    }
+    { add("mean|" $3 "|" $4); add("mean|all|" $4)
+      if ($2 == "hand" || $2 == "script") add("hand+script|all|" $4) }
+    function avg(sum, count) { return count ? sprintf("%.2f", sum / count) : "-" }
+    function ms(sum, count) { return count ? sprintf("%.0f", sum / count) : "-" }
+    END {
+      for (pass = 1; pass <= 3; pass++) {
+        for (i = 1; i <= keys; i++) {
+          k = order[i]; split(k, part, "|")
+          if ((pass == 1) != (part[1] == "mean" && part[2] != "all")) continue
+          if ((pass == 2) != (part[1] == "mean" && part[2] == "all")) continue
+          printf "%-15s %-6s %4s  %-9s %8s %9s %10s %10s %10s\n", part[1], "", part[2], part[3], avg(lex[k], n[k]),
+            avg(unt[k], n[k]), avg(tes[k], tn[k]), ms(lms[k], ln[k]), ms(tms[k], mn[k])
+        }
+      }
+    }' "$1"
+}
+
+if [[ -n $table ]]; then
+  [[ -f $table ]] || { echo "accuracy: $table not found" >&2; exit 1; }
+  header
+  # shellcheck disable=SC2059
+  while IFS=$'\t' read -r -a row; do printf "$row_format" "${row[@]}"; done <"$table"
+  echo
+  means "$table"
+  exit 0
+fi
 
 cli=$build/bin/lexavo-cli
 pages=$build/bin/lexavo-pages
@@ -80,13 +132,19 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 now_ns() { date +%s%N; }
 
-# Runs the command with stdout to $1 and stderr to $1.log; prints the milliseconds taken.
+# Runs the command, for at most $limit seconds, with stdout to $1 and stderr to $1.log;
+# prints the milliseconds taken.
 timed() {
-  local out=$1 start end
+  local out=$1 start end status=0
   shift
   start=$(now_ns)
-  "$@" >"$out" 2>"$out.log" || echo "(failed: $*)" >>"$out.log"
+  timeout "$limit" "$@" >"$out" 2>"$out.log" || status=$?
   end=$(now_ns)
+  if ((status == 124)); then
+    echo "accuracy: stopped after $limit s: $*" | tee -a "$out.log" >&2
+  elif ((status != 0)); then
+    echo "(failed with status $status: $*)" >>"$out.log"
+  fi
   echo $(((end - start) / 1000000))
 }
 
@@ -104,10 +162,8 @@ variant_options() {
 }
 
 results=$work/results.tsv
+speed_faces=()
 : >"$results"
-header() {
-  printf '%-15s %-6s %4s  %-9s %8s %9s %10s %10s %10s\n' face kind size variant lexavo% untrained% tesseract% "lexavo ms" "tess. ms"
-}
 header
 
 index=-1
@@ -123,12 +179,16 @@ while IFS='|' read -r name kind package file; do
     rm -f "$dir/$name.OCR"
     "$cli" learn "$dir/page1.png" --truth "$dir/page1.txt" --bank "$dir/$name.OCR" >"$dir/learn.log" 2>&1 ||
       echo "accuracy: $name $size pt: learning failed (see $dir/learn.log)" >&2
+    [[ $size == 12 ]] && speed_faces+=("$name")
     for variant in ${variants//,/ }; do
       page=$dir/page2-$variant.png
       # shellcheck disable=SC2046  # the options are words
       "$pages" --font "$file" --size "$size" --page 2 $(variant_options "$variant" "$index" "$size") -o "$page" \
         2>"$dir/page2-$variant.log"
       truth=${page%.png}.txt
+      if [[ $size == 12 && $variant == straight ]]; then  # for ocrad, in the speed part
+        "$pages" --font "$file" --size 12 --page 2 -o "${page%.png}.pbm" --text "$dir/pbm.txt" 2>/dev/null
+      fi
       if [[ -f $dir/$name.OCR ]]; then
         lexavo_ms=$(timed "$dir/$variant.lexavo" "$cli" read "$page" --bank "$dir/$name.OCR")
         lexavo=$("$score" "$truth" "$dir/$variant.lexavo")
@@ -139,43 +199,55 @@ while IFS='|' read -r name kind package file; do
       timed "$dir/$variant.untrained" "$cli" read "$page" >/dev/null
       untrained=$("$score" "$truth" "$dir/$variant.untrained")
       if ((tesseract)); then
-        tess_ms=$(timed "$dir/$variant.tesseract" tesseract "$page" -)
+        # A one-column page as one block of text (--psm 6: its best on these pages; its
+        # own layout analysis loses most lines of a turned page); two columns with its
+        # layout analysis, which finds the columns.
+        psm=6
+        [[ $variant == columns ]] && psm=3
+        tess_ms=$(timed "$dir/$variant.tesseract" tesseract "$page" - --psm "$psm")
         tess=$("$score" "$truth" "$dir/$variant.tesseract")
       else
         tess_ms=-
         tess=-
       fi
-      printf '%-15s %-6s %4s  %-9s %8s %9s %10s %10s %10s\n' "$name" "$kind" "$size" "$variant" "$lexavo" "$untrained" \
-        "$tess" "$lexavo_ms" "$tess_ms"
+      # shellcheck disable=SC2059
+      printf "$row_format" "$name" "$kind" "$size" "$variant" "$lexavo" "$untrained" "$tess" "$lexavo_ms" "$tess_ms"
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$kind" "$size" "$variant" "$lexavo" "$untrained" "$tess" \
         "$lexavo_ms" "$tess_ms" >>"$results"
     done
   done
 done <<<"$faces_table"
 
-# Means over the faces: per size and variant, per variant, and over the handwriting and
-# script faces alone.
 echo
-awk -F'\t' '
-  function add(key, f) {
-    n[key]++; lex[key] += $5; unt[key] += $6
-    if ($7 != "-") { tes[key] += $7; tn[key]++ }
-    if ($8 != "-") { lms[key] += $8; ln[key]++ }
-    if ($9 != "-") { tms[key] += $9; mn[key]++ }
-    if (!(key in seen)) { seen[key] = 1; order[++keys] = key }
-  }
-  { add("mean|" $3 "|" $4); add("mean|all|" $4)
-    if ($2 == "hand" || $2 == "script") add("hand+script|all|" $4) }
-  function avg(sum, count) { return count ? sprintf("%.2f", sum / count) : "-" }
-  function ms(sum, count) { return count ? sprintf("%.0f", sum / count) : "-" }
-  END {
-    for (pass = 1; pass <= 3; pass++) {
-      for (i = 1; i <= keys; i++) {
-        k = order[i]; split(k, part, "|")
-        if ((pass == 1) != (part[1] == "mean" && part[2] != "all")) continue
-        if ((pass == 2) != (part[1] == "mean" && part[2] == "all")) continue
-        printf "%-15s %-6s %4s  %-9s %8s %9s %10s %10s %10s\n", part[1], "", part[2], part[3], avg(lex[k], n[k]),
-          avg(unt[k], n[k]), avg(tes[k], tn[k]), ms(lms[k], ln[k]), ms(tms[k], mn[k])
-      }
-    }
-  }' "$results"
+means "$results"
+
+# Speed with a bank of every face: the 12-pt banks merged into one reads the faces'
+# straight 12-pt pages in one batch, one thread; ocrad reads the same pages as PBM.
+speed_pages=()
+speed_banks=()
+for name in "${speed_faces[@]}"; do
+  dir=$work/$name-12
+  [[ -f $dir/$name.OCR && -f $dir/page2-straight.pbm ]] || continue
+  speed_banks+=("$dir/$name.OCR")
+  speed_pages+=("$dir/page2-straight.png")
+done
+if ((${#speed_pages[@]})); then
+  "$cli" bank merge -o "$work/all-12.OCR" "${speed_banks[@]}"
+  patterns=$("$cli" bank info "$work/all-12.OCR" | head -1 | awk '{ print $(NF - 4) }')
+  batch_ms=$(timed "$work/all-12.lexavo" "$cli" read "${speed_pages[@]}" --bank "$work/all-12.OCR" --jobs 1)
+  ocrad_ms=-
+  if command -v ocrad >/dev/null; then
+    ocrad_ms=0
+    for page in "${speed_pages[@]}"; do
+      ocrad_ms=$((ocrad_ms + $(timed "${page%.png}.ocrad" ocrad "${page%.png}.pbm")))
+    done
+    ocrad_ms=$((ocrad_ms / ${#speed_pages[@]}))
+  fi
+  tess_ms=$(awk -F'\t' '$3 == 12 && $4 == "straight" && $9 != "-" { s += $9; n++ } END { print n ? int(s / n) : "-" }' \
+    "$results")
+  echo
+  echo "speed, 12 pt straight, ${#speed_pages[@]} pages, a bank of $patterns patterns (the faces' banks merged):"
+  echo "  lexavo-cli read, one batch, 1 thread  $((batch_ms / ${#speed_pages[@]})) ms/page"
+  echo "  ocrad, page by page                   $ocrad_ms ms/page"
+  echo "  tesseract, page by page (above)       $tess_ms ms/page"
+fi

@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "engine/plain_page_reading.h"
 #include "page_files.h"
 #include "page_image.h"
 
@@ -40,8 +39,9 @@ PagePlan PlanPages(const std::vector<std::string>& paths) {
 // Reads pages with one scanner, keeping the last file open for its next pages.
 class PageReader {
  public:
-  PageReader(PageScanner& scanner, const std::vector<std::string>& paths, const PagePlan& plan, bool keep_images)
-      : scanner_(scanner), paths_(paths), plan_(plan), keep_images_(keep_images) {}
+  PageReader(PageScanner& scanner, const std::vector<std::string>& paths, const PagePlan& plan,
+             const BatchReadingOptions& options)
+      : scanner_(scanner), paths_(paths), plan_(plan), options_(options) {}
 
   ReadPageResult Read(const PageOfFile& page) {
     if (plan_.open_errors[page.file]) std::rethrow_exception(plan_.open_errors[page.file]);
@@ -52,8 +52,8 @@ class PageReader {
     }
     ReadPageResult result;
     QImage image = file_->page(page.index);
-    result.reading = ReadPageBoxes(scanner_, ImagePage(image));
-    if (keep_images_) result.image = std::move(image);
+    result.reading = ReadPageWith(scanner_, ImagePage(image), options_.mode);
+    if (options_.keep_images) result.image = std::move(image);
     return result;
   }
 
@@ -61,7 +61,7 @@ class PageReader {
   PageScanner& scanner_;
   const std::vector<std::string>& paths_;
   const PagePlan& plan_;
-  bool keep_images_;
+  const BatchReadingOptions& options_;
   std::optional<PageFile> file_;
   std::size_t open_file_ = 0;
 };
@@ -161,7 +161,7 @@ void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, 
   const PagePlan plan = PlanPages(paths);
   HandOn hand_on(options, on_page, paths.size());
   if (options.threads <= 1 || plan.pages.size() <= 1) {
-    PageReader reader(scanner, paths, plan, options.keep_images);
+    PageReader reader(scanner, paths, plan, options);
     for (const PageOfFile& page : plan.pages) {
       PageResult result = ReadCatching(reader, page);
       hand_on(page, result);
@@ -175,7 +175,7 @@ void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, 
 
   Board board(plan.pages.size());
   auto work = [&](PageScanner* own) {
-    PageReader reader(*own, paths, plan, options.keep_images);
+    PageReader reader(*own, paths, plan, options);
     while (const auto page = board.Take()) board.Put(*page, ReadCatching(reader, plan.pages[*page]));
   };
   {

@@ -9,6 +9,7 @@
 
 #include "engine/page_reading.h"
 #include "engine/page_scanner.h"
+#include "page_reading.h"
 
 namespace lexavo::cli {
 
@@ -26,6 +27,7 @@ struct ReadPageResult {
 
 struct BatchReadingOptions {
   unsigned threads = 1;
+  ReadingMode mode = ReadingMode::kText;
   bool keep_images = false;
   // When set, a file that cannot be read, or one of its pages, is reported here and its
   // other pages are skipped while the others are read; without it the error is raised.

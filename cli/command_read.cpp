@@ -18,18 +18,20 @@ namespace lexavo::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lexavo-cli read PAGE... [--bank FILE]... [-o FILE] [--jobs N]\n"
+    "Usage: lexavo-cli read PAGE... [--bank FILE]... [--exact] [-o FILE] [--jobs N]\n"
     "       lexavo-cli read PAGE... --output-dir DIR [--format txt|rtf|pdf|hocr] [--force]\n"
-    "                               [--bank FILE]... [--jobs N]\n"
+    "                               [--bank FILE]... [--exact] [--jobs N]\n"
     "\n"
     "Reads each page file with the bank and prints its text in UTF-8, one line per text\n"
     "line of the page, pages one after the other. A page file is an image (BMP, PNG,\n"
     "PBM/PGM/PPM, JPEG, ...), every page of a TIFF, or every page of a PDF (drawn at 300\n"
-    "dpi). Words run together (the engine sees no spaces); a character the bank does not\n"
-    "know reads as \"~\".\n"
+    "dpi). Words are apart by single spaces; a character the bank does not know reads as\n"
+    "\"~\".\n"
     "\n"
     "  --bank FILE       a bank file (.OCR) to read with; give it again to add more banks.\n"
     "                    Without it, Default.OCR beside lexavo-cli is used.\n"
+    "  --exact           exact reading, as before text reading: every band of ink columns\n"
+    "                    is one glyph, and the words of a line run together with no spaces\n"
     "  -o FILE           write everything to FILE instead of standard output, by the\n"
     "                    name's extension: .pdf a searchable PDF (each page's image with\n"
     "                    its text laid invisibly over it), .hocr or .html hOCR (the text\n"
@@ -52,7 +54,8 @@ Arguments Parse(const std::vector<std::string>& words) {
                            {"--jobs", true},
                            {"--output-dir", true},
                            {"--format", true},
-                           {"--force"}});
+                           {"--force"},
+                           {"--exact"}});
 }
 
 // Output files are written through the text view's document.
@@ -66,12 +69,10 @@ bool NeedsFonts(const std::vector<std::string>& words) {
 }
 
 // Reads everything into standard output or the one output file.
-int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, unsigned jobs,
+int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, BatchReadingOptions options,
                 const std::optional<std::string>& output) {
   PageOutput out(output);
   Progress progress("read", pages.size());
-  BatchReadingOptions options;
-  options.threads = jobs;
   options.keep_images = out.needs_images();
   ReadPageFiles(scanner, pages, options, [&](const PageOfFile& page, ReadPageResult& result) {
     progress.Step(PageLabel(pages[page.file], page.index, page.count));
@@ -82,7 +83,7 @@ int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, uns
 }
 
 // One output per page file in `directory`; the failures named at the end.
-int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& pages, unsigned jobs,
+int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& pages, BatchReadingOptions options,
                       const std::filesystem::path& directory, OutputFormat format, bool force) {
   if (!std::filesystem::is_directory(directory)) {
     throw std::runtime_error("Cannot write into " + directory.string() + ": no such folder");
@@ -101,8 +102,6 @@ int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& page
   std::vector<bool> dropped(todo.size(), false);
   std::map<std::size_t, std::unique_ptr<PageOutput>> open;  // by file, while its pages come
   Progress progress("read", todo.size());
-  BatchReadingOptions options;
-  options.threads = jobs;
   options.keep_images = format == OutputFormat::kPdf;
   options.on_failure = [&](std::size_t file, const std::string& message) {
     open.erase(file);  // an unfinished output is dropped; the old file stays
@@ -146,14 +145,16 @@ int Run(const std::vector<std::string>& words) {
   }
   const OutputFormat format = ParseOutputFormat(args.Value("--format").value_or("txt"));
 
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  BatchReadingOptions options;
+  options.threads = std::max(1u, std::thread::hardware_concurrency());
   if (const auto value = args.Value("--jobs"))
-    jobs = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
+    options.threads = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
+  options.mode = args.Has("--exact") ? ReadingMode::kExact : ReadingMode::kText;
 
   PageScanner scanner;
   LoadReadingBanks(scanner, args.Values("--bank"));
-  if (directory) return ReadIntoDirectory(scanner, pages, jobs, *directory, format, args.Has("--force"));
-  return ReadIntoOne(scanner, pages, jobs, args.Value("-o"));
+  if (directory) return ReadIntoDirectory(scanner, pages, options, *directory, format, args.Has("--force"));
+  return ReadIntoOne(scanner, pages, options, args.Value("-o"));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "output_files.h"
 #include "page_files.h"
 #include "page_image.h"
-#include "engine/plain_page_reading.h"
 #include "page_output.h"
+#include "page_reading.h"
 #include "scan_command.h"
 
 namespace lexavo::cli {
@@ -81,7 +81,7 @@ int ScanAndRead(const ScanSource& source, const QString& device, const Arguments
   const ScanResult scanned = ScanPageForCommandLine(source, device);
   if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
   PageOutput out(args.Value("-o"));
-  out.add_page(ReadPageBoxes(scanner, ImagePage(scanned.page)), scanned.page, "scan");
+  out.add_page(ReadPageWith(scanner, ImagePage(scanned.page), ReadingMode::kText), scanned.page, "scan");
   out.finish();
   return 0;
 }
