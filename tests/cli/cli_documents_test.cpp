@@ -51,8 +51,9 @@ class CliDocumentsTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "cli_tests";
     static char* argv[] = {name, nullptr};
+    // Only while the documents are made: none is left for the program's exit to tear down.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (QGuiApplication::instance() == nullptr) application_ = std::make_unique<QGuiApplication>(argc, argv);
+    const QGuiApplication application(argc, argv);
     shared_ = std::make_unique<TempDir>();
     std::vector<QImage> pages;
     for (const char* seed : {"1", "2"}) {
@@ -74,21 +75,20 @@ class CliDocumentsTest : public ::testing::Test {
     return read.out;
   }
 
-  static std::unique_ptr<QGuiApplication> application_;
   static std::unique_ptr<TempDir> shared_;
   TempDir dir_;
 };
 
-std::unique_ptr<QGuiApplication> CliDocumentsTest::application_;
 std::unique_ptr<TempDir> CliDocumentsTest::shared_;
 
 TEST_F(CliDocumentsTest, EveryPageOfATiffAndAPdfIsReadAndLearnedInOrder) {
-  const std::string both = Read({"read", Path("sheet1.bmp")}) + Read({"read", Path("sheet2.bmp")});
+  // The exact pass: one glyph a band of ink, as the sheets are drawn for.
+  const std::string both = Read({"read", "--exact", Path("sheet1.bmp")}) + Read({"read", "--exact", Path("sheet2.bmp")});
   ASSERT_FALSE(both.empty());
   for (const char* document : {"pages.tif", "pages.pdf"}) {
     SCOPED_TRACE(document);
     for (const char* jobs : {"1", "2"}) {
-      const std::string read = Read({"read", "--jobs", jobs, Path(document)});
+      const std::string read = Read({"read", "--exact", "--jobs", jobs, Path(document)});
       // A TIFF holds the very pixels of the page files.
       if (std::string(document) == "pages.tif") {
         EXPECT_EQ(read, both);
@@ -101,9 +101,11 @@ TEST_F(CliDocumentsTest, EveryPageOfATiffAndAPdfIsReadAndLearnedInOrder) {
     for (int page = 0; page < 2; ++page)
       for (char c = 'A'; c <= 'Z'; ++c) truth += std::string(15, c) + "\n";
     WriteFile(dir_.Path("truth.txt"), truth);
-    const CliResult learned = RunCli({"learn", Path(document), "--truth", dir_.Path("truth.txt"), "--strict", "-o",
-                                      dir_.Path("bank.OCR")});
+    const CliResult learned =
+        RunCli({"learn", Path(document), "--truth", dir_.Path("truth.txt"), "-o", dir_.Path("bank.OCR")});
     EXPECT_EQ(learned.exit_code, 0) << learned.err;
+    EXPECT_NE(learned.err.find(Path(document) + " page 2: learned"), std::string::npos) << learned.err;
+    EXPECT_EQ(learned.err.find("not used"), std::string::npos) << learned.err;
   }
 }
 
