@@ -126,6 +126,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.show_layout_check, &QCheckBox::toggled, &MainWindow::show_layout);
   bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
   bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
+  bind(ui_.learn_from_text_button, &QToolButton::clicked, &MainWindow::learn_from_text);
   bind(ui_.break_learning_button, &QToolButton::clicked, &MainWindow::break_learning);
   bind(ui_.tolerance_slider, &QSlider::valueChanged, &MainWindow::show_tolerance);
   bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);

@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow {
   // Draws the layout of the page over the page view while "Show layout" is ticked.
   void show_layout();
   void learn_page();
+  void learn_from_text();
   void skip_char();
   void break_learning();
   void select_grid_cell(int column, int row);

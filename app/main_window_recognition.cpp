@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidgetItem>
 #include <QTextEdit>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "char_grid.h"
+#include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
 #include "file_filters.h"
 #include "image_box.h"
@@ -47,8 +49,32 @@ void MainWindow::recognize_page() {
   scan_delay_ = ui_.scan_speed_slider->value();
   TextEditLines lines(ui_.text_edit);
   const lexavo::ImagePage page(ui_.page_image->Picture());
-  scanner_->ReadPage(&page, 0, preview, &lines);
+  if (ui_.exact_reading_check->isChecked()) {
+    scanner_->ReadPage(&page, 0, preview, &lines);
+  } else {
+    lines.Clear();
+    for (const std::string& line : scanner_->read_text(&page).Lines()) lines.Append(line);
+  }
   show_layout();
+}
+
+void MainWindow::learn_from_text() {
+  if (scanner_->Busy()) return;
+  const BusyCursor busy;
+  // The text view holds the page's transcription, line for line, as the user corrected it.
+  std::vector<std::string> texts;
+  for (const QString& line : ui_.text_edit->toPlainText().split(u'\n')) {
+    std::string text;
+    // A character the bank cannot hold stands for no glyph: as a space, it is passed over.
+    for (const uint code_point : line.toUcs4()) text.push_back(static_cast<char>(Char1252Of(code_point).value_or(' ')));
+    texts.push_back(std::move(text));
+  }
+  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const TranscriptReport report = scanner_->learn_text(&page, texts, ui_.learn_slow_check->isChecked(),
+                                                       ui_.tolerance_slider->value());
+  ui_.status_bar->showMessage(QStringLiteral("Learned %1 glyphs, left out %2 characters")
+                                  .arg(report.learned)
+                                  .arg(report.left_out));
 }
 
 void MainWindow::show_layout() {
@@ -78,7 +104,8 @@ void MainWindow::show_char_read(Char1252 ch) {
 std::vector<QWidget*> MainWindow::pass_locked_controls() const {
   return {ui_.rapid_ocr_button, ui_.acquire_page_button,   ui_.source_button,    ui_.load_page_button,
           ui_.load_bank_button, ui_.clear_bank_button,     ui_.save_bank_button, ui_.begin_learning_button,
-          ui_.recognize_button, ui_.learn_formatted_check, ui_.learn_slow_check, ui_.tolerance_slider};
+          ui_.recognize_button, ui_.learn_formatted_check, ui_.learn_slow_check, ui_.tolerance_slider,
+          ui_.learn_from_text_button};
 }
 
 void MainWindow::learn_page() {
