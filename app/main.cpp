@@ -1,4 +1,5 @@
-// Lexavo: starts the toolkit, shows the one window and runs until it is closed.
+// Lexavo: starts the toolkit, shows the one window (with the page file given, if any) and
+// runs until it is closed.
 #include <QApplication>
 
 #include "main_window.h"
@@ -10,5 +11,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Lexavo"));
   lexavo::MainWindow main_window;
   main_window.show();
+  // "lexavo FILE", as the desktop entry opens a page file.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) main_window.open_page_file(arguments.at(1));
   return QApplication::exec();
 }

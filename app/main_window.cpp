@@ -27,6 +27,7 @@
 #include "design_fonts.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
+#include "shipped_files.h"
 #include "source_listing.h"
 
 namespace lexavo {
@@ -101,7 +102,7 @@ void MainWindow::fill_char_grid() {
 }
 
 void MainWindow::load_default_bank() {
-  const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
+  const QString bank = ShippedFile(program_folder_, QStringLiteral("Default.OCR"));
   if (QFileInfo(bank).isFile()) scanner_->LoadBank(QFile::encodeName(bank).toStdString());
 }
 

@@ -1,6 +1,7 @@
 // The one window of Lexavo: the page, the recognised text and the bank's training.
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "control_lock.h"
 #include "main_window_controls.h"
+#include "engine/page_reading.h"
 #include "page_scanner.h"
 #include "scan_source.h"
 
@@ -36,6 +38,9 @@ class MainWindow : public QMainWindow {
   const PageScanner& scanner() const { return *scanner_; }
   // True while a learning pass waits for the user's answer about a glyph.
   bool waiting_for_answer() const { return waiting_for_char_; }
+  // A page file named on the command line (the desktop's "Open With"), loaded as Load Page
+  // loads it; a file that cannot be read is reported as Load Page reports it.
+  void open_page_file(const QString& file_name);
 
   // The scanner the window scans from; the chosen source is kept here while the program runs.
   ScanSource& sources() { return scan_source_; }
@@ -181,6 +186,9 @@ class MainWindow : public QMainWindow {
   QEventLoop* answer_loop_ = nullptr;
   // The slow motion of the recognition pass, in milliseconds per character.
   int scan_delay_ = 0;
+  // The last page Recognize read and what it read there, for Save As a searchable PDF.
+  QImage read_page_;
+  PageReading page_reading_;
   ControlLock pass_lock_;
 
   ScanSource scan_source_;

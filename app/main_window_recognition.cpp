@@ -18,6 +18,7 @@
 #include "char_grid.h"
 #include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
+#include "engine/plain_page_reading.h"
 #include "file_filters.h"
 #include "image_box.h"
 #include "main_window.h"
@@ -48,13 +49,16 @@ void MainWindow::recognize_page() {
   ui_.text_edit->clear();
   scan_delay_ = ui_.scan_speed_slider->value();
   TextEditLines lines(ui_.text_edit);
-  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const QImage picture = ui_.page_image->Picture();
+  const lexavo::ImagePage page(picture);
   if (ui_.exact_reading_check->isChecked()) {
-    scanner_->ReadPage(&page, 0, preview, &lines);
+    page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
   } else {
+    page_reading_ = scanner_->read_text(&page);
     lines.Clear();
-    for (const std::string& line : scanner_->read_text(&page).Lines()) lines.Append(line);
+    for (const std::string& line : page_reading_.Lines()) lines.Append(line);
   }
+  read_page_ = picture;
   show_layout();
 }
 

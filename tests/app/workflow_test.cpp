@@ -7,11 +7,13 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QProcess>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "file_filters.h"
 #include "image_box.h"
 #include "page_image.h"
 #include "qt_platform.h"
@@ -126,6 +128,30 @@ class WorkflowTest : public QObject {
     ui.recognize_button->click();
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
     QVERIFY(f.errors.isEmpty());
+  }
+
+  void SaveAsOffersASearchablePdfOnceAPageIsRead() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString pdf = f.folder.filePath(QStringLiteral("page.pdf"));
+    f.chosen_files = {f.folder.filePath(QStringLiteral("before.txt"))};
+    ui.save_text_button->click();
+    QCOMPARE(f.dialogs.back().filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
+
+    LearnFormatted(f.window, {"AAAA", "BBBB", "CCCC"});
+    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.recognize_button->click();
+    f.chosen_files = {pdf};
+    ui.save_text_button->click();
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.dialogs.back().filters, lexavo::NameFiltersOf(lexavo::kTextOrPdfFilter));
+    QVERIFY(f.dialogs.back().filters.contains(QStringLiteral("PDF (searchable) (*.PDF *.pdf)")));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), QStringLiteral("ABC CAB"));
   }
 
   void ShowLayoutDrawsTheBlocksOverThePageAfterRecognize() {
