@@ -1,5 +1,6 @@
 // Lexavo: starts the toolkit, shows the one window and runs until it is closed.
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "main_window.h"
 
@@ -8,6 +9,13 @@ int main(int argc, char* argv[]) {
   // The application title (message boxes use it). No display name: Qt would append it to
   // the window's own caption.
   QApplication::setApplicationName(QStringLiteral("Lexavo"));
+  QApplication::setApplicationVersion(QStringLiteral(LEXAVO_VERSION));
+  QCommandLineParser arguments;
+  arguments.setApplicationDescription(QStringLiteral("Reads printed pages into text."));
+  arguments.addHelpOption();
+  arguments.addVersionOption();
+  arguments.process(application);
+
   lexavo::MainWindow main_window;
   main_window.show();
   return QApplication::exec();

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -30,6 +31,21 @@ QFont TargetFont(const QTextEdit& edit) {
   const QFont default_font = edit.document()->defaultFont();
   if (TargetIsDefault(edit)) return default_font;
   return edit.currentCharFormat().font().resolve(default_font);
+}
+
+// The target's text colour: its own, else the editor's.
+QColor TargetColour(const QTextEdit& edit) {
+  const QTextCharFormat format = edit.currentCharFormat();
+  if (format.hasProperty(QTextFormat::ForegroundBrush)) return format.foreground().color();
+  return edit.palette().color(QPalette::Text);
+}
+
+// The entry of the colour box that holds `colour`, or -1.
+int IndexOfColour(const QComboBox& box, const QColor& colour) {
+  for (int i = 0; i < box.count(); ++i) {
+    if (box.itemData(i).value<QColor>().rgba() == colour.rgba()) return i;
+  }
+  return -1;
 }
 
 // `font` with the font attributes that `change` sets. Every attribute set in either stays
@@ -182,14 +198,17 @@ void MainWindow::toggle_bullets() {
 
 void MainWindow::show_format_at_caret() {
   // Setting the controls here must not run their handlers, which would format the text.
-  const QSignalBlocker font_box(ui_.font_box), size_box(ui_.size_box), bold(ui_.bold_button), italic(ui_.italic_button),
-      underline(ui_.underline_button), left(ui_.align_left_button), centre(ui_.align_centre_button),
-      right(ui_.align_right_button);
+  const QSignalBlocker font_box(ui_.font_box), colour_box(ui_.colour_box), size_box(ui_.size_box),
+      bold(ui_.bold_button), italic(ui_.italic_button), underline(ui_.underline_button), left(ui_.align_left_button),
+      centre(ui_.align_centre_button), right(ui_.align_right_button), bullets(ui_.bullets_button);
 
   const QFont font = TargetFont(*ui_.text_edit);
-  // Only an installed font is in the box: any other leaves it empty.
-  ui_.font_box->setCurrentIndex(ui_.font_box->findText(font.family(), Qt::MatchFixedString));
-  // So does a size that is not one of the listed ones (13, or 12.5 points).
+  // A font that is not installed is not in the list: the box shows its name all the same.
+  const int family = ui_.font_box->findText(font.family(), Qt::MatchFixedString);
+  ui_.font_box->setCurrentIndex(family);
+  if (family < 0) ui_.font_box->setEditText(font.family());
+  // A colour or size that is not one of the listed ones (13, or 12.5 points) leaves its box empty.
+  ui_.colour_box->setCurrentIndex(IndexOfColour(*ui_.colour_box, TargetColour(*ui_.text_edit)));
   ui_.size_box->setCurrentIndex(ui_.size_box->findText(QString::number(PointSizeOf(font)), Qt::MatchExactly));
   ui_.bold_button->setChecked(font.bold());
   ui_.italic_button->setChecked(font.italic());
@@ -202,23 +221,42 @@ void MainWindow::show_format_at_caret() {
   for (QToolButton* button : {ui_.align_left_button, ui_.align_centre_button, ui_.align_right_button})
     button->setChecked(button == down);
   alignment_group_->setExclusive(true);
+  ui_.bullets_button->setChecked(ui_.text_edit->textCursor().currentList() != nullptr);
 }
 
 void MainWindow::open_text() {
-  const QString file_name = choose_file(*ui_.open_dialog, kTextFilter);
+  if (!text_may_be_replaced()) return;
+  const QString file_name = choose_file(FileKind::text, *ui_.open_dialog, kTextFilter);
   if (file_name.isEmpty()) return;
   // Reading raises before the view changes, so a bad file keeps the view's content.
   OpenTextFile(file_name, *ui_.text_edit->document());
+  ui_.text_edit->document()->setModified(false);
+  text_file_name_ = file_name;
   ui_.text_edit->moveCursor(QTextCursor::Start);
   show_format_at_caret();
 }
 
 void MainWindow::save_text() {
-  const QString file_name = choose_file(*ui_.save_dialog, kTextFilter, kTextExtension);
+  if (text_file_name_.isEmpty()) {
+    save_text_as();
+  } else {
+    write_text(text_file_name_);
+  }
+}
+
+void MainWindow::save_text_as() {
+  const QString file_name = choose_file(FileKind::text, *ui_.save_dialog, kTextFilter, kTextExtension);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every
   // dialog does; the format follows the extension (TXT plain text, else rich text).
-  SaveTextFile(*ui_.text_edit->document(), WithDefaultExtension(file_name, kTextExtension));
+  write_text(WithDefaultExtension(file_name, kTextExtension));
+}
+
+void MainWindow::write_text(const QString& file_name) {
+  SaveTextFile(*ui_.text_edit->document(), file_name);
+  ui_.text_edit->document()->setModified(false);
+  text_file_name_ = file_name;
+  report(tr("Saved the text to %1").arg(QFileInfo(file_name).fileName()));
 }
 
 }  // namespace lexavo

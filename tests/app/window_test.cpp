@@ -21,18 +21,11 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::LetterPage;
 using lexavo::testing::WindowFixture;
 
 namespace {
-
-// Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
-void LearnFormatted(MainWindow& window, const QStringList& lines) {
-  window.controls().page_image->SetPicture(LetterPage(lines));
-  window.controls().learn_formatted_check->setChecked(true);
-  window.controls().begin_learning_button->click();
-  window.controls().learn_formatted_check->setChecked(false);
-}
 
 // Writes a bank of the letters of `lines`, learned formatted, to `file_name`; returns the
 // number of its patterns.
@@ -332,6 +325,8 @@ class WindowTest : public QObject {
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
+    f.answers = {QMessageBox::Yes};
+
     ui.clear_bank_button->click();
     QCOMPARE(f.window.scanner().Bank.Count(), 0);
     f.chosen_files = {bank};
@@ -358,6 +353,8 @@ class WindowTest : public QObject {
     QCOMPARE(f.dialogs.back().default_suffix, QStringLiteral("OCR"));
     QCOMPARE(f.dialogs.back().filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
+    f.answers = {QMessageBox::Yes};
+
     ui.clear_bank_button->click();
     f.chosen_files = {bank};
     ui.load_bank_button->click();
@@ -383,6 +380,7 @@ class WindowTest : public QObject {
     QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
     QCOMPARE(f.window.scanner().Bank.Count(), patterns);
     // The window goes on working after the error.
+    f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
     QCOMPARE(f.window.scanner().Bank.Count(), 0);
   }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
 using lexavo::testing::AnswerScript;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::LetterPage;
 using lexavo::testing::WindowFixture;
 
@@ -46,14 +48,6 @@ bool HasInk(const lexavo::PaintBox& box) {
     }
   }
   return false;
-}
-
-void LearnFormatted(MainWindow& w, const QStringList& lines) {
-  const lexavo::MainWindowControls& ui = w.controls();
-  ui.page_image->SetPicture(LetterPage(lines));
-  ui.learn_formatted_check->setChecked(true);
-  ui.begin_learning_button->click();
-  ui.learn_formatted_check->setChecked(false);
 }
 
 // What the window looks like while a learning pass runs.
@@ -124,14 +118,16 @@ class WorkflowTest : public QObject {
     QVERIFY(f.errors.isEmpty());
   }
 
-  void RecognizeWithAnEmptyBankReadsNoMatch() {
+  void RecognizeWithAnEmptyBankSaysSo() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(LetterPage({"AB", "<b>"}));
+    ui.text_edit->setPlainText(QStringLiteral("what was there"));
+    ui.page_image->SetPicture(LetterPage({"AB"}));
     ui.recognize_button->click();
-    // The text is taken literally, never as markup.
-    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"~~", "~~~"}));
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("what was there"));
+    QVERIFY(ui.status_bar->currentMessage().startsWith(QStringLiteral("The bank is empty")));
     QVERIFY(!HasInk(*ui.glyph_box));
+    QVERIFY(f.questions.isEmpty());
   }
 
   void RecognizesTheBuiltInSheet() {
