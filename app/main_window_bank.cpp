@@ -43,9 +43,8 @@ void MainWindow::save_bank() {
 }
 
 void MainWindow::clear_bank() {
-  if (scanner_->Bank.Count() > 0 &&
-      ask(tr("Remove all %1 patterns from the bank?").arg(scanner_->Bank.Count()),
-          QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
+  if (scanner_->Bank.Count() > 0 && ask(tr("Remove all %1 patterns from the bank?").arg(scanner_->Bank.Count()),
+                                        QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
   }
   scanner_->ClearBank();

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "main_window.h"
 #include "qt_platform.h"
@@ -36,10 +37,13 @@ void MainWindow::create_pass_progress() {
 }
 
 std::vector<QWidget*> MainWindow::pass_locked_controls() const {
-  return {ui_.rapid_ocr_button,      ui_.acquire_page_button, ui_.source_button,      ui_.load_page_button,
-          ui_.load_bank_button,      ui_.clear_bank_button,   ui_.save_bank_button,   ui_.begin_learning_button,
-          ui_.recognize_button,      ui_.learn_formatted_check, ui_.learn_slow_check, ui_.tolerance_slider,
-          ui_.open_text_button,      ui_.text_edit};
+  return {ui_.rapid_ocr_button, ui_.acquire_page_button,
+          ui_.source_button,    ui_.load_page_button,
+          ui_.load_bank_button, ui_.clear_bank_button,
+          ui_.save_bank_button, ui_.begin_learning_button,
+          ui_.recognize_button, ui_.learn_formatted_check,
+          ui_.learn_slow_check, ui_.tolerance_slider,
+          ui_.open_text_button, ui_.text_edit};
 }
 
 void MainWindow::begin_pass() {
@@ -64,7 +68,8 @@ void MainWindow::pass_progressed() {
   const int lines = scanner_->line_count();
   if (lines > 0) {
     ui_.pass_progress->setRange(0, lines);
-    ui_.pass_progress->setValue(scanner_->lines_done());
+    // The line being worked on.
+    ui_.pass_progress->setValue(std::min(scanner_->lines_done() + 1, lines));
   }
   if (events_clock_.elapsed() >= kEventsEveryMs) {
     ProcessPendingMessages();

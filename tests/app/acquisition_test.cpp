@@ -43,8 +43,8 @@ const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-d
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
   const QImage& page = ui.page_image->Picture();
-  const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(),
-                                           ui.page_scroll->height());
+  const auto b =
+      lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height());
   return {b->Left, b->Top, b->Width, b->Height};
 }
 
@@ -73,9 +73,8 @@ struct WindowState {
 void VerifyCommandsFree(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
   QVERIFY(!w.scan_running());
-  for (const QToolButton* button :
-       {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button,
-        ui.load_page_button, ui.recognize_button, ui.begin_learning_button}) {
+  for (const QToolButton* button : {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button, ui.load_page_button,
+                                    ui.recognize_button, ui.begin_learning_button}) {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
   }
   QVERIFY(ui.scan_progress->isHidden());

@@ -2,11 +2,11 @@
 // answered by the test, pages drawn on the spot, and scripted answers for learning.
 #pragma once
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
-#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QObject>
@@ -74,7 +74,8 @@ struct WindowFixture {
     window.run_file_dialog = [this](QFileDialog& dialog) {
       const QString offered = dialog.selectedFiles().value(0);
       dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix(), dialog.windowTitle(),
-                         dialog.directory().absolutePath(), offered.isEmpty() ? QString() : QFileInfo(offered).fileName()});
+                         dialog.directory().absolutePath(),
+                         offered.isEmpty() ? QString() : QFileInfo(offered).fileName()});
       if (chosen_files.empty()) return QString();
       const QString name = chosen_files.front();
       chosen_files.erase(chosen_files.begin());
