@@ -14,8 +14,8 @@
 namespace lexavo::cli {
 namespace {
 
-std::vector<std::string> ReadPageFile(PageScanner& scanner, const std::string& path) {
-  return ReadPageLines(scanner, LoadPage(path));
+std::vector<std::string> ReadPageFile(PageScanner& scanner, const std::string& path, ReadingMode mode) {
+  return ReadPageLines(scanner, LoadPage(path), mode);
 }
 
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.
@@ -69,10 +69,10 @@ class Board {
 
 }  // namespace
 
-void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
+void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads, ReadingMode mode,
                    const std::function<void(std::size_t page, const std::vector<std::string>& lines)>& on_page) {
   if (threads <= 1 || paths.size() <= 1) {
-    for (std::size_t page = 0; page < paths.size(); ++page) on_page(page, ReadPageFile(scanner, paths[page]));
+    for (std::size_t page = 0; page < paths.size(); ++page) on_page(page, ReadPageFile(scanner, paths[page], mode));
     return;
   }
 
@@ -81,11 +81,11 @@ void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, 
   for (std::size_t i = 1; i < workers; ++i) clones.push_back(CloneScanner(scanner));
 
   Board board(paths.size());
-  auto work = [&board, &paths](PageScanner* own) {
+  auto work = [&board, &paths, mode](PageScanner* own) {
     while (const auto page = board.Take()) {
       PageResult result;
       try {
-        result.lines = ReadPageFile(*own, paths[*page]);
+        result.lines = ReadPageFile(*own, paths[*page], mode);
       } catch (...) {
         result.error = std::current_exception();
       }

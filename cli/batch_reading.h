@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page_scanner.h"
+#include "page_text.h"
 
 namespace lexavo::cli {
 
@@ -16,7 +17,7 @@ namespace lexavo::cli {
 // all before it are read. A page that cannot be read raises its error on the calling
 // thread after the pages before it were handed on; no later page is handed on then.
 // With one thread or one page, everything runs on the calling thread with `scanner`.
-void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads,
+void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, unsigned threads, ReadingMode mode,
                    const std::function<void(std::size_t page, const std::vector<std::string>& lines)>& on_page);
 
 }  // namespace lexavo::cli

@@ -1,5 +1,7 @@
 // lexavo-cli learn: trains a bank from page images and saves it.
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "arguments.h"
@@ -27,10 +29,12 @@ constexpr const char* kUsage =
     "  --formatted       the pages are sample sheets: the glyphs of the first text line\n"
     "                    are \"A\", of the second \"B\", and so on\n"
     "  --truth TEXTFILE  the true text of the pages, one line per text line, the pages'\n"
-    "                    lines one after the other (UTF-8, or else Windows-1252); spaces\n"
-    "                    are ignored. A text line\n"
-    "                    whose glyph count differs from its truth line is skipped with a\n"
-    "                    warning\n"
+    "                    lines one after the other (UTF-8, or else Windows-1252). Each\n"
+    "                    line's glyphs are aligned with its characters (spaces ignored;\n"
+    "                    a glyph may be two or more touching letters, two glyphs one\n"
+    "                    broken letter) and every glyph placed with confidence is\n"
+    "                    learned; each page tells how many were learned and left out. A\n"
+    "                    text line nothing of which can be placed is skipped with a warning\n"
     "  --strict          with --truth: such a line is an error and nothing is saved\n"
     "  --slow            slow blending: a pattern moves less towards each new sample\n"
     "  --tolerance N     the largest distance, 0 to 100, at which a glyph is blended into\n"
@@ -42,46 +46,41 @@ constexpr const char* kUsage =
 
 constexpr std::int32_t kDefaultTolerance = 90;
 
-// How many valid glyphs each text line of the page holds: a recognition pass yields one
-// string per text line with one character per glyph.
-std::vector<std::size_t> GlyphsPerLine(PageScanner& scanner, const ImagePage& page) {
-  StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
-  std::vector<std::size_t> counts;
-  for (const std::string& line : lines.lines) counts.push_back(line.size());
-  return counts;
+// Names a page line nothing of which could be placed, and the truth line it was paired with.
+std::string Unplaced(const std::string& page_path, const TruthText& truth,
+                     const std::pair<std::int32_t, std::int32_t>& unplaced) {
+  const auto [page_line, truth_line] = unplaced;
+  std::string message = page_path + ": text line " + std::to_string(page_line) + ": ";
+  if (truth_line == 0) return message + "no line of " + truth.Path() + " fits it";
+  return message + "nothing in it fits " + truth.Path() + " line " +
+         std::to_string(truth.LineNumber(static_cast<std::size_t>(truth_line - 1)));
 }
 
-std::string Describe(const std::string& page, const TruthText& truth, const TruthText::Mismatch& mismatch) {
-  std::string text = page + ": text line " + std::to_string(mismatch.page_line) + " has " +
-                     std::to_string(mismatch.glyphs) + " glyphs, but ";
-  if (mismatch.characters) {
-    return text + truth.Path() + " line " + std::to_string(mismatch.truth_line) + " has " +
-           std::to_string(*mismatch.characters) + " characters (spaces not counted)";
-  }
-  return text + truth.Path() + " has no line " + std::to_string(mismatch.truth_line);
+[[noreturn]] void ThrowUnplaced(const std::string& page_path, const TruthText& truth,
+                                const std::pair<std::int32_t, std::int32_t>& unplaced) {
+  throw std::runtime_error(Unplaced(page_path, truth, unplaced) + "; nothing saved");
 }
 
-// Learns the page under the truth's characters, skipping the lines that do not match.
+// Learns the page from the truth's lines from where it stands, and takes the lines the page
+// used. Says per page what was learned and which lines nothing could be placed of.
 void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::string& page_path, TruthText& truth,
                     bool strict, bool slow, std::int32_t tolerance) {
-  std::vector<TruthText::Mismatch> mismatches;
-  const auto answers = truth.AnswersFor(GlyphsPerLine(scanner, page), mismatches);
-  for (const auto& mismatch : mismatches) {
-    if (strict) throw std::runtime_error(Describe(page_path, truth, mismatch) + "; nothing saved");
-    Warn(Describe(page_path, truth, mismatch) + "; line not learned");
+  const std::vector<std::string> remaining = truth.Remaining();
+  if (strict) {
+    // A page --strict refuses must leave the bank as it was: it is tried on a copy first.
+    PageScanner trial;
+    for (std::int32_t i = 0; i < scanner.Bank.Count(); ++i)
+      trial.Bank.Add(std::make_unique<Pattern>(scanner.Bank.pattern(i)));
+    const TranscriptReport tried = trial.learn_text(&page, remaining, slow, tolerance);
+    if (!tried.unplaced.empty()) ThrowUnplaced(page_path, truth, tried.unplaced.front());
   }
+  const TranscriptReport report = scanner.learn_text(&page, remaining, slow, tolerance);
 
-  std::size_t next = 0;
-  scanner.OnLearnChar = [&](PageScanner&, Char1252& ch, bool& skip, bool&) {
-    const bool known = next < answers.size() && answers[next].has_value();
-    if (known) ch = *answers[next];
-    skip = !known;
-    ++next;
-  };
-  // Formatted, so that the bank is not asked to recognise: every answer comes from the truth.
-  scanner.LearnPage(&page, 0, true, slow, tolerance, nullptr, nullptr);
-  scanner.OnLearnChar = nullptr;
+  for (const auto& unplaced : report.unplaced) Warn(Unplaced(page_path, truth, unplaced) + "; line not learned");
+  if (report.learned == 0) Warn(page_path + ": nothing learned: " + truth.Path() + " does not fit the page");
+  std::cerr << "lexavo-cli: " << page_path << ": learned " << report.learned << " glyphs, left out "
+            << report.left_out << " characters\n";
+  truth.Take(static_cast<std::size_t>(report.text_lines_used));
 }
 
 int Run(const std::vector<std::string>& words) {

@@ -13,15 +13,16 @@ namespace lexavo::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lexavo-cli read PAGE... [--bank FILE]... [-o FILE] [--jobs N]\n"
+    "Usage: lexavo-cli read PAGE... [--bank FILE]... [--exact] [-o FILE] [--jobs N]\n"
     "\n"
     "Reads each page image (BMP, PNG, PBM/PGM/PPM, JPEG, ...) with the bank and prints its\n"
-    "text in UTF-8, one line per text line of the page, pages one after the other. Words\n"
-    "run together (the engine sees no spaces); a character the bank does not know reads\n"
-    "as \"~\".\n"
+    "text in UTF-8, one line per text line of the page, pages one after the other, words\n"
+    "apart by single spaces. A character the bank does not know reads as \"~\".\n"
     "\n"
     "  --bank FILE   a bank file (.OCR) to read with; give it again to add more banks.\n"
     "                Without it, Default.OCR beside lexavo-cli is used.\n"
+    "  --exact       exact reading, as before text reading: every band of ink columns is one\n"
+    "                glyph, and the words of a line run together with no spaces\n"
     "  -o FILE       write the text to FILE instead of standard output, as the window's\n"
     "                Save As does: UTF-8 text for a name ending in .txt, rich text (RTF)\n"
     "                for any other; the file is replaced whole, or not at all when\n"
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "  --help        show this help\n";
 
 Arguments Parse(const std::vector<std::string>& words) {
-  return Arguments(words, {{"--bank", true, true}, {"-o", true}, {"--jobs", true}});
+  return Arguments(words, {{"--bank", true, true}, {"-o", true}, {"--jobs", true}, {"--exact"}});
 }
 
 // The output file is written through the text view's document.
@@ -57,7 +58,8 @@ int Run(const std::vector<std::string>& words) {
 
   PageTextOutput text(args.Value("-o"));
   Progress progress("read", pages.size());
-  ReadPageFiles(scanner, pages, jobs, [&](std::size_t page, const std::vector<std::string>& lines) {
+  const ReadingMode mode = args.Has("--exact") ? ReadingMode::kExact : ReadingMode::kText;
+  ReadPageFiles(scanner, pages, jobs, mode, [&](std::size_t page, const std::vector<std::string>& lines) {
     progress.Step(pages[page]);
     text.AddPage(lines);
   });

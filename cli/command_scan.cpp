@@ -79,7 +79,7 @@ int ScanAndRead(const ScanSource& source, const QString& device, const Arguments
   const ScanResult scanned = ScanPageForCommandLine(source, device);
   if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
   PageTextOutput text(args.Value("-o"));
-  text.AddPage(ReadPageLines(scanner, ImagePage(scanned.page)));
+  text.AddPage(ReadPageLines(scanner, ImagePage(scanned.page), ReadingMode::kText));
   text.Finish();
   return 0;
 }

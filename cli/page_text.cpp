@@ -7,7 +7,8 @@
 
 namespace lexavo::cli {
 
-std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page) {
+std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page, ReadingMode mode) {
+  if (mode == ReadingMode::kText) return scanner.read_text(&page).Lines();
   StringListSink lines;
   scanner.ReadPage(&page, 0, nullptr, &lines);
   return std::move(lines.lines);

@@ -10,8 +10,11 @@
 
 namespace lexavo::cli {
 
+// Text reading (word spaces, cuts and joins, case by place) or the design's exact pass.
+enum class ReadingMode { kText, kExact };
+
 // The page's text lines (Windows-1252), read with the scanner's bank.
-std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page);
+std::vector<std::string> ReadPageLines(PageScanner& scanner, const PageSource& page, ReadingMode mode);
 
 // Where the text goes: to standard output as UTF-8, page by page as soon as each is read;
 // or, with an output file, saved whole at the end as the window's Save As does (plain

@@ -10,28 +10,18 @@
 
 namespace lexavo::cli {
 
-// The lines of a truth file, in engine characters with spaces and tabs removed (the page
-// walk sees no spaces), consumed in order by the text lines of the pages.
+// The lines of a truth file in engine characters, consumed in order by the pages.
 class TruthText {
  public:
   // Reads the file (UTF-8, or else Windows-1252); raises std::runtime_error naming it and
   // the fault.
   explicit TruthText(const std::string& path);
 
-  // A text line of a page whose glyph count differs from its truth line.
-  struct Mismatch {
-    std::size_t page_line;  // 1-based
-    std::size_t glyphs;
-    std::size_t truth_line;                 // 1-based; past the file's end when the file has no more lines
-    std::optional<std::size_t> characters;  // absent when the file has no more lines
-  };
-
-  // The answer for each glyph of a page in walk order (std::nullopt: skip the glyph), given
-  // the glyph count of each of its text lines: each text line takes the next truth line. A
-  // line whose glyph count differs from its truth line is skipped whole and reported in
-  // `mismatches`.
-  std::vector<std::optional<Char1252>> AnswersFor(const std::vector<std::size_t>& glyphs_per_line,
-                                                  std::vector<Mismatch>& mismatches);
+  // The lines not yet taken by a page, and taking the first `count` of them.
+  std::vector<std::string> Remaining() const;
+  void Take(std::size_t count);
+  // The 1-based line number of the `index`-th remaining line.
+  std::size_t LineNumber(std::size_t index) const { return next_line_ + index + 1; }
 
   const std::string& Path() const { return path_; }
   std::size_t LineCount() const { return lines_.size(); }

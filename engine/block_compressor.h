@@ -6,7 +6,7 @@
 // Byte layout of a bank file (.OCR), outermost first. There is no header, magic number,
 // version, checksum or end marker: the file is frames up to its last byte.
 //
-//   Frame (CompressStream / DecompressStream)
+//   Frame
 //   | bytes | field                                                                      |
 //   |-------|----------------------------------------------------------------------------|
 //   | 2     | L, the block's length, LITTLE-endian; the decoder refuses L > 8193         |
@@ -14,7 +14,7 @@
 //   An empty input is no frame at all. A last frame cut short is read as far as it goes;
 //   a lone length byte at the end is malformed.
 //
-//   Block (CompressBlock / DecompressBlock)
+//   Block
 //   | bytes | field                                                                      |
 //   |-------|----------------------------------------------------------------------------|
 //   | 1     | flag: 0x80 stored, 0x40 compressed (the decoder: any flag but 0x80)        |

@@ -31,4 +31,17 @@ std::int32_t typical_letter_height(const InkComponents& ink, const InkRoles& rol
   return *middle;
 }
 
+std::int32_t typical_stroke_width(const InkComponents& ink, const InkRoles& roles, std::int32_t letter_height) {
+  std::vector<std::int32_t> widths;
+  for (std::size_t i = 0; i < ink.components.size(); ++i) {
+    const Rect& box = ink.components[i].box;
+    if (roles[i] != InkRole::text || 2 * box.Height() < letter_height || box.Height() > 2 * letter_height) continue;
+    ink.ForEachRun(static_cast<std::int32_t>(i), [&](const InkRun& run) { widths.push_back(run.right - run.left); });
+  }
+  if (widths.empty()) return 0;
+  const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+  std::nth_element(widths.begin(), middle, widths.end());
+  return *middle;
+}
+
 }  // namespace lexavo

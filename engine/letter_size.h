@@ -15,4 +15,8 @@ namespace lexavo {
 std::int32_t typical_letter_height(const InkComponents& ink, const InkRoles& roles, std::int32_t page_width,
                                    std::int32_t page_height);
 
+// The median width of the horizontal ink runs of letter-sized text components: about the
+// width of the page's strokes. 0 when there are none.
+std::int32_t typical_stroke_width(const InkComponents& ink, const InkRoles& roles, std::int32_t letter_height);
+
 }  // namespace lexavo

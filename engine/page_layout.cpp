@@ -38,7 +38,8 @@ PageLayout analyse_layout(const GreyRaster& page) {
   const std::int32_t first_measure = typical_letter_height(ink, roles, width, height);
   layout.left_out = find_left_out_regions(ink, width, height, first_measure, roles);
   layout.letter_height = typical_letter_height(ink, roles, width, height);
-  layout.specks_removed = mark_specks(ink, layout.letter_height, roles);
+  const std::int32_t stroke_width = typical_stroke_width(ink, roles, layout.letter_height);
+  layout.specks_removed = mark_specks(ink, layout.letter_height, stroke_width, roles);
   mark_speckled_areas(ink, width, height, layout.letter_height, roles);
 
   std::vector<std::int32_t> text;

@@ -25,9 +25,11 @@ constexpr double kTextureRuns = 5.0;
 constexpr double kFrameDensity = 0.15;
 // Pieces within this part of a letter height outside a picture belong to it too.
 constexpr std::int32_t kPictureReachDivisor = 2;
-// Specks per cell of two letter heights that mark a dithered area (dusty text has a few
-// per page line, dither hundreds).
-constexpr std::int32_t kSpecksPerTexturedCell = 8;
+// Small pieces (at most a third of a letter height high and wide) per cell of two letter
+// heights that mark a dithered area: dusty text or letters broken by a light scan have a
+// few, dither hundreds.
+constexpr std::int32_t kSmallDivisor = 3;
+constexpr std::int32_t kSmallPiecesPerTexturedCell = 48;
 // Pictures beyond this many are left out without searching what lies inside each.
 constexpr std::size_t kMaxPicturesSearched = 64;
 // Without letters to measure, pieces are judged against this part of the page's side.
@@ -99,17 +101,33 @@ void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std:
   const std::int32_t cell = 2 * letter_height;
   const std::int32_t columns = (page_width + cell - 1) / cell;
   const std::int32_t rows = (page_height + cell - 1) / cell;
-  std::vector<std::int32_t> specks(static_cast<std::size_t>(columns) * rows, 0);
+  std::vector<std::int32_t> small_pieces(static_cast<std::size_t>(columns) * rows, 0);
   auto cell_of = [&](const Rect& box) {
     const std::int32_t x = std::clamp((box.Left + box.Right) / 2 / cell, 0, columns - 1);
     const std::int32_t y = std::clamp((box.Top + box.Bottom) / 2 / cell, 0, rows - 1);
     return static_cast<std::size_t>(y) * columns + x;
   };
-  for (std::size_t i = 0; i < ink.components.size(); ++i)
-    if (roles[i] == InkRole::speck) ++specks[cell_of(ink.components[i].box)];
+  const auto small = [&](const Rect& box) {
+    return kSmallDivisor * box.Width() <= letter_height && kSmallDivisor * box.Height() <= letter_height;
+  };
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
-    if (roles[i] == InkRole::text && specks[cell_of(ink.components[i].box)] >= kSpecksPerTexturedCell)
-      roles[i] = InkRole::picture;
+    const Rect& box = ink.components[i].box;
+    if ((roles[i] == InkRole::text || roles[i] == InkRole::speck) && small(box)) ++small_pieces[cell_of(box)];
+  }
+  const auto textured = [&](std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && x < columns && y < rows &&
+           small_pieces[static_cast<std::size_t>(y) * columns + x] >= kSmallPiecesPerTexturedCell;
+  };
+  for (std::size_t i = 0; i < ink.components.size(); ++i) {
+    if (roles[i] != InkRole::text) continue;
+    const Rect& box = ink.components[i].box;
+    const std::size_t at = cell_of(box);
+    const auto x = static_cast<std::int32_t>(at % columns), y = static_cast<std::int32_t>(at / columns);
+    // The dust at a dithered area's edge falls in cells only partly covered by it.
+    bool inside = textured(x, y);
+    for (std::int32_t dy = -1; dy <= 1 && !inside && small(box); ++dy)
+      for (std::int32_t dx = -1; dx <= 1 && !inside; ++dx) inside = textured(x + dx, y + dy);
+    if (inside) roles[i] = InkRole::picture;
   }
 }
 

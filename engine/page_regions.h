@@ -17,9 +17,9 @@ std::vector<LeftOutRegion> find_left_out_regions(const InkComponents& ink, std::
                                                  std::int32_t page_height, std::int32_t letter_height,
                                                  InkRoles& roles);
 
-// Gives the role picture to pieces still taken for text that stand among many specks: the
-// light parts of a dithered photograph fall into dust and small clusters, which no letter
-// does. `letter_height` sizes the cells in which specks are counted.
+// Gives the role picture to pieces still taken for text that stand among a crowd of small
+// pieces: the light parts of a dithered photograph fall into dust and small clusters,
+// which no text does. `letter_height` sizes the cells in which they are counted.
 void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std::int32_t page_height,
                          std::int32_t letter_height, InkRoles& roles);
 

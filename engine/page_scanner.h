@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "grey_raster.h"
+#include "page_reading.h"
+#include "transcript_learning.h"
 #include "pattern_bank.h"
 #include "platform.h"
 
@@ -47,6 +49,14 @@ class PageScanner {
   // Trains the bank from the page, asking OnLearnChar for each glyph.
   void LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
                  std::int32_t tolerance, Canvas* preview, Canvas* patterns);
+
+  // Text reading with the bank: the page as blocks, lines, words and glyphs, beside the
+  // design's literal pass. Empty when the page is absent, its copy fails, or a pass runs.
+  PageReading read_text(const PageSource* page);
+  // Learns the page from its transcription, `texts` being its lines from this page's
+  // first on. An empty report when the page is absent, its copy fails, or a pass runs.
+  TranscriptReport learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
+                              std::int32_t tolerance);
 
   void ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target, Canvas* canvas);
   void ClearBank();

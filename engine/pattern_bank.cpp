@@ -56,6 +56,49 @@ Char1252 PatternBank::Recognize(const GreyRaster& glyph) {
   return best_index < 0 ? NoMatchChar : patterns_[best_index]->CharCode;
 }
 
+std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph, std::size_t count) const {
+  std::vector<Candidate> best;
+  if (count == 0) return best;
+  const auto zones = ZonesOf(glyph);
+  ZoneVector candidate_zones{};
+  std::copy(zones.begin(), zones.end(), candidate_zones.begin());
+  std::vector<std::pair<std::int32_t, std::int32_t>> order;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    std::int32_t difference = 0;
+    if (patterns_[i]->ZonesMatch(candidate_zones, difference)) order.push_back({difference, i});
+  }
+  std::sort(order.begin(), order.end());
+  const SampleInk ink = SampleInkOf(glyph, pattern_size_);
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+  };
+  // Distances never exceed 254: 255 lets every one through.
+  constexpr std::int32_t kNoLimit = 255;
+  for (const auto& [difference, index] : order) {
+    const Char1252 ch = patterns_[index]->CharCode;
+    const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
+    // What the pattern must come below (or tie, with a lower index) to change the answer.
+    std::int32_t limit = kNoLimit;
+    if (same != best.end()) {
+      limit = same->distance + 1;
+    } else if (best.size() == count) {
+      limit = best.back().distance + 1;
+    }
+    const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
+    if (distance >= limit) continue;
+    const Candidate candidate{ch, distance, index};
+    if (same != best.end()) {
+      if (!before(candidate, *same)) continue;
+      best.erase(same);
+    } else if (best.size() == count) {
+      if (!before(candidate, best.back())) continue;
+      best.pop_back();
+    }
+    best.insert(std::upper_bound(best.begin(), best.end(), candidate, before), candidate);
+  }
+  return best;
+}
+
 void PatternBank::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {
   auto pattern = std::make_unique<Pattern>(pattern_size_);
   pattern->CharCode = ch;

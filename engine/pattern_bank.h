@@ -43,6 +43,16 @@ class PatternBank {
   // The character of the nearest pattern that passes the zone test, or NoMatchChar when
   // none is within kAcceptDistance. Of equal distances the first in list order wins.
   Char1252 Recognize(const GreyRaster& glyph);
+  // One answer of nearest: a character and its pattern nearest the glyph.
+  struct Candidate {
+    Char1252 ch = NoMatchChar;
+    std::int32_t distance = 0;
+    std::int32_t index = -1;
+  };
+  // The `count` characters whose patterns that pass the zone test lie nearest the glyph,
+  // nearest first, each with its nearest pattern; of equal distances the earlier pattern
+  // comes first. Unlike Recognize it applies no acceptance limit and keeps CandidateZones.
+  std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count) const;
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
   void Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);

@@ -9,8 +9,14 @@ namespace {
 
 // Distances in letter heights (about half an em), halved or doubled where noted.
 // Neighbours on a row at most this far apart (x 1/2) are one line piece: more than the
-// widest word space, less than a column gap.
+// widest word space, less than a column gap,
 constexpr std::int32_t kWordGapHalves = 3;
+// and at least this much (x 1/2) of the page's wide gaps between neighbours on a row (the
+// gap of this share of them, 1/10: the word spaces), for monospaced and widely spaced
+// faces, but never more than this many letter heights (x 1/2).
+constexpr std::int32_t kWideGapHalves = 3;
+constexpr std::size_t kWideGapTenths = 9;
+constexpr std::int32_t kMostWordGapHalves = 5;
 // A column gap is at least this wide.
 constexpr std::int32_t kColumnGapLetters = 1;
 // Rows of line pieces further apart than this (x 1/2) are separate blocks.
@@ -42,19 +48,44 @@ class DisjointSets {
   std::vector<std::size_t> parent_;
 };
 
+// Whether two boxes stand on one row: they share half the height of the lower.
+bool on_one_row(const Rect& a, const Rect& b) {
+  const std::int32_t overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+  return 2 * overlap >= std::min(a.Height(), b.Height());
+}
+
+// The gap that a tenth of the gaps between neighbours on a row exceed (`pieces` sorted by
+// their left edges); neighbours further apart than the widest the design's sizes allow
+// are not counted.
+std::int32_t wide_gap(const std::vector<Rect>& pieces, std::int32_t letter_height) {
+  const std::int32_t reach = kMostWordGapHalves * letter_height / 2;
+  std::vector<std::int32_t> gaps;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& a = pieces[i];
+    std::int32_t nearest = reach + 1;
+    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + reach; ++j) {
+      if (pieces[j].Left >= a.Right && on_one_row(a, pieces[j])) nearest = std::min(nearest, pieces[j].Left - a.Right);
+    }
+    if (nearest <= reach) gaps.push_back(nearest);
+  }
+  if (gaps.empty()) return 0;
+  const auto at = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() * kWideGapTenths / 10);
+  std::nth_element(gaps.begin(), at, gaps.end());
+  return *at;
+}
+
 // Neighbours on a row form the line pieces (marks too: a full stop bridges the gap it
 // widens before the next word). Pieces of nothing but marks (a dot over a short letter,
 // with nothing beside it) join the line piece they sit on, or stay out.
 std::vector<Rect> line_pieces(std::vector<Rect> pieces, std::int32_t letter_height) {
-  const std::int32_t word_gap = kWordGapHalves * letter_height / 2;
   std::sort(pieces.begin(), pieces.end(), [](const Rect& a, const Rect& b) { return a.Left < b.Left; });
+  const std::int32_t word_gap = std::clamp(kWideGapHalves * wide_gap(pieces, letter_height) / 2,
+                                           kWordGapHalves * letter_height / 2, kMostWordGapHalves * letter_height / 2);
   DisjointSets sets(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& a = pieces[i];
     for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + word_gap; ++j) {
-      const Rect& b = pieces[j];
-      const std::int32_t overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
-      if (2 * overlap >= std::min(a.Height(), b.Height())) sets.join(i, j);
+      if (on_one_row(a, pieces[j])) sets.join(i, j);
     }
   }
   struct Piece {

@@ -1,6 +1,7 @@
 #include "engine/speck_filter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace lexavo {
@@ -9,34 +10,76 @@ namespace {
 
 // A mark at most this part of a letter height high and wide is small enough to be dust.
 constexpr std::int32_t kSmallDivisor = 3;
-// A small mark with at most letter height squared over this many pixels is dust wherever
-// it lies: the smallest full stop or dot of a face is larger.
-constexpr std::int64_t kDustDivisor = 36;
+// A small mark with at most half a square of the stroke width in pixels is dust wherever
+// it lies, unless it all but touches other ink: a face's dots and stops are at least as
+// wide as its strokes, and round.
+constexpr std::int64_t kDustDivisor = 2;
+// Two marks stacked this close (in letter heights x 1/5) are a colon or a semicolon.
+constexpr std::int32_t kStackFifths = 3;
+// Pieces this close (in pixels, or this part of a letter height when more) all but touch.
+constexpr std::int32_t kTouchingGap = 2;
+constexpr std::int32_t kTouchingDivisor = 10;
 
-// Letters the marks are measured against: the page's letters and capitals, not marks
-// themselves nor pictures.
+// Letters the marks are measured against: the page's letters, capitals and the joined
+// letters of script faces, not marks themselves.
 bool letter_sized(const Rect& box, std::int32_t letter_height) {
-  return 2 * box.Height() >= letter_height && box.Height() <= 4 * letter_height && box.Width() <= 4 * letter_height;
+  return 2 * box.Height() >= letter_height && box.Height() <= 4 * letter_height;
 }
 
-// Whether `mark` sits where marks of text sit next to `letter`: just above it (the dot of
-// an i, an accent), or beside it at its own height, reaching a little below it (a full
-// stop, a comma, a colon, a quote).
-bool belongs_to(const Rect& mark, const Rect& letter, std::int32_t letter_height) {
+// The top and bottom of a letter's ink in the columns of `mark`, give or take a little:
+// a dot sits over its own stem, not over the box of the letters its stem touches.
+struct InkSpan {
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  bool found = false;
+};
+InkSpan ink_under(const InkComponents& ink, std::int32_t letter, const Rect& mark, std::int32_t slack) {
+  InkSpan span;
+  ink.ForEachRun(letter, [&](const InkRun& run) {
+    if (run.right <= mark.Left - slack || run.left >= mark.Right + slack) return;
+    if (!span.found) span = {run.row, run.row + 1, true};
+    span.top = std::min(span.top, run.row);
+    span.bottom = std::max(span.bottom, run.row + 1);
+  });
+  return span;
+}
+
+// Whether `mark` sits where marks of text sit next to letter `index`: inside it (the dot of
+// a dotted zero), just above its ink (the dot of an i, an accent), just below it (the dot of ! and ?), or beside it on the
+// baseline (a full stop, the lower dot of a colon) or at the letter's top (a quote, the
+// upper dot of a colon).
+bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, std::int32_t letter_height) {
   const std::int32_t l = letter_height;
-  const std::int32_t mark_centre_x2 = mark.Left + mark.Right;
-  const bool over = mark_centre_x2 >= 2 * letter.Left - l / 2 && mark_centre_x2 <= 2 * letter.Right + l / 2;
-  if (over && mark.Bottom <= letter.Top + l / 4 && 5 * (letter.Top - mark.Bottom) <= 2 * l) return true;
+  const Rect& letter = ink.components[static_cast<std::size_t>(index)].box;
+  if (mark.Left >= letter.Left && mark.Right <= letter.Right && mark.Top >= letter.Top && mark.Bottom <= letter.Bottom)
+    return true;
   const std::int32_t gap = std::max(mark.Left - letter.Right, letter.Left - mark.Right);
-  return gap <= l / 3 && mark.Top >= letter.Top - l / 4 && mark.Top < letter.Bottom &&
-         mark.Bottom <= letter.Bottom + l / 2;
+  // Monospaced faces set a stop in the middle of a letter's width, and after a letter with
+  // a descender the baseline is the previous letter's.
+  if (2 * gap <= 3 * l && 4 * std::abs(mark.Bottom - letter.Bottom) <= l) return true;
+  if (gap <= l && 4 * std::abs(mark.Top - letter.Top) <= l) return true;
+  const InkSpan span = ink_under(ink, index, mark, l / 4);
+  if (!span.found) return false;
+  if (mark.Bottom <= span.top + l / 4 && 5 * (span.top - mark.Bottom) <= 2 * l) return true;
+  return mark.Top >= span.bottom - l / 4 && 5 * (mark.Top - span.bottom) <= 2 * l;
 }
 
-// The letters of a page in square cells, for finding those near a mark.
-class LetterGrid {
+// Whether piece `index` has ink within `reach` of the ink of `box`: runs, not boxes, so
+// that dust inside the bowl of an o does not count as touching it.
+bool ink_within(const InkComponents& ink, std::int32_t index, const Rect& box, std::int32_t reach) {
+  bool found = false;
+  ink.ForEachRun(index, [&](const InkRun& run) {
+    found = found || (run.row >= box.Top - reach && run.row < box.Bottom + reach && run.right > box.Left - reach &&
+                      run.left < box.Right + reach);
+  });
+  return found;
+}
+
+// Pieces of a page in square cells, for finding those near a mark.
+class PieceGrid {
  public:
-  LetterGrid(const InkComponents& ink, const InkRoles& roles, std::int32_t letter_height)
-      : ink_(ink), cell_(std::max(letter_height, 1)) {
+  template <typename Keep>
+  PieceGrid(const InkComponents& ink, std::int32_t letter_height, Keep&& keep) : cell_(std::max(letter_height, 1)) {
     for (const InkComponent& piece : ink.components) {
       right_ = std::max(right_, piece.box.Right);
       bottom_ = std::max(bottom_, piece.box.Bottom);
@@ -46,18 +89,18 @@ class LetterGrid {
     cells_.resize(static_cast<std::size_t>(columns_) * rows_);
     for (std::size_t i = 0; i < ink.components.size(); ++i) {
       const Rect& box = ink.components[i].box;
-      if (roles[i] != InkRole::text || !letter_sized(box, letter_height)) continue;
+      if (!keep(i)) continue;
       for_cells(box, [&](std::vector<std::int32_t>& cell) { cell.push_back(static_cast<std::int32_t>(i)); });
     }
   }
 
-  // Calls visit(index) for the letters in the cells around `area`; a letter may come twice.
+  // Whether visit(index) holds for any piece in the cells around `area`.
   template <typename Visit>
   bool any_near(const Rect& area, Visit&& visit) {
     bool found = false;
     for_cells(area, [&](std::vector<std::int32_t>& cell) {
       for (const std::int32_t i : cell)
-        if (!found && visit(ink_.components[static_cast<std::size_t>(i)].box)) found = true;
+        if (!found && visit(i)) found = true;
     });
     return found;
   }
@@ -73,7 +116,6 @@ class LetterGrid {
       for (std::int32_t x = x0; x <= x1; ++x) each(cells_[static_cast<std::size_t>(y) * columns_ + x]);
   }
 
-  const InkComponents& ink_;
   std::int32_t cell_;
   std::int32_t right_ = 0, bottom_ = 0, columns_ = 1, rows_ = 1;
   std::vector<std::vector<std::int32_t>> cells_;
@@ -81,26 +123,62 @@ class LetterGrid {
 
 }  // namespace
 
-std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, InkRoles& roles) {
+std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, std::int32_t stroke_width,
+                        InkRoles& roles) {
   if (letter_height < kSmallDivisor) return 0;
   const std::int64_t l = letter_height;
-  LetterGrid letters(ink, roles, letter_height);
-  std::size_t specks = 0;
+  const std::int64_t dust_pixels = static_cast<std::int64_t>(stroke_width) * stroke_width / kDustDivisor;
+  const auto is_text = [&](std::size_t i) { return roles[i] == InkRole::text; };
+  const auto is_small = [&](std::size_t i) {
+    const Rect& box = ink.components[i].box;
+    return kSmallDivisor * box.Width() <= l && kSmallDivisor * box.Height() <= l;
+  };
+  PieceGrid letters(ink, letter_height,
+                    [&](std::size_t i) { return is_text(i) && letter_sized(ink.components[i].box, letter_height); });
+  PieceGrid pieces(ink, letter_height, is_text);
+  const std::int32_t touching = std::max<std::int32_t>(kTouchingGap, letter_height / kTouchingDivisor);
+
+  // First the marks that are placed by a letter, then those stacked on such a mark or on a
+  // comma (the dots of colons and semicolons).
+  enum class Verdict : std::uint8_t { not_small, kept, stray };
+  std::vector<Verdict> verdicts(ink.components.size(), Verdict::not_small);
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
-    if (roles[i] != InkRole::text) continue;
+    if (!is_text(i) || !is_small(i)) continue;
     const InkComponent& piece = ink.components[i];
     const Rect& box = piece.box;
-    if (kSmallDivisor * box.Width() > l || kSmallDivisor * box.Height() > l) continue;
-    bool dust = piece.pixels * kDustDivisor <= l * l;
-    if (!dust) {
+    // A piece all but touching other ink is part of it: a stroke broken by the scan.
+    const Rect close{box.Left - touching, box.Top - touching, box.Right + touching, box.Bottom + touching};
+    const bool broken_stroke = pieces.any_near(close, [&](std::int32_t other) {
+      const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
+      return static_cast<std::size_t>(other) != i && near.Left < close.Right && close.Left < near.Right &&
+             near.Top < close.Bottom && close.Top < near.Bottom && ink_within(ink, other, box, touching);
+    });
+    bool kept = broken_stroke;
+    if (!kept && piece.pixels > dust_pixels) {
       const Rect around{box.Left - letter_height, box.Top - letter_height, box.Right + letter_height,
                         box.Bottom + letter_height};
-      dust = !letters.any_near(around, [&](const Rect& letter) { return belongs_to(box, letter, letter_height); });
+      kept = letters.any_near(around, [&](std::int32_t letter) { return belongs_to(box, ink, letter, letter_height); });
     }
-    if (dust) {
-      roles[i] = InkRole::speck;
-      ++specks;
-    }
+    verdicts[i] = kept ? Verdict::kept : Verdict::stray;
+  }
+  const std::int32_t stack_gap = kStackFifths * letter_height / 5;
+  std::size_t specks = 0;
+  for (std::size_t i = 0; i < ink.components.size(); ++i) {
+    if (verdicts[i] != Verdict::stray) continue;
+    const InkComponent& piece = ink.components[i];
+    const Rect& box = piece.box;
+    const bool stacked =
+        piece.pixels > dust_pixels &&
+        pieces.any_near({box.Left, box.Top - stack_gap, box.Right, box.Bottom + stack_gap}, [&](std::int32_t other) {
+          const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
+          const Verdict verdict = verdicts[static_cast<std::size_t>(other)];
+          const bool mark = verdict == Verdict::kept || (verdict == Verdict::not_small && 2 * near.Height() < l);
+          return mark && near.Left < box.Right &&
+                 box.Left < near.Right && std::max(near.Top - box.Bottom, box.Top - near.Bottom) <= stack_gap;
+        });
+    if (stacked) continue;
+    roles[i] = InkRole::speck;
+    ++specks;
   }
   return specks;
 }

@@ -11,9 +11,12 @@
 namespace lexavo {
 
 // Gives the role speck to the text components much smaller than `letter_height` that
-// stand apart from the letters; keeps the dots over i and j, accents, full stops, commas
-// and the like, which sit just above a letter or beside one at its own height. Returns
-// how many specks it found.
-std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, InkRoles& roles);
+// stand apart from the letters: all that are smaller than a dot of the page's strokes
+// (`stroke_width` wide), and larger ones that sit nowhere marks of text sit. Keeps the
+// dots over i and j, accents, full stops, colons and the like, which sit just above or
+// below a letter or beside one on its baseline or at its top, and pieces of strokes
+// that a light scan broke off their letters. Returns how many specks it found.
+std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, std::int32_t stroke_width,
+                        InkRoles& roles);
 
 }  // namespace lexavo

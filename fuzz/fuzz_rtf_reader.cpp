@@ -1,6 +1,6 @@
-// libFuzzer target of the rich-text reader (io/rtf_reader.cpp). Any input either reads or
-// ends in std::runtime_error; what was read must write (io/rtf_writer.cpp) and read again
-// to the same paragraphs.
+// libFuzzer target of the rich-text reader (io/rtf_reader.h, io/rtf_*.cpp). Any input
+// either reads or ends in std::runtime_error; what was read must write (io/rtf_writer.cpp)
+// and read again to the same paragraphs.
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,9 +1,11 @@
-// Lengths in rich text are twips, 1440 to the inch; the text view lays out at 96 pixels
-// to the inch. Reader and writer convert with this one factor.
+// Lengths in rich text are twips, 1440 to the inch. Reader and writer convert them to the
+// text view's pixels with this one factor.
 #pragma once
+
+#include "font_points.h"
 
 namespace lexavo {
 
-inline constexpr int kTwipsPerPixel = 1440 / 96;
+inline constexpr int kTwipsPerPixel = 1440 / kViewPixelsPerInch;
 
 }  // namespace lexavo

@@ -124,6 +124,28 @@ TEST_F(CliTest, BanksReadSheetsOfAnotherSeedInTheSameHand) {
   }
 }
 
+TEST_F(CliTest, ExactReadingIsThePassAsBeforeAndTextReadingReadsSheetsOfOtherSeeds) {
+  // The exact pass reads its own sheet as it always has: a few E for F and the like.
+  const CliResult exact = RunCli({"read", "--exact", LEXAVO_SAMPLE_SHEET});
+  ASSERT_EQ(exact.exit_code, 0) << exact.err;
+  const auto exact_lines = SplitLines(exact.out);
+  ASSERT_EQ(exact_lines.size(), 26u);
+  const SheetScore exact_score = ScoreSheet(exact_lines);
+  EXPECT_EQ(exact_score.glyphs, 390u);
+  EXPECT_EQ(exact_score.right, 382u);
+
+  // Text reading weighs both sides of the ink: letters that hold others no longer win.
+  for (const std::string& sheet : {std::string(LEXAVO_SAMPLE_SHEET), Seed2Sheet()}) {
+    SCOPED_TRACE(sheet);
+    const CliResult text = RunCli({"read", sheet});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    const auto lines = SplitLines(text.out);
+    ASSERT_EQ(lines.size(), 26u);
+    for (const std::string& line : lines) EXPECT_EQ(line.find(' '), std::string::npos) << line;
+    EXPECT_GE(ScoreSheet(lines).Accuracy(), 0.995);
+  }
+}
+
 TEST_F(CliTest, FormattedLearningMakesOnePatternListPerCapital) {
   const CliResult info = RunCli({"bank", "info", Seed2Bank()});
   ASSERT_EQ(info.exit_code, 0) << info.err;
@@ -345,26 +367,26 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAndSkipsLinesThatDoNotMatch) {
+TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAlignedWithItsLine) {
   auto truth_lines = SheetTruth();
   truth_lines[0] = "aaaaa aaaaa aaaaa";   // lower case: what the truth says wins
   truth_lines[1] = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";     // UTF-8 in the file, one byte in the bank
-  truth_lines[2] = std::string(14, 'C');  // one glyph short: line 3 is skipped
+  truth_lines[2] = std::string(14, 'C');  // one short: the glyphs it names are still learned
   const std::string truth = dir_.Path("truth.txt");
   WriteFile(truth, Joined(truth_lines));
   const std::string bank = dir_.Path("truth.OCR");
 
   const CliResult learned = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--truth", truth, "-o", bank});
   ASSERT_EQ(learned.exit_code, 0) << learned.err;
-  EXPECT_NE(learned.err.find(std::string(LEXAVO_SAMPLE_SHEET) + ": text line 3 has 15 glyphs"), std::string::npos)
-      << learned.err;
-  EXPECT_NE(learned.err.find(truth + " line 3 has 14 characters"), std::string::npos) << learned.err;
+  EXPECT_EQ(learned.err.find("warning: "), std::string::npos) << learned.err;
+  EXPECT_NE(learned.err.find(std::string(LEXAVO_SAMPLE_SHEET) + ": learned "), std::string::npos) << learned.err;
+  EXPECT_NE(learned.err.find(" glyphs, left out "), std::string::npos) << learned.err;
 
   const std::string info = RunCli({"bank", "info", bank}).out;
   EXPECT_TRUE(ListsCharacter(info, "a"));
   EXPECT_TRUE(ListsCharacter(info, "É"));
   EXPECT_FALSE(ListsCharacter(info, "A"));
-  EXPECT_FALSE(ListsCharacter(info, "C"));
+  EXPECT_TRUE(ListsCharacter(info, "C"));
   EXPECT_TRUE(ListsCharacter(info, "Z"));
 
   const std::string text = dir_.Path("read.txt");
@@ -375,13 +397,13 @@ TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAndSkipsLinesThatDoNotMatch) {
   EXPECT_EQ(lines[1], truth_lines[1]);
 }
 
-TEST_F(CliTest, TruthOfTheWrongLengthWarnsOrWithStrictFails) {
+TEST_F(CliTest, TruthThatCannotBePlacedWarnsOrWithStrictFails) {
+  auto empty_line = SheetTruth();
+  empty_line[4].clear();
   auto short_truth = SheetTruth();
   short_truth.pop_back();
   auto long_truth = SheetTruth();
   long_truth.push_back("EXTRA");
-  auto bad_line = SheetTruth();
-  bad_line[4] += "E";
 
   struct Case {
     const char* what;
@@ -389,8 +411,8 @@ TEST_F(CliTest, TruthOfTheWrongLengthWarnsOrWithStrictFails) {
     std::string reported;
   };
   const Case cases[] = {
-      {"a line too many glyphs", bad_line, "truth.txt line 5 has 16 characters"},
-      {"a line short", short_truth, "truth.txt has no line 26"},
+      {"an empty line", empty_line, "text line 5: nothing in it fits " + dir_.Path("truth.txt") + " line 5"},
+      {"a line short", short_truth, "text line 26: no line of " + dir_.Path("truth.txt") + " fits it"},
       {"a line too many", long_truth, "truth.txt has 27 lines, the pages only 26 text lines"},
   };
   for (const Case& c : cases) {
@@ -412,6 +434,24 @@ TEST_F(CliTest, TruthOfTheWrongLengthWarnsOrWithStrictFails) {
     EXPECT_NE(strict.err.find(c.reported), std::string::npos) << strict.err;
     EXPECT_FALSE(FileExists(bank));
   }
+}
+
+TEST_F(CliTest, ATranscriptionOfAnotherPageTeachesAlmostNothing) {
+  // The sheet's lines in another order: each line's letters stand where another's do.
+  auto shuffled = SheetTruth();
+  std::rotate(shuffled.begin(), shuffled.begin() + 13, shuffled.end());
+  const std::string truth = dir_.Path("other.txt");
+  WriteFile(truth, Joined(shuffled));
+  const std::string start = dir_.Path("start.OCR");
+  ASSERT_EQ(RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--formatted", "-o", start}).exit_code, 0);
+  const std::string bank = dir_.Path("other.OCR");
+  const CliResult learned = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--bank", start, "--truth", truth, "-o", bank});
+  ASSERT_EQ(learned.exit_code, 0) << learned.err;
+  // Only where two letters look alike may a glyph pass for the other.
+  const std::size_t at = learned.err.find(": learned ");
+  ASSERT_NE(at, std::string::npos) << learned.err;
+  EXPECT_LT(std::stoi(learned.err.substr(at + 10)), 390 / 10) << learned.err;
+  EXPECT_NE(learned.err.find("nothing in it fits " + truth), std::string::npos) << learned.err;
 }
 
 }  // namespace

@@ -101,10 +101,17 @@ TEST(PageLayout, SpecksGoAndDotsStopsAndSmallLettersStay) {
     const std::int32_t x = 2 + static_cast<std::int32_t>(random() % 894);
     const std::int32_t y = 2 + static_cast<std::int32_t>(random() % 694);
     const std::int32_t side = 1 + static_cast<std::int32_t>(random() % 3);
-    // Apart from the ink and from each other: nothing within a few pixels.
-    bool clear = true;
-    for (std::int32_t dy = -10; dy < side + 10 && clear; ++dy)
-      for (std::int32_t dx = -10; dx < side + 10 && clear; ++dx)
+    // Apart from the letters and from each other, and off the rows of letters near it,
+    // where stops and quotes sit.
+    const Rect speck{x, y, x + side, y + side};
+    const auto near = [&](const Rect& box) {
+      return speck.Left < box.Right + 30 && box.Left < speck.Right + 30 && speck.Top < box.Bottom + 8 &&
+             box.Top < speck.Bottom + 8;
+    };
+    bool clear = std::none_of(text.ink.letters.begin(), text.ink.letters.end(), near) &&
+                 std::none_of(text.ink.marks.begin(), text.ink.marks.end(), near);
+    for (std::int32_t dy = -3; dy < side + 3 && clear; ++dy)
+      for (std::int32_t dx = -3; dx < side + 3 && clear; ++dx)
         clear = speckled.ScanLine(std::clamp(y + dy, 0, 699))[std::clamp(x + dx, 0, 899)] != kInk;
     if (!clear) continue;
     Ink(speckled, x, y, side, side);

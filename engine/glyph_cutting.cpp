@@ -1,0 +1,159 @@
+#include "engine/glyph_cutting.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lexavo {
+
+namespace {
+
+std::int32_t MedianScore(const std::vector<ExplainedGlyph>& glyphs) {
+  std::vector<std::int32_t> scores;
+  for (const ExplainedGlyph& glyph : glyphs) scores.push_back(glyph.choice.score);
+  if (scores.empty()) return 0;
+  std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(scores.size() / 2), scores.end());
+  return scores[scores.size() / 2];
+}
+
+// The line's size unit: its x-height, or else the median height of its glyphs.
+std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
+  if (metrics.known && metrics.x_height > 0) return metrics.x_height;
+  std::vector<std::int32_t> heights;
+  for (const LineGlyph& glyph : line.glyphs) heights.push_back(glyph.box.Height());
+  if (heights.empty()) return 1;
+  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+  return std::max(1, heights[heights.size() / 2] * 2 / 3);
+}
+
+// A distance below this is a sure match whatever the line; above it a glyph is worth
+// trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
+constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
+
+}  // namespace
+
+std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width) {
+  const std::vector<std::int32_t> columns = ColumnInk(ink, glyph);
+  const std::int32_t width = static_cast<std::int32_t>(columns.size());
+  std::vector<std::int32_t> cuts;
+  for (std::int32_t x = std::max(min_width, 1); x + min_width <= width && x < width; ++x) {
+    const std::int32_t here = columns[static_cast<std::size_t>(x)];
+    if (here > columns[static_cast<std::size_t>(x - 1)]) continue;
+    if (x + 1 < width && here > columns[static_cast<std::size_t>(x + 1)]) continue;
+    // Of a flat run of equal minima, its middle.
+    std::int32_t end = x;
+    while (end + 1 < width && columns[static_cast<std::size_t>(end + 1)] == here) ++end;
+    const std::int32_t middle = (x + end + 1) / 2;
+    if (middle + min_width <= width) cuts.push_back(middle);
+    x = end;
+  }
+  return cuts;
+}
+
+std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
+                                    std::int32_t max_width, const PieceScore& score, std::int32_t& mean_score) {
+  std::vector<std::int32_t> bounds{0};
+  for (const std::int32_t cut : CutColumns(ink, glyph, min_width)) bounds.push_back(cut);
+  const std::int32_t width = glyph.box.Width();
+  bounds.push_back(width);
+  const std::size_t n = bounds.size();
+  // best[k]: the lowest sum of score x width of pieces covering [0, bounds[k]).
+  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  std::vector<std::int64_t> best(n, kNone);
+  std::vector<std::size_t> previous(n, 0);
+  std::vector<LineGlyph> pieces_to(n);  // the last piece of best[k]
+  best[0] = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    for (std::size_t j = k; j-- > 0;) {
+      const std::int32_t piece_width = bounds[k] - bounds[j];
+      if (piece_width > max_width && !(j == 0 && k == n - 1)) break;
+      if (best[j] == kNone || piece_width < min_width) continue;
+      LineGlyph piece = (j == 0 && k == n - 1)
+                            ? glyph
+                            : PieceOf(ink, glyph, glyph.box.Left + bounds[j], glyph.box.Left + bounds[k]);
+      if (piece.box.Width() <= 0) continue;
+      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width;
+      if (total < best[k]) {
+        best[k] = total;
+        previous[k] = j;
+        pieces_to[k] = std::move(piece);
+      }
+    }
+  }
+  if (best[n - 1] == kNone) {
+    mean_score = score(glyph);
+    return {glyph};
+  }
+  std::vector<LineGlyph> pieces;
+  for (std::size_t k = n - 1; k > 0; k = previous[k]) pieces.push_back(pieces_to[k]);
+  std::reverse(pieces.begin(), pieces.end());
+  mean_score = static_cast<std::int32_t>(best[n - 1] / std::max(width, 1));
+  return pieces;
+}
+
+std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher) {
+  std::vector<ExplainedGlyph> glyphs;
+  for (const LineGlyph& glyph : line.glyphs) glyphs.push_back({glyph, matcher.Choose(line.ink, glyph, metrics)});
+  if (glyphs.empty() || matcher.bank().Count() == 0) return glyphs;
+
+  const std::int32_t unit = LineUnit(line, metrics);
+  // Most glyphs of a line are read right: a glyph far worse than the line's median is not.
+  const std::int32_t poor = std::min(MedianScore(glyphs) * 3 / 2 + 10, kSureScore);
+  const auto choose = [&](const LineGlyph& glyph) { return matcher.Choose(line.ink, glyph, metrics); };
+
+  // Joins: a poorly read glyph and a close neighbour, when the pair reads better than
+  // either part.
+  for (std::size_t i = 0; i + 1 < glyphs.size();) {
+    ExplainedGlyph& a = glyphs[i];
+    const ExplainedGlyph& b = glyphs[i + 1];
+    const bool either_poor = a.choice.score > poor || b.choice.score > poor;
+    const std::int32_t gap = b.glyph.box.Left - std::max(a.glyph.box.Right, b.glyph.box.Left);
+    if (either_poor && gap * 3 <= unit) {
+      LineGlyph joined = Joined(line.ink, a.glyph, b.glyph);
+      if (joined.box.Width() <= unit * 2) {
+        const GlyphChoice choice = choose(joined);
+        if (choice.ch != PatternBank::NoMatchChar && choice.score < std::min(a.choice.score, b.choice.score)) {
+          a = {std::move(joined), choice};
+          glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1));
+          continue;  // the joined glyph may take its next neighbour too
+        }
+      }
+    }
+    ++i;
+  }
+
+  // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
+  // that read best, when they read clearly better than the whole.
+  std::vector<ExplainedGlyph> result;
+  const PieceScore piece_score = [&](const LineGlyph& piece) {
+    const GlyphChoice choice = choose(piece);
+    return choice.ch == PatternBank::NoMatchChar ? 254 : choice.score;
+  };
+  const std::int32_t min_width = std::max(2, unit / 5);
+  const std::int32_t max_width = unit * 2;
+  for (ExplainedGlyph& explained : glyphs) {
+    const LineGlyph& glyph = explained.glyph;
+    const bool wide = glyph.box.Width() > max_width;
+    if (glyph.box.Width() < 2 * min_width || (!wide && explained.choice.score <= poor)) {
+      result.push_back(std::move(explained));
+      continue;
+    }
+    std::int32_t mean = 254;
+    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_score, mean);
+    // Every piece must read, and read better than the whole: a T is no I beside a bar.
+    std::vector<ExplainedGlyph> cut;
+    bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;
+    for (std::size_t k = 0; better && k < pieces.size(); ++k) {
+      const GlyphChoice choice = choose(pieces[k]);
+      better = choice.ch != PatternBank::NoMatchChar && choice.score < explained.choice.score;
+      cut.push_back({std::move(pieces[k]), choice});
+    }
+    if (!better) {
+      result.push_back(std::move(explained));
+      continue;
+    }
+    for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
+  }
+  return result;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,37 @@
+// Makes a line's glyphs fit the bank: pieces of one letter that fell apart are joined where
+// the joined glyph matches better, and a glyph that matches nothing well or is much wider
+// than the line's letters (touching letters, a connected handwritten word) is cut at thin
+// columns into the pieces that match best. Every decision compares the bank's distances.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/glyph_matcher.h"
+#include "engine/line_glyphs.h"
+#include "engine/typographic_class.h"
+
+namespace lexavo {
+
+struct ExplainedGlyph {
+  LineGlyph glyph;
+  GlyphChoice choice;
+};
+
+// The line's glyphs after joins and cuts, left to right, each with its reading.
+std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher);
+
+// Offsets into the glyph's box where a cut may go: the columns whose ink is a local
+// minimum, each leaving at least `min_width` columns on both sides, left to right.
+std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width);
+
+// A piece's distance (lower is better).
+using PieceScore = std::function<std::int32_t(const LineGlyph& piece)>;
+
+// The cut of `glyph` at some of its cut columns into pieces `min_width` to `max_width`
+// wide that has the lowest mean score weighted by the pieces' widths, which goes to
+// `mean_score`; the whole glyph when no cut is better or none fits the widths.
+std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
+                                    std::int32_t max_width, const PieceScore& score, std::int32_t& mean_score);
+
+}  // namespace lexavo

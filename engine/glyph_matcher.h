@@ -1,0 +1,53 @@
+// Reads one glyph of a text line: normalises its own ink into a 64 x 64 glyph, asks the
+// bank for its few nearest characters, and picks among them with a distance that counts
+// both sides' ink and with the place of the glyph on its line.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/grey_raster.h"
+#include "engine/line_glyphs.h"
+#include "engine/pattern_bank.h"
+#include "engine/typographic_class.h"
+
+namespace lexavo {
+
+// Mean misfit of pattern and sample counted from both sides: the pattern's grey under the
+// sample's ink, and the pattern's darkness where the sample has none, over the pixels
+// that are ink in either. 0 for a perfect fit, at most 254.
+std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample);
+
+struct GlyphChoice {
+  Char1252 ch = PatternBank::NoMatchChar;
+  std::int32_t distance = 254;  // the bank's distance of the chosen pattern
+  std::int32_t score = 254;     // what the choice was ranked by; lower is surer
+};
+
+class GlyphMatcher {
+ public:
+  // How many of the bank's nearest characters are weighed.
+  static constexpr std::size_t kCandidates = 5;
+
+  explicit GlyphMatcher(const PatternBank& bank) : bank_(bank) {}
+
+  // The glyph's ink stretched onto the 64 x 64 glyph raster: narrow glyphs are widened and
+  // flat ones heightened around their centre first, so that a bar keeps its shape.
+  const GreyRaster& Normalise(const InkComponents& ink, const LineGlyph& glyph);
+
+  // The character the bank reads the glyph as on its line, or NoMatchChar.
+  GlyphChoice Choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics);
+
+  // The nearest distance of the glyph to a pattern of `ch`, both sides counted; 254 when
+  // the bank holds none.
+  std::int32_t DistanceTo(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch);
+
+  const PatternBank& bank() const { return bank_; }
+
+ private:
+  const PatternBank& bank_;
+  GreyRaster own_ink_;
+  GreyRaster glyph_{64, 64};
+};
+
+}  // namespace lexavo

@@ -1,0 +1,145 @@
+#include "engine/line_glyphs.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace lexavo {
+
+namespace {
+
+std::int32_t FindRoot(std::vector<std::int32_t>& parent, std::int32_t i) {
+  while (parent[static_cast<std::size_t>(i)] != i) {
+    parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+    i = parent[static_cast<std::size_t>(i)];
+  }
+  return i;
+}
+
+std::int32_t Overlap(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1) {
+  return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// True when `mark` stands over or under `base` as a dot or an accent does: most of its
+// columns lie within the base's, and their rows barely meet.
+bool StacksOn(const Rect& mark, const Rect& base) {
+  const std::int32_t columns = Overlap(mark.Left, mark.Right, base.Left, base.Right);
+  if (columns * 2 < mark.Width()) return false;
+  const std::int32_t rows = Overlap(mark.Top, mark.Bottom, base.Top, base.Bottom);
+  return rows * 4 <= std::min(mark.Height(), base.Height());
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// The box of the glyph's ink within its column range; empty when there is none.
+Rect InkBoxOf(const InkComponents& ink, const std::vector<std::int32_t>& components, std::int32_t from,
+              std::int32_t to) {
+  Rect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+           std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+  bool any = false;
+  for (const std::int32_t c : components) {
+    ink.ForEachRun(c, [&](const InkRun& run) {
+      const std::int32_t left = std::max(run.left, from);
+      const std::int32_t right = std::min(run.right, to);
+      if (left >= right) return;
+      any = true;
+      box = Union(box, {left, run.row, right, run.row + 1});
+    });
+  }
+  return any ? box : Rect{};
+}
+
+}  // namespace
+
+LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
+  LineInk result;
+  result.line = line;
+  result.ink = FindInkComponents(page, line);
+  const auto& components = result.ink.components;
+  const std::int32_t n = static_cast<std::int32_t>(components.size());
+
+  // Marks join the largest piece they stack on; chains (the two dots of a colon) join too.
+  std::vector<std::int32_t> parent(static_cast<std::size_t>(n));
+  std::iota(parent.begin(), parent.end(), 0);
+  for (std::int32_t a = 0; a < n; ++a) {
+    const InkComponent& mark = components[static_cast<std::size_t>(a)];
+    std::int32_t best = -1;
+    for (std::int32_t b = 0; b < n; ++b) {
+      if (b == a) continue;
+      const InkComponent& base = components[static_cast<std::size_t>(b)];
+      if (base.pixels < mark.pixels || (base.pixels == mark.pixels && b > a)) continue;
+      if (!StacksOn(mark.box, base.box)) continue;
+      if (best < 0 || base.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
+    }
+    if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
+  }
+
+  std::vector<std::int32_t> glyph_of_root(static_cast<std::size_t>(n), -1);
+  for (std::int32_t c = 0; c < n; ++c) {
+    const std::int32_t root = FindRoot(parent, c);
+    std::int32_t& g = glyph_of_root[static_cast<std::size_t>(root)];
+    const Rect& box = components[static_cast<std::size_t>(c)].box;
+    if (g < 0) {
+      g = static_cast<std::int32_t>(result.glyphs.size());
+      result.glyphs.push_back({box, {c}});
+    } else {
+      LineGlyph& glyph = result.glyphs[static_cast<std::size_t>(g)];
+      glyph.box = Union(glyph.box, box);
+      glyph.components.push_back(c);
+    }
+  }
+  std::stable_sort(result.glyphs.begin(), result.glyphs.end(), [](const LineGlyph& a, const LineGlyph& b) {
+    return a.box.Left + a.box.Right < b.box.Left + b.box.Right;
+  });
+  return result;
+}
+
+LineGlyph PieceOf(const InkComponents& ink, const LineGlyph& glyph, std::int32_t from, std::int32_t to) {
+  LineGlyph piece = glyph;
+  piece.from = std::max(glyph.from, from);
+  piece.to = std::min(glyph.to, to);
+  piece.box = InkBoxOf(ink, piece.components, piece.from, piece.to);
+  return piece;
+}
+
+LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& b) {
+  LineGlyph joined;
+  joined.components = a.components;
+  for (const std::int32_t c : b.components)
+    if (std::find(joined.components.begin(), joined.components.end(), c) == joined.components.end())
+      joined.components.push_back(c);
+  // Two pieces of one cut ink keep their outer limits; whole glyphs have none.
+  joined.from = std::min(a.from, b.from);
+  joined.to = std::max(a.to, b.to);
+  joined.box = InkBoxOf(ink, joined.components, joined.from, joined.to);
+  return joined;
+}
+
+std::vector<std::int32_t> ColumnInk(const InkComponents& ink, const LineGlyph& glyph) {
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(glyph.box.Width(), 0)), 0);
+  for (const std::int32_t c : glyph.components) {
+    ink.ForEachRun(c, [&](const InkRun& run) {
+      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.Left});
+      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.Right});
+      for (std::int32_t x = left; x < right; ++x) ++columns[static_cast<std::size_t>(x - glyph.box.Left)];
+    });
+  }
+  return columns;
+}
+
+void PaintGlyph(const InkComponents& ink, const LineGlyph& glyph, GreyRaster& dest) {
+  dest.SetSize(glyph.box.Width(), glyph.box.Height());
+  dest.Fill(kWhite);
+  for (const std::int32_t c : glyph.components) {
+    ink.ForEachRun(c, [&](const InkRun& run) {
+      const std::int32_t y = run.row - glyph.box.Top;
+      if (y < 0 || y >= dest.Height()) return;
+      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.Left});
+      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.Right});
+      for (std::int32_t x = left; x < right; ++x) dest.ScanLine(y)[x - glyph.box.Left] = kInk;
+    });
+  }
+}
+
+}  // namespace lexavo

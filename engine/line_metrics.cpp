@@ -1,0 +1,127 @@
+#include "engine/line_metrics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lexavo {
+
+namespace {
+
+std::int32_t Median(std::vector<std::int32_t> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Boxes tall enough to be letters rather than marks: at least 40% of the line's tall boxes.
+std::vector<Rect> LetterBoxes(const std::vector<Rect>& boxes) {
+  std::vector<std::int32_t> heights;
+  for (const Rect& box : boxes) heights.push_back(box.Height());
+  std::sort(heights.begin(), heights.end());
+  if (heights.empty()) return {};
+  const std::int32_t tall = heights[heights.size() * 4 / 5];
+  std::vector<Rect> letters;
+  for (const Rect& box : boxes)
+    if (box.Height() * 5 >= tall * 2) letters.push_back(box);
+  return letters;
+}
+
+std::int32_t BaselineOf(const std::vector<Rect>& letters) {
+  std::vector<std::int32_t> bottoms;
+  for (const Rect& box : letters) bottoms.push_back(box.Bottom);
+  return Median(bottoms);
+}
+
+// Heights of the letters whose bottom lies on the baseline.
+std::vector<std::int32_t> SittingHeights(const std::vector<Rect>& letters, std::int32_t baseline) {
+  std::int32_t tallest = 0;
+  for (const Rect& box : letters) tallest = std::max(tallest, box.Height());
+  const std::int32_t slack = std::max(2, tallest / 10);
+  std::vector<std::int32_t> heights;
+  for (const Rect& box : letters)
+    if (std::abs(box.Bottom - baseline) <= slack) heights.push_back(box.Height());
+  std::sort(heights.begin(), heights.end());
+  return heights;
+}
+
+// Splits sorted values into a lower and an upper group where the between-group variance
+// is largest; returns the index of the first upper value (0 when there are fewer than 2).
+std::size_t BestSplit(const std::vector<std::int32_t>& sorted) {
+  const std::size_t n = sorted.size();
+  if (n < 2) return 0;
+  double total = 0;
+  for (const std::int32_t v : sorted) total += v;
+  double lower_sum = 0;
+  double best_score = -1;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    lower_sum += sorted[k - 1];
+    if (sorted[k] == sorted[k - 1]) continue;
+    const double lower_mean = lower_sum / static_cast<double>(k);
+    const double upper_mean = (total - lower_sum) / static_cast<double>(n - k);
+    const double score = static_cast<double>(k) * static_cast<double>(n - k) * (upper_mean - lower_mean) *
+                         (upper_mean - lower_mean);
+    if (score > best_score) {
+      best_score = score;
+      best = k;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+LineMetrics MeasureLine(const std::vector<Rect>& boxes) {
+  LineMetrics metrics;
+  const std::vector<Rect> letters = LetterBoxes(boxes);
+  if (letters.empty()) return metrics;
+  metrics.baseline = BaselineOf(letters);
+  const std::vector<std::int32_t> heights = SittingHeights(letters, metrics.baseline);
+  const std::size_t split = BestSplit(heights);
+  if (split == 0) return metrics;
+  const std::vector<std::int32_t> lower(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(split));
+  const std::vector<std::int32_t> upper(heights.begin() + static_cast<std::ptrdiff_t>(split), heights.end());
+  const std::int32_t x_height = Median(lower);
+  const std::int32_t ascender = Median(upper);
+  // Capitals and ascenders stand at least a fifth above the x-height in every common face;
+  // closer groups are the jitter of letters of one height.
+  if (x_height <= 0 || ascender * 5 < x_height * 6) return metrics;
+  metrics.known = true;
+  metrics.x_height = x_height;
+  metrics.ascender = ascender;
+  return metrics;
+}
+
+void LendPageMetrics(std::vector<LineMetrics>& lines, const std::vector<std::vector<Rect>>& boxes) {
+  std::vector<std::int32_t> x_heights;
+  std::vector<std::int32_t> ascenders;
+  for (const LineMetrics& line : lines) {
+    if (!line.known) continue;
+    x_heights.push_back(line.x_height);
+    ascenders.push_back(line.ascender);
+  }
+  if (x_heights.empty()) return;
+  const std::int32_t page_x = Median(x_heights);
+  const std::int32_t page_ascender = Median(ascenders);
+  for (std::size_t i = 0; i < lines.size() && i < boxes.size(); ++i) {
+    LineMetrics& line = lines[i];
+    if (line.known) continue;
+    const std::vector<Rect> letters = LetterBoxes(boxes[i]);
+    const std::vector<std::int32_t> heights = SittingHeights(letters, line.baseline);
+    if (heights.empty()) continue;
+    const std::int32_t height = Median(heights);
+    // A line in another size than the page's body (a heading) keeps its metrics unknown.
+    if (height * 2 < page_x || height > page_ascender * 2) continue;
+    if (std::abs(height - page_x) <= std::abs(height - page_ascender)) {
+      line.x_height = height;
+      line.ascender = height * page_ascender / page_x;
+    } else {
+      line.ascender = height;
+      line.x_height = height * page_x / page_ascender;
+    }
+    line.known = true;
+  }
+}
+
+}  // namespace lexavo

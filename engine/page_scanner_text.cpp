@@ -1,0 +1,39 @@
+// The page scanner's text reading and learning from a transcription: the page copied in as
+// for the passes, then handed with the scanner's bank to the text reader or the learner.
+#include "engine/page_scanner.h"
+#include "engine/text_reader.h"
+
+namespace lexavo {
+
+namespace {
+
+// Holds a pass's busy flag for its scope, exceptions included.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+PageReading PageScanner::read_text(const PageSource* page) {
+  if (busy_ || page == nullptr) return {};
+  BusyScope running(busy_);
+  if (!CopyPage(*page)) return {};
+  return TextReader(Bank).Read(PageRaster);
+}
+
+TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
+                                         std::int32_t tolerance) {
+  if (busy_ || page == nullptr) return {};
+  BusyScope running(busy_);
+  if (!CopyPage(*page)) return {};
+  return LearnTranscript(Bank, PageRaster, texts, slow, tolerance);
+}
+
+}  // namespace lexavo

@@ -1,0 +1,99 @@
+#include "engine/text_reader.h"
+
+#include <algorithm>
+
+#include "engine/glyph_matcher.h"
+#include "engine/line_metrics.h"
+#include "engine/text_blocks.h"
+#include "engine/word_gaps.h"
+
+namespace lexavo {
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.Width() <= 0 || a.Height() <= 0) return b;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+std::vector<Rect> BoxesOf(const std::vector<LineGlyph>& glyphs) {
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : glyphs) boxes.push_back(glyph.box);
+  return boxes;
+}
+
+}  // namespace
+
+std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, std::vector<Rect>& blocks) {
+  blocks = TextBlocks(page);
+  std::vector<std::vector<SegmentedLine>> segmented(blocks.size());
+  std::vector<LineMetrics> metrics;
+  std::vector<std::vector<Rect>> boxes;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (const Rect& line : FindBlockLines(page, blocks[b])) {
+      SegmentedLine segment{FindLineGlyphs(page, line), {}};
+      if (segment.ink.glyphs.empty()) continue;
+      boxes.push_back(BoxesOf(segment.ink.glyphs));
+      segment.metrics = MeasureLine(boxes.back());
+      metrics.push_back(segment.metrics);
+      segmented[b].push_back(std::move(segment));
+    }
+  }
+  LendPageMetrics(metrics, boxes);
+  std::size_t next = 0;
+  for (auto& block : segmented)
+    for (SegmentedLine& line : block) line.metrics = metrics[next++];
+  return segmented;
+}
+
+PageReading TextReader::Read(const GreyRaster& page) {
+  PageReading reading;
+  reading.width = page.Width();
+  reading.height = page.Height();
+  std::vector<Rect> blocks;
+  const auto segmented = SegmentPage(page, blocks);
+
+  GlyphMatcher matcher(bank_);
+  std::vector<std::vector<ExplainedGlyph>> explained;
+  std::vector<std::vector<Rect>> boxes;
+  std::vector<LineMetrics> metrics;
+  for (const auto& block : segmented) {
+    for (const SegmentedLine& line : block) {
+      explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
+      boxes.emplace_back();
+      for (const ExplainedGlyph& glyph : explained.back()) boxes.back().push_back(glyph.glyph.box);
+      metrics.push_back(line.metrics);
+    }
+  }
+  const auto spaces = FindWordSpaces(boxes, metrics);
+
+  std::size_t next = 0;
+  for (std::size_t b = 0; b < segmented.size(); ++b) {
+    ReadBlock block;
+    block.box = blocks[b];
+    for (const SegmentedLine& segment : segmented[b]) {
+      const std::size_t l = next++;
+      ReadLine line;
+      line.box = segment.ink.line;
+      line.baseline = segment.metrics.baseline;
+      line.x_height = segment.metrics.known ? segment.metrics.x_height : 0;
+      ReadWord word;
+      for (std::size_t g = 0; g < explained[l].size(); ++g) {
+        const ExplainedGlyph& glyph = explained[l][g];
+        if (g > 0 && spaces[l][g - 1]) {
+          line.words.push_back(std::move(word));
+          word = ReadWord{};
+        }
+        word.box = Union(word.box, glyph.glyph.box);
+        word.glyphs.push_back({glyph.glyph.box, std::string(1, static_cast<char>(glyph.choice.ch)),
+                               glyph.choice.distance});
+      }
+      if (!word.glyphs.empty()) line.words.push_back(std::move(word));
+      block.lines.push_back(std::move(line));
+    }
+    reading.blocks.push_back(std::move(block));
+  }
+  return reading;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,255 @@
+#include "engine/transcript_alignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lexavo {
+
+namespace {
+
+constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max() / 2;
+// What a character costs when the bank knows nothing of it yet: about what a fair match does.
+constexpr std::int32_t kUnknownCharCost = 30;
+// The extra cost of a glyph standing for several characters, over reading them apart.
+constexpr std::int32_t kRunCost = 30;
+// The extra cost of a glyph that fell apart, over reading the joined glyph.
+constexpr std::int32_t kJoinCost = 15;
+
+}  // namespace
+
+LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics,
+                         const std::string& text)
+    : bank_(bank), line_(line), metrics_(metrics), glyphs_(line.glyphs), matcher_(bank) {
+  for (const char c : text)
+    if (static_cast<Char1252>(c) > ' ') text_.push_back(c);  // spaces and controls hold no ink
+  // The line's own scale: its ink widths shared out over its characters.
+  double ink_width = 0;
+  for (const LineGlyph& glyph : glyphs_) ink_width += glyph.box.Width();
+  double relative = 0;
+  for (const char c : text_) relative += RelativeWidth(static_cast<Char1252>(c));
+  const double unit = relative > 0 ? ink_width / relative : 0;
+  width_before_.push_back(0);
+  for (const char c : text_) width_before_.push_back(width_before_.back() + unit * RelativeWidth(static_cast<Char1252>(c)));
+}
+
+double LineAligner::ExpectedWidth(std::int32_t first, std::int32_t count) const {
+  return width_before_[static_cast<std::size_t>(first + count)] - width_before_[static_cast<std::size_t>(first)];
+}
+
+std::int32_t LineAligner::WidthCost(double width, double expected) {
+  if (width <= 0 || expected <= 0) return 100;
+  return static_cast<std::int32_t>(std::lround(100 * std::abs(std::log(width / expected))));
+}
+
+bool LineAligner::PlaceFits(const LineGlyph& glyph, Char1252 ch) const {
+  return ClassMisfit(ClassOf(ch), glyph.box, metrics_) <= kClassContradiction;
+}
+
+std::int32_t LineAligner::BankDistance(const LineGlyph& glyph, Char1252 ch) {
+  std::int32_t first = bank_.IndexOfChar(ch);
+  if (first < 0) return 254;
+  const GreyRaster& sample = matcher_.Normalise(line_.ink, glyph);
+  std::int32_t best = 254;
+  for (std::int32_t i = first; i >= 0; i = bank_.IndexOfCharFrom(i + 1, ch))
+    best = std::min(best, bank_.pattern(i).Distance(sample));
+  return best;
+}
+
+bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
+  // How much further than the nearest character the named one may lie: about the spread
+  // of one character's own samples.
+  constexpr std::int32_t kNearlyNearest = 10;
+  const std::vector<PatternBank::Candidate> nearest =
+      bank_.nearest(matcher_.Normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
+  for (const PatternBank::Candidate& candidate : nearest) {
+    if (candidate.ch != ch) continue;
+    return candidate.distance <= PatternBank::kAcceptDistance &&
+           candidate.distance <= nearest.front().distance + kNearlyNearest;
+  }
+  return false;
+}
+
+std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index) {
+  const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
+  const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_), 100);
+  const std::int32_t width = std::min(WidthCost(glyph.box.Width(), ExpectedWidth(index, 1)), 200);
+  if (bank_.IndexOfChar(ch) < 0) return kUnknownCharCost + misfit + width / 2;
+  return BankDistance(glyph, ch) + misfit / 2 + width / 4;
+}
+
+TypographicClass LineAligner::RunClass(std::int32_t first, std::int32_t count) const {
+  bool letters = false;
+  bool tall = false;
+  bool descends = false;
+  for (std::int32_t k = first; k < first + count; ++k) {
+    switch (ClassOf(static_cast<Char1252>(text_[static_cast<std::size_t>(k)]))) {
+      case TypographicClass::kXHeight:
+        letters = true;
+        break;
+      case TypographicClass::kAscender:
+        letters = tall = true;
+        break;
+      case TypographicClass::kDescender:
+        letters = descends = true;
+        break;
+      case TypographicClass::kTall:
+        letters = tall = descends = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!letters) return TypographicClass::kAny;
+  if (tall) return descends ? TypographicClass::kTall : TypographicClass::kAscender;
+  return descends ? TypographicClass::kDescender : TypographicClass::kXHeight;
+}
+
+bool LineAligner::RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  return ClassMisfit(RunClass(first, count), glyph.box, metrics_) <= kClassContradiction;
+}
+
+std::int32_t LineAligner::RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_), 100);
+  return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.Width(), ExpectedWidth(first, count));
+}
+
+std::vector<AlignmentStep> LineAligner::Align() {
+  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
+  const std::int32_t n = static_cast<std::int32_t>(text_.size());
+  const std::size_t columns = static_cast<std::size_t>(n + 1);
+  std::vector<std::int32_t> cost(static_cast<std::size_t>(m + 1) * columns, kUnreached);
+  std::vector<AlignmentStep> from(cost.size());
+  const auto at = [&](std::int32_t i, std::int32_t j) -> std::size_t {
+    return static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(j);
+  };
+  // Only characters near the glyph's share of the line are weighed against it.
+  const std::int32_t band = std::max<std::int32_t>(12, n / 4);
+  const auto near = [&](std::int32_t i, std::int32_t j) {
+    const std::int32_t expected = m > 0 ? static_cast<std::int32_t>(std::int64_t{i} * n / m) : 0;
+    return std::abs(j - expected) <= band;
+  };
+  const auto relax = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars, std::int32_t step) {
+    const std::int32_t total = cost[at(i, j)] + step;
+    if (total < cost[at(i + glyphs, j + chars)]) {
+      cost[at(i + glyphs, j + chars)] = total;
+      from[at(i + glyphs, j + chars)] = {i, glyphs, j, chars, step};
+    }
+  };
+  std::vector<LineGlyph> joined(static_cast<std::size_t>(std::max(m - 1, 0)));
+  for (std::int32_t i = 0; i + 1 < m; ++i)
+    joined[static_cast<std::size_t>(i)] = Joined(line_.ink, glyphs_[static_cast<std::size_t>(i)],
+                                                 glyphs_[static_cast<std::size_t>(i + 1)]);
+
+  cost[at(0, 0)] = 0;
+  for (std::int32_t i = 0; i <= m; ++i) {
+    for (std::int32_t j = 0; j <= n; ++j) {
+      if (cost[at(i, j)] >= kUnreached) continue;
+      if (j < n) relax(i, j, 0, 1, kSkipCost);
+      if (i == m) continue;
+      relax(i, j, 1, 0, kSkipCost);
+      if (j == n || !near(i, j)) continue;
+      const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
+      relax(i, j, 1, 1, SingleCost(glyph, j));
+      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) relax(i, j, 1, k, RunCost(glyph, j, k));
+      if (i + 1 < m) relax(i, j, 2, 1, SingleCost(joined[static_cast<std::size_t>(i)], j) + kJoinCost);
+    }
+  }
+
+  std::vector<AlignmentStep> steps;
+  for (std::int32_t i = m, j = n; i > 0 || j > 0;) {
+    const AlignmentStep step = from[at(i, j)];
+    steps.push_back(step);
+    i = step.first_glyph;
+    j = step.first_char;
+  }
+  std::reverse(steps.begin(), steps.end());
+  return steps;
+}
+
+TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
+  if (!metrics.known) return TypographicClass::kAny;
+  static constexpr TypographicClass kClasses[] = {
+      TypographicClass::kXHeight, TypographicClass::kAscender, TypographicClass::kDescender,
+      TypographicClass::kTall,    TypographicClass::kHighMark, TypographicClass::kLowMark,
+      TypographicClass::kMiddle};
+  TypographicClass best = TypographicClass::kAny;
+  std::int32_t best_misfit = kClassContradiction + 1;
+  for (const TypographicClass cls : kClasses) {
+    const std::int32_t misfit = ClassMisfit(cls, box, metrics);
+    if (misfit < best_misfit) {
+      best_misfit = misfit;
+      best = cls;
+    }
+  }
+  return best;
+}
+
+std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
+                                    const std::vector<std::string>& texts) {
+  // How unlike a page line's classes and a text's characters' classes are: their edit
+  // distance over the longer length, 0 to 1000.
+  const auto unlike = [](const std::vector<TypographicClass>& glyphs, const std::string& text) -> std::int32_t {
+    std::vector<TypographicClass> chars;
+    for (const char c : text)
+      if (static_cast<Char1252>(c) > ' ') chars.push_back(ClassOf(static_cast<Char1252>(c)));
+    const std::size_t a = glyphs.size();
+    const std::size_t b = chars.size();
+    if (a == 0 && b == 0) return 0;
+    std::vector<std::int32_t> previous(b + 1);
+    std::vector<std::int32_t> current(b + 1);
+    for (std::size_t j = 0; j <= b; ++j) previous[j] = static_cast<std::int32_t>(j);
+    for (std::size_t i = 1; i <= a; ++i) {
+      current[0] = static_cast<std::int32_t>(i);
+      for (std::size_t j = 1; j <= b; ++j) {
+        const bool same = glyphs[i - 1] == chars[j - 1] || glyphs[i - 1] == TypographicClass::kAny ||
+                          chars[j - 1] == TypographicClass::kAny;
+        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+      }
+      std::swap(previous, current);
+    }
+    return static_cast<std::int32_t>(std::int64_t{previous[b]} * 1000 / static_cast<std::int64_t>(std::max(a, b)));
+  };
+
+  const std::size_t pages = line_classes.size();
+  const std::size_t lines = texts.size();
+  constexpr std::int32_t kSkipLine = 600;
+  const std::size_t columns = lines + 1;
+  std::vector<std::int32_t> cost((pages + 1) * columns, kUnreached);
+  std::vector<std::uint8_t> move((pages + 1) * columns, 0);  // 1 pair, 2 skip page line, 3 skip text line
+  cost[0] = 0;
+  for (std::size_t i = 0; i <= pages; ++i) {
+    for (std::size_t j = 0; j <= lines; ++j) {
+      const std::int32_t here = cost[i * columns + j];
+      if (here >= kUnreached) continue;
+      const auto relax = [&](std::size_t ni, std::size_t nj, std::int32_t step, std::uint8_t kind) {
+        if (here + step < cost[ni * columns + nj]) {
+          cost[ni * columns + nj] = here + step;
+          move[ni * columns + nj] = kind;
+        }
+      };
+      if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
+      // Of equally good pairings the one that leaves out later lines wins: a transcription
+      // more often stops short than misses a line in its middle.
+      if (i < pages) relax(i + 1, j, kSkipLine + static_cast<std::int32_t>(pages - i), 2);
+      // Text lines after the page's last line belong to the next page: leaving them is free.
+      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipLine + static_cast<std::int32_t>(lines - j), 3);
+    }
+  }
+  std::vector<std::int32_t> pairs(pages, -1);
+  for (std::size_t i = pages, j = lines; i > 0 || j > 0;) {
+    const std::uint8_t kind = move[i * columns + j];
+    if (kind == 1) {
+      pairs[i - 1] = static_cast<std::int32_t>(j - 1);
+      --i;
+      --j;
+    } else if (kind == 2) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  return pairs;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,88 @@
+// Aligns a text line's glyphs with the characters of its transcription, and the page's
+// lines with the transcription's lines. A glyph may stand for one character or for
+// several that touch (a cursive word), and two glyphs for one character that fell apart.
+// Costs come from the bank's distances where it knows a character, and from the glyphs'
+// widths and places on the line (the typographic classes) where it does not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/glyph_matcher.h"
+#include "engine/grey_raster.h"
+#include "engine/line_glyphs.h"
+#include "engine/pattern_bank.h"
+#include "engine/typographic_class.h"
+
+namespace lexavo {
+
+// One step of a line's alignment: `glyphs` glyphs from `first_glyph` on stand for `chars`
+// characters from `first_char` on. A step with 0 glyphs is a character without ink, one
+// with 0 characters a glyph the transcription does not name.
+struct AlignmentStep {
+  std::int32_t first_glyph = 0;
+  std::int32_t glyphs = 0;
+  std::int32_t first_char = 0;
+  std::int32_t chars = 0;
+  std::int32_t cost = 0;
+};
+
+// What the alignment needs to know of each glyph: its box, its place on the line, and
+// (when the bank is asked) its normalised ink.
+class LineAligner {
+ public:
+  // Longest run of characters one glyph may stand for (a connected handwritten word).
+  static constexpr std::int32_t kMaxCharsPerGlyph = 12;
+
+  LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics, const std::string& text);
+
+  // The cheapest alignment of all the line's glyphs with all its characters, in order.
+  std::vector<AlignmentStep> Align();
+
+  // The cost of reading `glyph` as the character at `index` of the text (0 is a perfect
+  // fit; leaving a glyph and a character out costs 2 x kSkipCost).
+  std::int32_t SingleCost(const LineGlyph& glyph, std::int32_t index);
+  // The cost of `glyph` standing for the characters [first, first + count), count >= 2.
+  std::int32_t RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+  // The bank's distance of the glyph to its nearest pattern of `ch`; 254 without one.
+  std::int32_t BankDistance(const LineGlyph& glyph, Char1252 ch);
+  // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
+  // characters, within the accepted distance and close to the nearest one.
+  bool BankReadsAs(const LineGlyph& glyph, Char1252 ch);
+  // The class the characters [first, first + count) make together: reaching up when one
+  // does, down when one does; kAny when none is a letter.
+  TypographicClass RunClass(std::int32_t first, std::int32_t count) const;
+  // True when the glyph's place fits the characters [first, first + count) as one run.
+  bool RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+  // True when the glyph's place on the line fits the character's class.
+  bool PlaceFits(const LineGlyph& glyph, Char1252 ch) const;
+  // The expected width of the characters [first, first + count) in pixels.
+  double ExpectedWidth(std::int32_t first, std::int32_t count) const;
+  // How far a width lies from the expected one: 100 x |ln(ratio)|.
+  static std::int32_t WidthCost(double width, double expected);
+  static constexpr std::int32_t kSkipCost = 80;
+
+  const std::vector<LineGlyph>& glyphs() const { return glyphs_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  const PatternBank& bank_;
+  const LineInk& line_;
+  LineMetrics metrics_;
+  std::string text_;
+  std::vector<LineGlyph> glyphs_;
+  std::vector<double> width_before_;  // prefix sums of the characters' expected widths
+  GlyphMatcher matcher_;
+};
+
+// Pairs the page's text lines with the transcription's lines in order, either side may
+// skip lines. `line_classes` holds, per page line, the class its glyphs' places suggest
+// (kAny where unsure); result[i] is the transcription line of page line i, or -1.
+std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
+                                    const std::vector<std::string>& texts);
+
+// The class of the glyph's place on its line: the most specific class it fits, or kAny.
+TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics);
+
+}  // namespace lexavo

@@ -1,0 +1,220 @@
+#include "engine/transcript_learning.h"
+
+#include <algorithm>
+
+#include "engine/glyph_cutting.h"
+#include "engine/glyph_matcher.h"
+#include "engine/text_reader.h"
+#include "engine/transcript_alignment.h"
+
+namespace lexavo {
+
+namespace {
+
+// A glyph learned without the bank's word must be no further than this from its expected
+// width (100 x |ln ratio|: a factor of about 4).
+constexpr std::int32_t kPlausibleWidthCost = 140;
+// A line whose characters stand where their classes put them less often than this (in
+// percent) is not the line the text says: the right text fits 95 to 100% of its
+// characters, another line of prose about two thirds.
+constexpr std::int32_t kMinPlaceAgreement = 90;
+
+class LineLearner {
+ public:
+  LineLearner(PatternBank& bank, const SegmentedLine& line, const std::string& text, bool slow,
+              std::int32_t tolerance)
+      : bank_(bank), line_(line), aligner_(bank, line.ink, line.metrics, text), matcher_(bank), slow_(slow),
+        tolerance_(tolerance) {}
+
+  // Learns what it can place; false when nothing of the line can be placed.
+  bool Learn(std::int32_t& learned, std::int32_t& left_out) {
+    const std::vector<AlignmentStep> steps = aligner_.Align();
+    const std::string& text = aligner_.text();
+    if (!Trustworthy(steps)) {
+      left_out += static_cast<std::int32_t>(text.size());
+      return false;
+    }
+    std::int32_t placed = 0;
+    // A step between two steps that place ink is anchored on both sides.
+    const auto places = [&](std::size_t s) {
+      return s >= steps.size() || (steps[s].glyphs > 0 && steps[s].chars > 0);
+    };
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      const AlignmentStep& step = steps[s];
+      const bool anchored = (s == 0 || places(s - 1)) && places(s + 1);
+      if (step.chars == 0) continue;
+      if (step.glyphs == 0) {
+        left_out += step.chars;
+        continue;
+      }
+      const auto& glyphs = aligner_.glyphs();
+      LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
+      if (step.glyphs == 2)
+        glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+      std::vector<LineGlyph> pieces{glyph};
+      if (step.chars > 1) pieces = CutForChars(glyph, step.first_char, step.chars);
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
+        if (pieces[k].box.Width() > 0 && Confident(pieces[k], index, anchored)) {
+          const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
+          bank_.Learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+          ++placed;
+        }
+      }
+      left_out += step.chars;
+    }
+    learned += placed;
+    left_out -= placed;
+    return placed > 0;
+  }
+
+ private:
+  // The alignment of a line that is not what the text says places few glyphs, or places
+  // them where their characters never stand.
+  bool Trustworthy(const std::vector<AlignmentStep>& steps) {
+    if (PlacedGlyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
+    if (!BankAgrees(steps)) return false;
+    if (!line_.metrics.known) return true;
+    // Of the characters whose class can be judged, how many were placed where they stand.
+    std::int32_t judged = 0;
+    std::int32_t fitting = 0;
+    const auto& glyphs = aligner_.glyphs();
+    for (const AlignmentStep& step : steps) {
+      for (std::int32_t k = step.first_char; k < step.first_char + step.chars; ++k) {
+        const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(k)]);
+        if (ClassOf(ch) == TypographicClass::kAny) continue;
+        ++judged;
+        if (step.glyphs == 0) continue;
+        LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
+        if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+        const bool fits = step.chars == 1 ? aligner_.PlaceFits(glyph, ch)
+                                          : aligner_.RunFits(glyph, step.first_char, step.chars);
+        if (fits) ++fitting;
+      }
+    }
+    return judged < 3 || fitting * 100 >= judged * kMinPlaceAgreement;
+  }
+
+  // Where the bank knows the characters placed one to one, most of the glyphs must lie
+  // within its accepted distance of them.
+  bool BankAgrees(const std::vector<AlignmentStep>& steps) {
+    std::int32_t known = 0;
+    std::int32_t near = 0;
+    for (const AlignmentStep& step : steps) {
+      if (step.glyphs != 1 || step.chars != 1) continue;
+      const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)]);
+      if (bank_.IndexOfChar(ch) < 0) continue;
+      ++known;
+      const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
+      if (aligner_.BankReadsAs(glyph, ch)) ++near;
+    }
+    return known < 3 || near * 2 >= known;
+  }
+
+  static std::int32_t PlacedGlyphs(const std::vector<AlignmentStep>& steps) {
+    std::int32_t placed = 0;
+    for (const AlignmentStep& step : steps)
+      if (step.chars > 0) placed += step.glyphs;
+    return placed;
+  }
+
+  // A glyph placed as the character at `index` is learned when its place fits the
+  // character and, where the bank knows the character, the bank reads it so too; where
+  // it does not, when the alignment is anchored on both sides of it and its width is not
+  // far off (narrow marks and letters vary most).
+  bool Confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
+    const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
+    if (!aligner_.PlaceFits(glyph, ch)) return false;
+    if (bank_.IndexOfChar(ch) >= 0) return aligner_.BankReadsAs(glyph, ch);
+    return anchored &&
+           LineAligner::WidthCost(glyph.box.Width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
+  }
+
+  // The pieces of a glyph that stands for `count` characters: cut at the thin columns
+  // nearest the characters' expected borders, choosing among them by the aligner's cost.
+  std::vector<LineGlyph> CutForChars(const LineGlyph& glyph, std::int32_t first, std::int32_t count) {
+    const std::int32_t width = glyph.box.Width();
+    const double expected = aligner_.ExpectedWidth(first, count);
+    if (width <= 0 || expected <= 0) return {};
+    const double scale = width / expected;
+    std::vector<std::int32_t> cuts = CutColumns(line_.ink.ink, glyph, 1);
+    // best[k][c]: the lowest cost of the first k pieces ending at bound c.
+    std::vector<std::int32_t> bounds{0};
+    bounds.insert(bounds.end(), cuts.begin(), cuts.end());
+    bounds.push_back(width);
+    const std::size_t n = bounds.size();
+    constexpr std::int32_t kNone = 1 << 29;
+    std::vector<std::vector<std::int32_t>> best(static_cast<std::size_t>(count) + 1, std::vector<std::int32_t>(n, kNone));
+    std::vector<std::vector<std::size_t>> previous(static_cast<std::size_t>(count) + 1, std::vector<std::size_t>(n, 0));
+    best[0][0] = 0;
+    for (std::int32_t k = 1; k <= count; ++k) {
+      // Where the k-th piece should end, and how far off a cut may be.
+      const double target = scale * aligner_.ExpectedWidth(first, k);
+      const double slack = 0.4 * scale * aligner_.ExpectedWidth(first + k - 1, 1) + 1;
+      for (std::size_t c = 1; c < n; ++c) {
+        if (k == count ? c != n - 1 : (c == n - 1 || std::abs(bounds[c] - target) > slack)) continue;
+        for (std::size_t p = 0; p < c; ++p) {
+          if (best[static_cast<std::size_t>(k - 1)][p] >= kNone) continue;
+          const LineGlyph piece = PieceOf(line_.ink.ink, glyph, glyph.box.Left + bounds[p], glyph.box.Left + bounds[c]);
+          if (piece.box.Width() <= 0) continue;
+          const std::int32_t total = best[static_cast<std::size_t>(k - 1)][p] + aligner_.SingleCost(piece, first + k - 1);
+          if (total < best[static_cast<std::size_t>(k)][c]) {
+            best[static_cast<std::size_t>(k)][c] = total;
+            previous[static_cast<std::size_t>(k)][c] = p;
+          }
+        }
+      }
+    }
+    if (best[static_cast<std::size_t>(count)][n - 1] >= kNone) return {};
+    std::vector<LineGlyph> pieces;
+    for (std::size_t k = static_cast<std::size_t>(count), c = n - 1; k > 0; --k) {
+      const std::size_t p = previous[k][c];
+      pieces.push_back(PieceOf(line_.ink.ink, glyph, glyph.box.Left + bounds[p], glyph.box.Left + bounds[c]));
+      c = p;
+    }
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
+  }
+
+  PatternBank& bank_;
+  const SegmentedLine& line_;
+  LineAligner aligner_;
+  GlyphMatcher matcher_;
+  bool slow_;
+  std::int32_t tolerance_;
+};
+
+}  // namespace
+
+TranscriptReport LearnTranscript(PatternBank& bank, const GreyRaster& page, const std::vector<std::string>& texts,
+                                 bool slow, std::int32_t tolerance) {
+  TranscriptReport report;
+  std::vector<Rect> blocks;
+  const auto segmented = SegmentPage(page, blocks);
+  std::vector<const SegmentedLine*> lines;
+  for (const auto& block : segmented)
+    for (const SegmentedLine& line : block) lines.push_back(&line);
+  report.page_lines = static_cast<std::int32_t>(lines.size());
+
+  std::vector<std::vector<TypographicClass>> classes;
+  for (const SegmentedLine* line : lines) {
+    classes.emplace_back();
+    for (const LineGlyph& glyph : line->ink.glyphs) classes.back().push_back(PlaceClassOf(glyph.box, line->metrics));
+  }
+  const std::vector<std::int32_t> pairs = PairLines(classes, texts);
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::int32_t pair = pairs[i];
+    if (pair < 0) {
+      report.unplaced.push_back({static_cast<std::int32_t>(i + 1), 0});
+      continue;
+    }
+    report.text_lines_used = std::max(report.text_lines_used, pair + 1);
+    LineLearner learner(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
+    if (!learner.Learn(report.learned, report.left_out))
+      report.unplaced.push_back({static_cast<std::int32_t>(i + 1), pair + 1});
+  }
+  return report;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,44 @@
+// Where each Windows-1252 character sits on a text line: its typographic class, and how
+// well a box's place and height fit a class, given the line's baseline and x-height.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/grey_raster.h"
+#include "engine/platform.h"
+
+namespace lexavo {
+
+enum class TypographicClass : std::uint8_t {
+  kAny,         // no known place (symbols, controls): never contradicts a box
+  kXHeight,     // a c e m n o r s u v w x z: from the baseline to the x-height
+  kAscender,    // b d h k l, capitals, digits, ! ?: from the baseline up past the x-height
+  kDescender,   // g p q y: from the x-height down past the baseline
+  kTall,        // j ( ) [ ] { } | : up past the x-height and down past the baseline
+  kHighMark,    // ' " ^ ` * and the like: high above the baseline
+  kLowMark,     // , . _: low, at or below the baseline
+  kMiddle,      // - ~ = + and the like: between the baseline and the x-height, touching neither
+};
+
+TypographicClass ClassOf(Char1252 ch);
+
+// A line's vertical measures, in page rows. `known` is false when the line's boxes gave no
+// clear x-height (all capitals, one box); then no class is judged by height.
+struct LineMetrics {
+  bool known = false;
+  std::int32_t baseline = 0;    // first row below the ink of letters without descenders
+  std::int32_t x_height = 0;    // height of x-height letters
+  std::int32_t ascender = 0;    // height of capitals and ascender letters
+};
+
+// How far the box lies from where the class puts it, in hundredths of the x-height: 0 when
+// it fits; above kClassContradiction it contradicts the class. 0 whenever the metrics
+// are not known.
+std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetrics& metrics);
+inline constexpr std::int32_t kClassContradiction = 30;
+
+// A rough advance of the character relative to a lowercase "n" (100), for aligning a
+// transcription with boxes before the bank knows the face.
+std::int32_t RelativeWidth(Char1252 ch);
+
+}  // namespace lexavo

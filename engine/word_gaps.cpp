@@ -1,0 +1,159 @@
+#include "engine/word_gaps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lexavo {
+
+namespace {
+
+// The line's size unit: its x-height when known, else the median height of its boxes.
+double LineScale(const std::vector<Rect>& boxes, const LineMetrics& metrics) {
+  if (metrics.known && metrics.x_height > 0) return metrics.x_height;
+  std::vector<std::int32_t> heights;
+  for (const Rect& box : boxes) heights.push_back(box.Height());
+  if (heights.empty()) return 1;
+  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+  return std::max(1, heights[heights.size() / 2]);
+}
+
+// Gaps between neighbouring boxes in pixels (0 where they touch or overlap).
+std::vector<double> GapsOf(const std::vector<Rect>& boxes) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < boxes.size(); ++i) {
+    std::int32_t reach = boxes[i - 1].Right;
+    // A box that overhangs (an italic f) hides the one before it; the gap starts after both.
+    if (i >= 2) reach = std::max(reach, boxes[i - 2].Right);
+    gaps.push_back(std::max(0, boxes[i].Left - reach));
+  }
+  return gaps;
+}
+
+constexpr double kNoSpace = std::numeric_limits<double>::infinity();
+
+// The border between letter gaps and word gaps over all gaps of a page (in line scale
+// units), where the two groups stand clearly apart; kNoSpace when they do not (a sample
+// sheet, a page of single words).
+double PageBorder(std::vector<double> gaps) {
+  if (gaps.size() < 2) return kNoSpace;
+  // On a log scale the letter gaps of 0 to 2 pixels do not outweigh the word gaps.
+  std::vector<double> logs;
+  for (const double gap : gaps) logs.push_back(std::log(gap + 0.05));
+  std::sort(logs.begin(), logs.end());
+  const std::size_t n = logs.size();
+  double total = 0;
+  for (const double v : logs) total += v;
+  double lower_sum = 0;
+  double best_score = -1;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    lower_sum += logs[k - 1];
+    if (logs[k] <= logs[k - 1]) continue;
+    const double lower_mean = lower_sum / static_cast<double>(k);
+    const double upper_mean = (total - lower_sum) / static_cast<double>(n - k);
+    const double score = static_cast<double>(k) * static_cast<double>(n - k) * (upper_mean - lower_mean) *
+                         (upper_mean - lower_mean);
+    if (score > best_score) {
+      best_score = score;
+      best = k;
+    }
+  }
+  if (best == 0) return kNoSpace;
+  const double lower_max = std::exp(logs[best - 1]) - 0.05;
+  const double upper_min = std::exp(logs[best]) - 0.05;
+  double lower_mean = 0;
+  double upper_mean = 0;
+  for (std::size_t k = 0; k < n; ++k) (k < best ? lower_mean : upper_mean) += std::exp(logs[k]) - 0.05;
+  lower_mean /= static_cast<double>(best);
+  upper_mean /= static_cast<double>(n - best);
+  // Word gaps stand apart: their group lies at least twice as wide on average. Evenly
+  // spaced glyphs (a sample sheet) split into groups much closer than that.
+  if (upper_mean < 2 * lower_mean + 0.1) return kNoSpace;
+  return (lower_max + upper_min) / 2;
+}
+
+// The line's own border near the page's: the widest jump between its sorted gaps between
+// half and twice the page's border, where one stands out; else the page's border.
+double LineBorder(std::vector<double> gaps, double page_border) {
+  if (page_border == kNoSpace) return kNoSpace;
+  std::sort(gaps.begin(), gaps.end());
+  double best_ratio = 1.3;
+  double border = page_border;
+  for (std::size_t k = 1; k < gaps.size(); ++k) {
+    const double low = gaps[k - 1];
+    const double high = gaps[k];
+    if (high < page_border / 2 || low > page_border * 2) continue;
+    const double ratio = (high + 0.05) / (low + 0.05);
+    if (ratio > best_ratio) {
+      best_ratio = ratio;
+      border = (low + high) / 2;
+    }
+  }
+  return border;
+}
+
+// A fixed pitch of the page's boxes in pixels, or 0 when most neighbouring boxes do not
+// stand a whole number of pitches apart.
+double FixedPitch(const std::vector<std::vector<Rect>>& lines) {
+  std::vector<double> steps;
+  for (const auto& boxes : lines)
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+      steps.push_back((boxes[i].Left + boxes[i].Right - boxes[i - 1].Left - boxes[i - 1].Right) / 2.0);
+  if (steps.size() < 8) return 0;
+  std::vector<double> sorted = steps;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  double pitch = sorted[sorted.size() / 2];
+  if (pitch <= 1) return 0;
+  // Refine on whole multiples, then count the steps that fit.
+  double sum = 0;
+  double multiples = 0;
+  for (const double step : steps) {
+    const double k = std::round(step / pitch);
+    if (k < 1) continue;
+    sum += step;
+    multiples += k;
+  }
+  if (multiples == 0) return 0;
+  pitch = sum / multiples;
+  std::size_t fitting = 0;
+  for (const double step : steps) {
+    const double k = std::round(step / pitch);
+    if (k >= 1 && std::abs(step - k * pitch) <= 0.2 * pitch) ++fitting;
+  }
+  return fitting * 5 >= steps.size() * 4 ? pitch : 0;
+}
+
+}  // namespace
+
+std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect>>& lines,
+                                              const std::vector<LineMetrics>& metrics) {
+  std::vector<std::vector<bool>> spaces(lines.size());
+  const double pitch = FixedPitch(lines);
+  if (pitch > 0) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const auto& boxes = lines[l];
+      for (std::size_t i = 1; i < boxes.size(); ++i) {
+        const double step = (boxes[i].Left + boxes[i].Right - boxes[i - 1].Left - boxes[i - 1].Right) / 2.0;
+        spaces[l].push_back(std::round(step / pitch) >= 2);
+      }
+    }
+    return spaces;
+  }
+
+  std::vector<std::vector<double>> scaled(lines.size());
+  std::vector<double> all;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const double scale = LineScale(lines[l], l < metrics.size() ? metrics[l] : LineMetrics{});
+    for (const double gap : GapsOf(lines[l])) scaled[l].push_back(gap / scale);
+    all.insert(all.end(), scaled[l].begin(), scaled[l].end());
+  }
+  const double page_border = PageBorder(all);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const double border = LineBorder(scaled[l], page_border);
+    for (const double gap : scaled[l]) spaces[l].push_back(gap > border);
+  }
+  return spaces;
+}
+
+}  // namespace lexavo

@@ -1,0 +1,269 @@
+// Text reading on small synthetic lines: glyphs by connected ink, word spaces, letter
+// places, the bank's nearest candidates and reading a whole page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/glyph_matcher.h"
+#include "engine/line_glyphs.h"
+#include "engine/line_metrics.h"
+#include "engine/page_scanner.h"
+#include "engine/pattern_bank.h"
+#include "engine/text_reader.h"
+#include "engine/typographic_class.h"
+#include "engine/word_gaps.h"
+#include "synthetic_page.h"
+
+namespace lexavo::testing {
+namespace {
+
+constexpr std::int32_t kBaseline = 60;
+
+TEST(LineGlyphsTest, MarksJoinTheirLettersAndLettersWhoseColumnsOverlapStayApart) {
+  GreyRaster page = BlankPage(200, 80);
+  Ink(page, 10, kBaseline - 20, 4, 20);  // a stem with a dot over it: i
+  Ink(page, 10, kBaseline - 28, 4, 4);
+  Ink(page, 30, kBaseline - 18, 4, 4);  // two dots over each other: a colon
+  Ink(page, 30, kBaseline - 4, 4, 4);
+  // Two letters whose columns overlap but whose ink does not touch, as in italic.
+  Ink(page, 50, kBaseline - 30, 14, 4);
+  Ink(page, 60, kBaseline - 30, 4, 30);
+  Ink(page, 56, kBaseline - 20, 3, 20);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 200, 70});
+  ASSERT_EQ(line.glyphs.size(), 4u);
+  EXPECT_EQ(line.glyphs[0].box, (Rect{10, kBaseline - 28, 14, kBaseline}));
+  EXPECT_EQ(line.glyphs[1].box, (Rect{30, kBaseline - 18, 34, kBaseline}));
+  EXPECT_EQ(line.glyphs[2].box, (Rect{50, kBaseline - 30, 64, kBaseline}));
+  EXPECT_EQ(line.glyphs[3].box, (Rect{56, kBaseline - 20, 59, kBaseline}));
+}
+
+TEST(LineGlyphsTest, PiecesAreColumnRangesOfTheirInkAndJoinBack) {
+  GreyRaster page = BlankPage(100, 80);
+  Ink(page, 10, kBaseline - 20, 30, 4);  // a bar over two stems: one piece of ink
+  Ink(page, 10, kBaseline - 20, 4, 20);
+  Ink(page, 36, kBaseline - 20, 4, 20);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 100, 70});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const LineGlyph left = PieceOf(line.ink, line.glyphs[0], 0, 20);
+  const LineGlyph right = PieceOf(line.ink, line.glyphs[0], 20, 100);
+  EXPECT_EQ(left.box, (Rect{10, kBaseline - 20, 20, kBaseline}));
+  EXPECT_EQ(right.box, (Rect{20, kBaseline - 20, 40, kBaseline}));
+  EXPECT_EQ(Joined(line.ink, left, right).box, line.glyphs[0].box);
+  const std::vector<std::int32_t> columns = ColumnInk(line.ink, right);
+  EXPECT_EQ(columns.front(), 4);
+  EXPECT_EQ(columns.back(), 20);
+}
+
+TEST(LineMetricsTest, BaselineAndXHeightComeFromTheLettersAndPlacesJudgeCandidates) {
+  std::vector<Rect> boxes;
+  for (std::int32_t i = 0; i < 8; ++i) boxes.push_back({i * 20, kBaseline - 20, i * 20 + 12, kBaseline});  // o
+  for (std::int32_t i = 8; i < 11; ++i) boxes.push_back({i * 20, kBaseline - 30, i * 20 + 12, kBaseline});  // l
+  boxes.push_back({230, kBaseline - 20, 242, kBaseline + 9});  // p
+  boxes.push_back({250, kBaseline - 4, 254, kBaseline + 4});   // ,
+  const LineMetrics metrics = MeasureLine(boxes);
+  ASSERT_TRUE(metrics.known);
+  EXPECT_EQ(metrics.baseline, kBaseline);
+  EXPECT_EQ(metrics.x_height, 20);
+  EXPECT_EQ(metrics.ascender, 30);
+
+  struct Case {
+    Rect box;
+    Char1252 fits;
+    Char1252 contradicts;
+  };
+  const Case cases[] = {
+      {boxes[0], 'o', 'O'},
+      {boxes[8], 'O', 'o'},
+      {boxes[11], 'p', 'P'},
+      {boxes[12], ',', '\''},
+      {{260, kBaseline - 22, 264, kBaseline - 14}, '\'', ','},
+      {{270, kBaseline - 12, 280, kBaseline - 9}, '-', '.'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.fits)));
+    EXPECT_LE(ClassMisfit(ClassOf(c.fits), c.box, metrics), kClassContradiction);
+    EXPECT_GT(ClassMisfit(ClassOf(c.contradicts), c.box, metrics), kClassContradiction);
+  }
+  // A line of capitals alone gives no x-height and judges nothing by height.
+  const LineMetrics capitals = MeasureLine(std::vector<Rect>(boxes.begin() + 8, boxes.begin() + 11));
+  EXPECT_FALSE(capitals.known);
+  EXPECT_EQ(ClassMisfit(ClassOf('o'), boxes[8], capitals), 0);
+}
+
+TEST(LineMetricsTest, ALineOfOneHeightBorrowsThePagesMetrics) {
+  std::vector<std::vector<Rect>> lines(2);
+  for (std::int32_t i = 0; i < 6; ++i) lines[0].push_back({i * 20, 40 - (i < 4 ? 20 : 30), i * 20 + 12, 40});
+  for (std::int32_t i = 0; i < 6; ++i) lines[1].push_back({i * 20, 100 - 20, i * 20 + 12, 100});
+  std::vector<LineMetrics> metrics{MeasureLine(lines[0]), MeasureLine(lines[1])};
+  ASSERT_TRUE(metrics[0].known);
+  ASSERT_FALSE(metrics[1].known);
+  LendPageMetrics(metrics, lines);
+  ASSERT_TRUE(metrics[1].known);
+  EXPECT_EQ(metrics[1].baseline, 100);
+  EXPECT_EQ(metrics[1].x_height, 20);
+  EXPECT_EQ(metrics[1].ascender, 30);
+}
+
+// Boxes 20 high and `width` wide, left to right with the given gaps between them.
+std::vector<Rect> Row(const std::vector<std::int32_t>& gaps, std::int32_t width = 12) {
+  std::vector<Rect> boxes{{0, 0, width, 20}};
+  for (const std::int32_t gap : gaps) {
+    const std::int32_t left = boxes.back().Right + gap;
+    boxes.push_back({left, 0, left + width, 20});
+  }
+  return boxes;
+}
+
+TEST(WordGapsTest, SpacesAreTheGapsClearlyWiderThanTheLinesLetterGaps) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Rect>> lines;
+    std::vector<std::vector<bool>> spaces;
+  };
+  const Case cases[] = {
+      {"two clear groups",
+       {Row({2, 3, 1, 12, 2, 3, 14, 2, 0, 3}), Row({3, 2, 13, 1, 2})},
+       {{false, false, false, true, false, false, true, false, false, false}, {false, false, true, false, false}}},
+      {"even gaps: a sample sheet", {Row({40, 44, 38, 41, 43, 40}), Row({42, 39, 41, 40})}, {{}, {}}},
+      {"one line of single words borrows nothing it lacks", {Row({2, 2, 3, 2})}, {{}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = FindWordSpaces(c.lines, std::vector<LineMetrics>(c.lines.size()));
+    ASSERT_EQ(found.size(), c.lines.size());
+    for (std::size_t l = 0; l < c.lines.size(); ++l) {
+      std::vector<bool> expected = c.spaces[l];
+      if (expected.empty()) expected.assign(c.lines[l].size() - 1, false);
+      EXPECT_EQ(found[l], expected) << "line " << l;
+    }
+  }
+}
+
+TEST(WordGapsTest, AFixedPitchFaceHasItsSpacesWhereACellIsEmpty) {
+  // Cells 30 wide; narrow letters leave wide gaps that are no spaces.
+  const std::int32_t widths[] = {24, 8, 24, 6, 24, 24, 10, 24, 24, 8, 24, 24};
+  const bool empty_cell_before[] = {false, false, false, true, false, false, true, false, false, false, true, false};
+  std::vector<std::vector<Rect>> lines(1);
+  std::int32_t cell = 0;
+  std::vector<bool> expected;
+  for (std::size_t i = 0; i < std::size(widths); ++i) {
+    if (empty_cell_before[i]) ++cell;
+    const std::int32_t left = cell * 30 + (30 - widths[i]) / 2;
+    lines[0].push_back({left, 0, left + widths[i], 20});
+    if (i > 0) expected.push_back(empty_cell_before[i]);
+    ++cell;
+  }
+  EXPECT_EQ(FindWordSpaces(lines, {LineMetrics{}})[0], expected);
+}
+
+// A 64 x 64 glyph of the given ink rectangles.
+GreyRaster Glyph(const std::vector<Rect>& parts) {
+  GreyRaster glyph = BlankPage(64, 64);
+  for (const Rect& part : parts) Ink(glyph, part.Left, part.Top, part.Width(), part.Height());
+  return glyph;
+}
+
+TEST(PatternBankTest, NearestGivesEachCharactersNearestPatternNearestFirst) {
+  PatternBank bank(64);
+  const GreyRaster e = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}, {0, 54, 64, 64}});
+  const GreyRaster f = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}});
+  const GreyRaster l = Glyph({{0, 0, 12, 64}, {0, 54, 64, 64}});
+  bank.Learn('E', e, false, 0);
+  bank.Learn('F', f, false, 0);
+  bank.Learn('L', l, false, 0);
+  bank.Learn('F', Glyph({{0, 0, 14, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}}), false, 0);
+
+  const auto nearest = bank.nearest(f, 5);
+  ASSERT_GE(nearest.size(), 2u);
+  EXPECT_EQ(nearest[0].ch, 'F');
+  EXPECT_EQ(nearest[0].index, 1);
+  EXPECT_EQ(nearest[0].distance, 0);
+  for (std::size_t i = 1; i < nearest.size(); ++i) {
+    EXPECT_NE(nearest[i].ch, 'F');
+    EXPECT_GE(nearest[i].distance, nearest[i - 1].distance);
+  }
+  EXPECT_EQ(bank.nearest(f, 1).size(), 1u);
+  EXPECT_TRUE(bank.nearest(f, 0).empty());
+
+  // The bank's distance barely sees the E's bar that the F lacks; both sides do.
+  EXPECT_LT(bank.pattern(0).Distance(f), 20);
+  EXPECT_GT(TwoSidedDistance(bank.pattern(0).Raster, f), TwoSidedDistance(bank.pattern(1).Raster, f));
+}
+
+// A page of two lines, each three words of letters from a small alphabet of box shapes.
+struct ShapePage {
+  GreyRaster page = BlankPage(400, 160);
+  std::vector<std::string> lines;
+};
+
+// o: a small box; l: a tall narrow one; m: a wide small one.
+void DrawWord(GreyRaster& page, std::int32_t& x, std::int32_t baseline, const std::string& word) {
+  for (const char c : word) {
+    const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : 14;
+    const std::int32_t height = c == 'l' ? 30 : 20;
+    Ink(page, x, baseline - height, width, 3);
+    Ink(page, x, baseline - 3, width, 3);
+    Ink(page, x, baseline - height, 3, height);
+    Ink(page, x + width - 3, baseline - height, 3, height);
+    if (c == 'm') Ink(page, x + 10, baseline - height, 3, height);
+    x += width + 3;
+  }
+  x += 15;
+}
+
+ShapePage MakeShapePage() {
+  ShapePage shapes;
+  shapes.lines = {"lom moll ol", "moo lol mom"};
+  std::int32_t baseline = 50;
+  for (const std::string& line : shapes.lines) {
+    std::int32_t x = 10;
+    std::string word;
+    for (const char c : line + " ") {
+      if (c != ' ') {
+        word += c;
+        continue;
+      }
+      DrawWord(shapes.page, x, baseline, word);
+      word.clear();
+    }
+    baseline += 60;
+  }
+  return shapes;
+}
+
+TEST(TextReaderTest, ALearnedPageReadsBackWithItsWordSpaces) {
+  const ShapePage shapes = MakeShapePage();
+  PageScanner scanner;
+  RasterPage page(shapes.page);
+  const TranscriptReport report = scanner.learn_text(&page, shapes.lines, false, 90);
+  EXPECT_EQ(report.page_lines, 2);
+  EXPECT_EQ(report.learned, 18);
+  EXPECT_EQ(report.left_out, 0);
+  EXPECT_TRUE(report.unplaced.empty());
+
+  const PageReading reading = scanner.read_text(&page);
+  EXPECT_EQ(reading.Lines(), shapes.lines);
+  ASSERT_EQ(reading.blocks.size(), 1u);
+  const ReadLine& first = reading.blocks[0].lines[0];
+  ASSERT_EQ(first.words.size(), 3u);
+  EXPECT_EQ(first.words[1].Text(), "moll");
+  EXPECT_EQ(first.words[1].glyphs.size(), 4u);
+  EXPECT_EQ(first.baseline, 50);
+  EXPECT_EQ(first.x_height, 20);
+}
+
+TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) {
+  const ShapePage shapes = MakeShapePage();
+  PageScanner scanner;
+  RasterPage page(shapes.page);
+  EXPECT_EQ(scanner.read_text(&page).Lines(), (std::vector<std::string>{"~~~ ~~~~ ~~", "~~~ ~~~ ~~~"}));
+  RasterPage blank(BlankPage(100, 100));
+  EXPECT_TRUE(scanner.read_text(&blank).Lines().empty());
+  EXPECT_TRUE(scanner.read_text(nullptr).blocks.empty());
+  FailingPage failing(true);
+  EXPECT_TRUE(scanner.read_text(&failing).blocks.empty());
+}
+
+}  // namespace
+}  // namespace lexavo::testing
