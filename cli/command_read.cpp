@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "                glyph, and the words of a line run together with no spaces\n"
     "  -o FILE       write the text to FILE instead of standard output, as the window's\n"
     "                Save As does: UTF-8 text for a name ending in .txt, rich text (RTF)\n"
-    "                for any other; the file is replaced whole, or not at all when\n"
-    "                anything fails\n"
+    "                for any other, and a name without an extension gets \".RTF\"; the\n"
+    "                file is replaced whole, or not at all when anything fails\n"
     "  --jobs N      read up to N pages at once (default: one per processor)\n"
     "  --help        show this help\n";
 

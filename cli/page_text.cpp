@@ -23,7 +23,8 @@ void PageTextOutput::AddPage(const std::vector<std::string>& lines) {
 }
 
 void PageTextOutput::Finish() {
-  if (path_) SaveRecognisedLines(lines_, FileName(*path_));
+  // A name without an extension gets ".RTF", as the window's Save As gives it.
+  if (path_) SaveRecognisedLines(lines_, WithDefaultExtension(FileName(*path_)));
 }
 
 }  // namespace lexavo::cli

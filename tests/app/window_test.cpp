@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -518,6 +519,14 @@ class WindowTest : public QObject {
     }
     QVERIFY(lexavo::AboutText().contains("Lexavo 1.0"));
     QVERIFY(lexavo::AboutText().contains("Licence"));
+  }
+
+  void TellsItsVersion() {
+    QProcess program;
+    program.start(QStringLiteral(LEXAVO_WINDOW_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), QStringLiteral("Lexavo 1.0"));
   }
 };
 
