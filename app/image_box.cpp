@@ -9,6 +9,7 @@ ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 void ImageBox::SetPicture(QImage picture) {
   picture_ = std::move(picture);
   scaling_source_ = QImage();
+  outlines_.clear();
   FitToPicture();
   Changed();
 }
@@ -27,6 +28,11 @@ void ImageBox::SetAutoSize(bool auto_size) {
 void ImageBox::SetCenter(bool center) {
   center_ = center;
   Changed();
+}
+
+void ImageBox::SetOutlines(std::vector<PictureOutline> outlines) {
+  outlines_ = std::move(outlines);
+  update();
 }
 
 void ImageBox::FitToPicture() {
@@ -61,11 +67,21 @@ void ImageBox::paintEvent(QPaintEvent*) {
       scaled_ = QPixmap::fromImage(ScalingSource().scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     painter.drawPixmap(0, 0, scaled_);
-    return;
+    painter.scale(static_cast<double>(width()) / picture_.width(), static_cast<double>(height()) / picture_.height());
+  } else {
+    QPoint origin(0, 0);
+    if (center_) origin = QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
+    painter.drawImage(origin, picture_);
+    painter.translate(origin);
   }
-  QPoint origin(0, 0);
-  if (center_) origin = QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
-  painter.drawImage(origin, picture_);
+  for (const PictureOutline& outline : outlines_) {
+    // Two screen pixels wide at any zoom.
+    QPen pen(outline.colour, 2);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline.box);
+  }
 }
 
 }  // namespace lexavo

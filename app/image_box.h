@@ -2,11 +2,21 @@
 // own size when it sizes itself to the picture.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
+#include <vector>
 
 namespace lexavo {
+
+// A frame drawn over the picture, in the picture's pixels: a text block or line that a
+// reading found, shown where it lies on the page.
+struct PictureOutline {
+  QRect box;
+  QColor colour;
+};
 
 class ImageBox : public QWidget {
   Q_OBJECT
@@ -25,6 +35,10 @@ class ImageBox : public QWidget {
   // An unstretched picture smaller than the control sits in its middle.
   bool Center() const { return center_; }
   void SetCenter(bool center);
+
+  // Frames drawn over the picture, scaled and placed with it; a new picture drops them.
+  const std::vector<PictureOutline>& Outlines() const { return outlines_; }
+  void SetOutlines(std::vector<PictureOutline> outlines);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,6 +59,7 @@ class ImageBox : public QWidget {
   QImage scaling_source_;
   // The picture scaled to the control's size, kept between repaints.
   QPixmap scaled_;
+  std::vector<PictureOutline> outlines_;
 };
 
 }  // namespace lexavo

@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.zoom_actual_size_button, &QToolButton::clicked, &MainWindow::zoom_to_actual_size);
   bind(ui_.zoom_page_width_button, &QToolButton::clicked, &MainWindow::zoom_to_page_width);
   bind(ui_.recognize_button, &QToolButton::clicked, &MainWindow::recognize_page);
+  bind(ui_.show_layout_check, &QCheckBox::toggled, &MainWindow::show_layout);
   bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
   bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
   bind(ui_.break_learning_button, &QToolButton::clicked, &MainWindow::break_learning);

@@ -91,6 +91,8 @@ class MainWindow : public QMainWindow {
 
   // Recognition and training.
   void recognize_page();
+  // Draws the layout of the page over the page view while "Show layout" is ticked.
+  void show_layout();
   void learn_page();
   void skip_char();
   void break_learning();

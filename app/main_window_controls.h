@@ -50,6 +50,7 @@ struct MainWindowControls {
   PaintBox* glyph_box = nullptr;
   QLabel* character_label = nullptr;
   QLabel* character_box = nullptr;
+  QCheckBox* show_layout_check = nullptr;
   ScrollBox* page_scroll = nullptr;
   ImageBox* page_image = nullptr;
 

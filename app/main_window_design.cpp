@@ -182,6 +182,7 @@ void MainWindow::create_recognize_sheet() {
   ui_.glyph_box = FramedPaintBox(panel, "glyphFrame", "glyphBox", {21, 176, 66, 66}, &ui_.glyph_frame);
   ui_.character_label = FixedLabel(panel, "characterLabel", QStringLiteral("Character"), {6, 248, 96, 14});
   ui_.character_box = CharacterBox(panel, "characterBox", {22, 264, 64, 64});
+  ui_.show_layout_check = CheckBox(panel, "showLayoutCheck", QStringLiteral("Show layout"), {6, 336, 96, 18});
 
   ui_.page_scroll = Named(new lexavo::ScrollBox(ui_.recognize_sheet), "pageScroll");
   layout->addWidget(ui_.page_scroll);

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "engine/page_layout.h"
 #include "image_box.h"
 #include "main_window.h"
 #include "page_image.h"
@@ -64,6 +65,25 @@ void MainWindow::recognize_page() {
   report(stop_requested_
              ? tr("Stopped after %1 lines, %2 characters in %3 s").arg(line_count).arg(pass_glyphs_).arg(seconds)
              : tr("Read %1 lines, %2 characters in %3 s").arg(line_count).arg(pass_glyphs_).arg(seconds));
+  show_layout();
+}
+
+void MainWindow::show_layout() {
+  if (!ui_.show_layout_check->isChecked()) {
+    ui_.page_image->SetOutlines({});
+    return;
+  }
+  GreyRaster raster;
+  if (!lexavo::ImagePage(ui_.page_image->Picture()).CopyInto(raster)) return;
+  const LayoutOutline layout = outline_layout(raster);
+  std::vector<PictureOutline> outlines;
+  const auto add = [&](const Rect& box, const QColor& colour) {
+    outlines.push_back({QRect(box.Left, box.Top, box.Width(), box.Height()), colour});
+  };
+  for (const LeftOutRegion& region : layout.left_out) add(region.box, QColor(200, 0, 0));
+  for (const Rect& line : layout.lines) add(line, QColor(0, 150, 0));
+  for (const Rect& block : layout.blocks) add(block, QColor(0, 70, 220));
+  ui_.page_image->SetOutlines(std::move(outlines));
 }
 
 void MainWindow::show_char_read(Char1252 ch) {

@@ -10,14 +10,15 @@
 #
 #   bench/accuracy.sh [BUILD_DIR] [--faces A,B] [--sizes 10,12,14]
 #                     [--variants straight,skewed,speckled,columns] [--no-tesseract]
-#                     [--keep DIR]
+#                     [--keep DIR] [--timeout SECONDS]
 #   bench/accuracy.sh --table RESULTS.tsv       (the table of a kept run, again)
 #
 # Faces (the table below; --faces takes their names): garamond, c059, dejavu-sans,
 # free-sans, courier-prime, comic-neue, dkg, breip, femke-klaver, dancing-script.
-# --keep DIR keeps the pages, banks, readings and a results.tsv in DIR. The table ends
-# with the means over the faces: per size and variant, per variant, and over the
-# handwriting and script faces alone. When the run has 12-pt straight pages, a last part
+# --timeout stops a reading that takes longer than that (default 120 seconds): it scores
+# what it printed, and its time is the limit. --keep DIR keeps the pages, banks, readings
+# and a results.tsv in DIR. The table ends with the means over the faces: per size and
+# variant, per variant, and over the handwriting and script faces alone. When the run has 12-pt straight pages, a last part
 # times reading all of them in one batch with their banks merged into one, beside ocrad
 # on the same pages.
 set -euo pipefail
@@ -46,6 +47,7 @@ variants="straight,skewed,speckled,columns"
 tesseract=1
 keep=""
 table=""
+limit=120
 if [[ $# -gt 0 && $1 != --* ]]; then build=$1; shift; fi
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -55,6 +57,7 @@ while [[ $# -gt 0 ]]; do
     --no-tesseract) tesseract=0; shift ;;
     --keep) keep=$2; shift 2 ;;
     --table) table=$2; shift 2 ;;
+    --timeout) limit=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) echo "accuracy: unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -129,13 +132,19 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 now_ns() { date +%s%N; }
 
-# Runs the command with stdout to $1 and stderr to $1.log; prints the milliseconds taken.
+# Runs the command, for at most $limit seconds, with stdout to $1 and stderr to $1.log;
+# prints the milliseconds taken.
 timed() {
-  local out=$1 start end
+  local out=$1 start end status=0
   shift
   start=$(now_ns)
-  "$@" >"$out" 2>"$out.log" || echo "(failed: $*)" >>"$out.log"
+  timeout "$limit" "$@" >"$out" 2>"$out.log" || status=$?
   end=$(now_ns)
+  if ((status == 124)); then
+    echo "accuracy: stopped after $limit s: $*" | tee -a "$out.log" >&2
+  elif ((status != 0)); then
+    echo "(failed with status $status: $*)" >>"$out.log"
+  fi
   echo $(((end - start) / 1000000))
 }
 

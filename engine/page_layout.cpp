@@ -73,4 +73,18 @@ PageLayout analyse_layout(const GreyRaster& page) {
   return layout;
 }
 
+LayoutOutline outline_layout(const GreyRaster& page) {
+  PageLayout layout = analyse_layout(page);
+  LayoutOutline outline;
+  outline.blocks = layout.blocks;
+  outline.left_out = layout.left_out;
+  if (layout.straightened) {
+    const Straightening straightening(layout.skew_degrees, page.Width(), page.Height());
+    for (Rect& box : outline.blocks) box = straightening.page_box(box);
+    for (Rect& box : outline.lines) box = straightening.page_box(box);
+    for (LeftOutRegion& region : outline.left_out) region.box = straightening.page_box(region.box);
+  }
+  return outline;
+}
+
 }  // namespace lexavo

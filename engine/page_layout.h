@@ -35,4 +35,14 @@ struct PageLayout {
 // size and its ink runs; an empty, all-black or all-picture page gives no blocks.
 PageLayout analyse_layout(const GreyRaster& page);
 
+// What layout shows of a page, in the page's own pixels (boxes found on a straightened
+// page are mapped back onto the page as it was scanned): its text blocks in reading
+// order, their lines, and the regions left out.
+struct LayoutOutline {
+  std::vector<Rect> blocks;
+  std::vector<Rect> lines;
+  std::vector<LeftOutRegion> left_out;
+};
+LayoutOutline outline_layout(const GreyRaster& page);
+
 }  // namespace lexavo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace lexavo {
 
@@ -180,22 +181,38 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
   return out;
 }
 
-Rect Straightening::map_box(const Rect& box) const {
-  const double cx = width_ / 2.0, cy = height_ / 2.0;
-  const double scale = 1.0 / (1.0 + slope_ * slope_);
+namespace {
+
+// The box of the four corners of `box`, each moved by `move`.
+template <typename Move>
+Rect moved_box(const Rect& box, Move&& move) {
   double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
   for (const double x : {static_cast<double>(box.Left), static_cast<double>(box.Right)}) {
     for (const double y : {static_cast<double>(box.Top), static_cast<double>(box.Bottom)}) {
-      const double mapped_x = cx + ((x - cx) + slope_ * (y - cy)) * scale;
-      const double mapped_y = cy + (-slope_ * (x - cx) + (y - cy)) * scale;
-      left = std::min(left, mapped_x);
-      right = std::max(right, mapped_x);
-      top = std::min(top, mapped_y);
-      bottom = std::max(bottom, mapped_y);
+      const auto [moved_x, moved_y] = move(x, y);
+      left = std::min(left, moved_x);
+      right = std::max(right, moved_x);
+      top = std::min(top, moved_y);
+      bottom = std::max(bottom, moved_y);
     }
   }
   return {static_cast<std::int32_t>(std::floor(left)), static_cast<std::int32_t>(std::floor(top)),
           static_cast<std::int32_t>(std::ceil(right)), static_cast<std::int32_t>(std::ceil(bottom))};
+}
+
+}  // namespace
+
+Rect Straightening::map_box(const Rect& box) const {
+  const double cx = width_ / 2.0, cy = height_ / 2.0;
+  const double scale = 1.0 / (1.0 + slope_ * slope_);
+  return moved_box(box, [&](double x, double y) {
+    return std::pair{cx + ((x - cx) + slope_ * (y - cy)) * scale, cy + (-slope_ * (x - cx) + (y - cy)) * scale};
+  });
+}
+
+Rect Straightening::page_box(const Rect& box) const {
+  const double cx = width_ / 2.0, cy = height_ / 2.0;
+  return moved_box(box, [&](double x, double y) { return std::pair{x - (y - cy) * slope_, y + (x - cx) * slope_}; });
 }
 
 }  // namespace lexavo

@@ -41,6 +41,9 @@ class Straightening {
   GreyRaster apply(const GreyRaster& page) const;
   // The box in the straightened raster that holds what `box` held on the page.
   Rect map_box(const Rect& box) const;
+  // The other way: the box on the page that holds what `box` holds in the straightened
+  // raster, so that what was read there can be shown on the page as it was scanned.
+  Rect page_box(const Rect& box) const;
 
  private:
   double slope_;

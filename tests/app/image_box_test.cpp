@@ -43,6 +43,37 @@ class ImageBoxTest : public QObject {
     QCOMPARE(box.Picture().format(), QImage::Format_Mono);
     QCOMPARE(box.Picture(), StripedPage());
   }
+
+  // Outlines are drawn where their boxes lie on the picture, stretched with it or not.
+  void OutlinesFollowThePicture() {
+    struct Case {
+      const char* name;
+      bool stretch;
+      QSize control;
+      QPoint outline_corner;  // where the outline's top-left corner lands in the control
+    };
+    const Case cases[] = {{"stretched to twice", true, {200, 200}, {20, 40}},
+                          {"centred", false, {300, 300}, {110, 120}}};
+    for (const Case& c : cases) {
+      QWidget parent;
+      lexavo::ImageBox box(&parent);
+      QImage white(100, 100, QImage::Format_RGB32);
+      white.fill(Qt::white);
+      box.SetPicture(white);
+      box.SetStretch(c.stretch);
+      box.SetCenter(true);
+      box.setGeometry(0, 0, c.control.width(), c.control.height());
+      box.SetOutlines({{QRect(10, 20, 50, 30), QColor(255, 0, 0)}});
+      const QImage drawn = box.grab().toImage();
+      const QColor corner = drawn.pixelColor(c.outline_corner);
+      QVERIFY2(corner.red() > 200 && corner.green() < 80, c.name);
+      const QColor inside = drawn.pixelColor(c.outline_corner + QPoint(10, 10));
+      QVERIFY2(inside.green() > 200, c.name);
+
+      box.SetPicture(white);
+      QVERIFY2(box.Outlines().empty(), c.name);
+    }
+  }
 };
 
 QTEST_MAIN(ImageBoxTest)

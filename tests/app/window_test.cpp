@@ -115,6 +115,8 @@ class WindowTest : public QObject {
         {"scan speed maximum", [&] { return QVariant(ui.scan_speed_slider->maximum()); }, 1000},
         {"scan speed page step", [&] { return QVariant(ui.scan_speed_slider->pageStep()); }, 100},
         {"Show Char", [&] { return QVariant(ui.show_char_check->isChecked()); }, false},
+        {"Show layout", [&] { return QVariant(ui.show_layout_check->isChecked()); }, false},
+        {"Show layout caption", [&] { return QVariant(ui.show_layout_check->text()); }, QStringLiteral("Show layout")},
         {"Learn from Formatted", [&] { return QVariant(ui.learn_formatted_check->isChecked()); }, false},
         {"Learn Slow", [&] { return QVariant(ui.learn_slow_check->isChecked()); }, false},
         {"character", [&] { return QVariant(ui.character_box->text()); }, QStringLiteral("A")},

@@ -121,6 +121,37 @@ class WorkflowTest : public QObject {
     QVERIFY(f.errors.isEmpty());
   }
 
+  void ShowLayoutDrawsTheBlocksOverThePageAfterRecognize() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAAA", "BBBB"});
+    f.ShowSheet(ui.recognize_sheet);
+    const QImage page = LetterPage({"ABAB", "BABA", "ABBA"});
+    ui.page_image->SetPicture(page);
+
+    ui.recognize_button->click();
+    QVERIFY(ui.page_image->Outlines().empty());  // off at start
+
+    ui.show_layout_check->setChecked(true);
+    ui.recognize_button->click();
+    const auto& outlines = ui.page_image->Outlines();
+    QCOMPARE(outlines.size(), std::size_t{1});
+    // The one block holds the letters and lies on the page.
+    const QRect block = outlines.front().box;
+    QVERIFY(page.rect().contains(block));
+    QVERIFY(block.top() < 40 && block.bottom() > 40 + 2 * 80);
+    QVERIFY(block.left() < 40 && block.width() > 200);
+
+    ui.show_layout_check->setChecked(false);
+    QVERIFY(ui.page_image->Outlines().empty());
+    ui.show_layout_check->setChecked(true);
+    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{1});
+    // Another page drops the outlines of the last.
+    ui.page_image->SetPicture(LetterPage({"BA"}));
+    QVERIFY(ui.page_image->Outlines().empty());
+    QVERIFY(f.errors.isEmpty());
+  }
+
   void RecognizeWithAnEmptyBankSaysSo() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;

@@ -93,6 +93,13 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
     const Rect mapped = straightening.map_box(TurnBox(ink.letters[40], degrees, width, height));
     EXPECT_NEAR(mapped.Top, ink.letters[40].Top, 2 + ink.letters[40].Width() * 0.06);
     EXPECT_NEAR(mapped.Left, ink.letters[40].Left, 2 + ink.letters[40].Height() * 0.06);
+    // And back onto the turned page, around where the letter lies there.
+    const Rect back_on_page = straightening.page_box(mapped);
+    const Rect turned_letter = TurnBox(ink.letters[40], degrees, width, height);
+    EXPECT_NEAR(back_on_page.Left, turned_letter.Left, 4);
+    EXPECT_NEAR(back_on_page.Top, turned_letter.Top, 4);
+    EXPECT_NEAR(back_on_page.Right, turned_letter.Right, 4);
+    EXPECT_NEAR(back_on_page.Bottom, turned_letter.Bottom, 4);
   }
 }
 
