@@ -25,6 +25,9 @@ std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
   return std::max(1, heights[heights.size() / 2] * 2 / 3);
 }
 
+// The most columns of one glyph tried as cuts.
+constexpr std::size_t kMaxCutColumns = 48;
+
 // A distance below this is a sure match whatever the line; above it a glyph is worth
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
 constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
@@ -45,6 +48,15 @@ std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& 
     const std::int32_t middle = (x + end + 1) / 2;
     if (middle + min_width <= width) cuts.push_back(middle);
     x = end;
+  }
+  // A long run of joined writing keeps its thinnest columns only: the cost of cutting grows
+  // with the square of the columns tried.
+  if (cuts.size() > kMaxCutColumns) {
+    std::stable_sort(cuts.begin(), cuts.end(), [&](std::int32_t a, std::int32_t b) {
+      return columns[static_cast<std::size_t>(a)] < columns[static_cast<std::size_t>(b)];
+    });
+    cuts.resize(kMaxCutColumns);
+    std::sort(cuts.begin(), cuts.end());
   }
   return cuts;
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lexavo {
 
 namespace {
@@ -19,7 +23,26 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* p = pattern.ScanLine(y);
     const std::uint8_t* s = sample.ScanLine(y);
-    for (std::int32_t x = 0; x < width; ++x) {
+    std::int32_t x = 0;
+#ifdef __SSE2__
+    // 16 pixels a step: each pixel's term fits a byte (at most 254), summed by SAD.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    const __m128i high_bit = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i sums = zero;
+    for (; x + 16 <= width; x += 16) {
+      const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      const __m128i sample_ink = _mm_cmpeq_epi8(sv, zero);
+      const __m128i pattern_ink = _mm_cmpeq_epi8(_mm_and_si128(pv, high_bit), zero);  // below 128
+      const __m128i lacking = _mm_andnot_si128(sample_ink, pattern_ink);
+      const __m128i terms = _mm_or_si128(_mm_and_si128(sample_ink, pv), _mm_and_si128(lacking, _mm_sub_epi8(white, pv)));
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(terms, zero));
+      count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(sample_ink, pattern_ink))));
+    }
+    sum += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+#endif
+    for (; x < width; ++x) {
       const bool sample_ink = s[x] == kInk;
       const bool pattern_ink = p[x] < kPatternInk;
       sum += sample_ink ? p[x] : (pattern_ink ? kWhite - p[x] : 0);
@@ -51,7 +74,7 @@ const GreyRaster& GlyphMatcher::Normalise(const InkComponents& ink, const LineGl
 
 GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
   const GreyRaster& sample = Normalise(ink, glyph);
-  const std::vector<PatternBank::Candidate> candidates = bank_.nearest(sample, kCandidates);
+  const std::vector<PatternBank::Candidate> candidates = bank_.nearest(sample, kCandidates, kCandidateSpread);
   GlyphChoice best;
   bool best_fits = false;
   for (const PatternBank::Candidate& candidate : candidates) {

@@ -27,7 +27,10 @@ struct GlyphChoice {
 class GlyphMatcher {
  public:
   // How many of the bank's nearest characters are weighed.
-  static constexpr std::size_t kCandidates = 5;
+  static constexpr std::size_t kCandidates = 4;
+  // How much further than the nearest a candidate may lie: beyond it neither the other
+  // side's ink nor the place on the line turns the order round.
+  static constexpr std::int32_t kCandidateSpread = 20;
 
   explicit GlyphMatcher(const PatternBank& bank) : bank_(bank) {}
 

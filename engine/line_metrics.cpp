@@ -70,6 +70,16 @@ std::size_t BestSplit(const std::vector<std::int32_t>& sorted) {
   return best;
 }
 
+// The mean distance of the heights from their group's median.
+std::int32_t Jitter(const std::vector<std::int32_t>& lower, std::int32_t lower_median,
+                    const std::vector<std::int32_t>& upper, std::int32_t upper_median) {
+  std::int64_t sum = 0;
+  for (const std::int32_t h : lower) sum += std::abs(h - lower_median);
+  for (const std::int32_t h : upper) sum += std::abs(h - upper_median);
+  const std::size_t n = lower.size() + upper.size();
+  return n == 0 ? 0 : static_cast<std::int32_t>(sum / static_cast<std::int64_t>(n));
+}
+
 }  // namespace
 
 LineMetrics MeasureLine(const std::vector<Rect>& boxes) {
@@ -90,6 +100,7 @@ LineMetrics MeasureLine(const std::vector<Rect>& boxes) {
   metrics.known = true;
   metrics.x_height = x_height;
   metrics.ascender = ascender;
+  metrics.jitter = Jitter(lower, x_height, upper, ascender);
   return metrics;
 }
 
@@ -104,6 +115,10 @@ void LendPageMetrics(std::vector<LineMetrics>& lines, const std::vector<std::vec
   if (x_heights.empty()) return;
   const std::int32_t page_x = Median(x_heights);
   const std::int32_t page_ascender = Median(ascenders);
+  std::vector<std::int32_t> jitters;
+  for (const LineMetrics& line : lines)
+    if (line.known) jitters.push_back(line.jitter);
+  const std::int32_t page_jitter = Median(jitters);
   for (std::size_t i = 0; i < lines.size() && i < boxes.size(); ++i) {
     LineMetrics& line = lines[i];
     if (line.known) continue;
@@ -120,6 +135,7 @@ void LendPageMetrics(std::vector<LineMetrics>& lines, const std::vector<std::vec
       line.ascender = height;
       line.x_height = height * page_x / page_ascender;
     }
+    line.jitter = page_jitter;
     line.known = true;
   }
 }

@@ -56,7 +56,8 @@ Char1252 PatternBank::Recognize(const GreyRaster& glyph) {
   return best_index < 0 ? NoMatchChar : patterns_[best_index]->CharCode;
 }
 
-std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph, std::size_t count) const {
+std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph, std::size_t count,
+                                                         std::int32_t spread) const {
   std::vector<Candidate> best;
   if (count == 0) return best;
   const auto zones = ZonesOf(glyph);
@@ -84,6 +85,7 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
     } else if (best.size() == count) {
       limit = best.back().distance + 1;
     }
+    if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
     const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
     if (distance >= limit) continue;
     const Candidate candidate{ch, distance, index};
@@ -96,6 +98,8 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
     }
     best.insert(std::upper_bound(best.begin(), best.end(), candidate, before), candidate);
   }
+  // A nearer character found late may leave earlier ones beyond the spread.
+  while (!best.empty() && best.back().distance > best.front().distance + spread) best.pop_back();
   return best;
 }
 

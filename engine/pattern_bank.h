@@ -51,8 +51,11 @@ class PatternBank {
   };
   // The `count` characters whose patterns that pass the zone test lie nearest the glyph,
   // nearest first, each with its nearest pattern; of equal distances the earlier pattern
-  // comes first. Unlike Recognize it applies no acceptance limit and keeps CandidateZones.
-  std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count) const;
+  // comes first. With a `spread`, only characters within it of the nearest one (which
+  // spares the distances that cannot come so near). Unlike Recognize it applies no
+  // acceptance limit and keeps CandidateZones.
+  std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count,
+                                 std::int32_t spread = 255) const;
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
   void Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);

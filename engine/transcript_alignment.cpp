@@ -43,7 +43,7 @@ std::int32_t LineAligner::WidthCost(double width, double expected) {
 }
 
 bool LineAligner::PlaceFits(const LineGlyph& glyph, Char1252 ch) const {
-  return ClassMisfit(ClassOf(ch), glyph.box, metrics_) <= kClassContradiction;
+  return ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
 std::int32_t LineAligner::BankDistance(const LineGlyph& glyph, Char1252 ch) {
@@ -72,7 +72,7 @@ bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
 
 std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index) {
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
-  const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_), 100);
+  const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway), 100);
   const std::int32_t width = std::min(WidthCost(glyph.box.Width(), ExpectedWidth(index, 1)), 200);
   if (bank_.IndexOfChar(ch) < 0) return kUnknownCharCost + misfit + width / 2;
   return BankDistance(glyph, ch) + misfit / 2 + width / 4;
@@ -106,11 +106,11 @@ TypographicClass LineAligner::RunClass(std::int32_t first, std::int32_t count) c
 }
 
 bool LineAligner::RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  return ClassMisfit(RunClass(first, count), glyph.box, metrics_) <= kClassContradiction;
+  return ClassMisfit(RunClass(first, count), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
 std::int32_t LineAligner::RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_), 100);
+  const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_, kAligningLeeway), 100);
   return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.Width(), ExpectedWidth(first, count));
 }
 
@@ -176,7 +176,7 @@ TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
   TypographicClass best = TypographicClass::kAny;
   std::int32_t best_misfit = kClassContradiction + 1;
   for (const TypographicClass cls : kClasses) {
-    const std::int32_t misfit = ClassMisfit(cls, box, metrics);
+    const std::int32_t misfit = ClassMisfit(cls, box, metrics, kAligningLeeway);
     if (misfit < best_misfit) {
       best_misfit = misfit;
       best = cls;
@@ -213,7 +213,9 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
 
   const std::size_t pages = line_classes.size();
   const std::size_t lines = texts.size();
-  constexpr std::int32_t kSkipLine = 600;
+  // A page line with no text is rarer than text lines that belong to the next page.
+  constexpr std::int32_t kSkipPageLine = 700;
+  constexpr std::int32_t kSkipTextLine = 600;
   const std::size_t columns = lines + 1;
   std::vector<std::int32_t> cost((pages + 1) * columns, kUnreached);
   std::vector<std::uint8_t> move((pages + 1) * columns, 0);  // 1 pair, 2 skip page line, 3 skip text line
@@ -231,9 +233,9 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
       if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
       // Of equally good pairings the one that leaves out later lines wins: a transcription
       // more often stops short than misses a line in its middle.
-      if (i < pages) relax(i + 1, j, kSkipLine + static_cast<std::int32_t>(pages - i), 2);
+      if (i < pages) relax(i + 1, j, kSkipPageLine + static_cast<std::int32_t>(pages - i), 2);
       // Text lines after the page's last line belong to the next page: leaving them is free.
-      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipLine + static_cast<std::int32_t>(lines - j), 3);
+      if (j < lines) relax(i, j + 1, i == pages ? 0 : kSkipTextLine + static_cast<std::int32_t>(lines - j), 3);
     }
   }
   std::vector<std::int32_t> pairs(pages, -1);

@@ -15,9 +15,13 @@ namespace {
 // width (100 x |ln ratio|: a factor of about 4).
 constexpr std::int32_t kPlausibleWidthCost = 140;
 // A line whose characters stand where their classes put them less often than this (in
-// percent) is not the line the text says: the right text fits 95 to 100% of its
-// characters, another line of prose about two thirds.
-constexpr std::int32_t kMinPlaceAgreement = 90;
+// percent) is not the line the text says: the right text fits 85 to 100% of its
+// characters (a hand varies most), another line of prose about two thirds.
+constexpr std::int32_t kMinPlaceAgreement = 80;
+constexpr std::int32_t kMinPlaceAgreementAlone = 90;
+// Where the bank knows the characters of a line, it must read most of them so too (in
+// percent); a line that is not what the text says agrees in only a few places.
+constexpr std::int32_t kMinBankAgreement = 75;
 
 class LineLearner {
  public:
@@ -73,7 +77,8 @@ class LineLearner {
   // them where their characters never stand.
   bool Trustworthy(const std::vector<AlignmentStep>& steps) {
     if (PlacedGlyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
-    if (!BankAgrees(steps)) return false;
+    bool bank_judged = false;
+    if (!BankAgrees(steps, bank_judged)) return false;
     if (!line_.metrics.known) return true;
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
@@ -92,12 +97,14 @@ class LineLearner {
         if (fits) ++fitting;
       }
     }
-    return judged < 3 || fitting * 100 >= judged * kMinPlaceAgreement;
+    // Without the bank's word the places alone must agree all the more.
+    const std::int32_t needed = bank_judged ? kMinPlaceAgreement : kMinPlaceAgreementAlone;
+    return judged < 3 || fitting * 100 >= judged * needed;
   }
 
   // Where the bank knows the characters placed one to one, most of the glyphs must lie
   // within its accepted distance of them.
-  bool BankAgrees(const std::vector<AlignmentStep>& steps) {
+  bool BankAgrees(const std::vector<AlignmentStep>& steps, bool& judged) {
     std::int32_t known = 0;
     std::int32_t near = 0;
     for (const AlignmentStep& step : steps) {
@@ -108,7 +115,8 @@ class LineLearner {
       const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
       if (aligner_.BankReadsAs(glyph, ch)) ++near;
     }
-    return known < 3 || near * 2 >= known;
+    judged = known >= 3;
+    return !judged || near * 100 >= known * kMinBankAgreement;
   }
 
   static std::int32_t PlacedGlyphs(const std::vector<AlignmentStep>& steps) {

@@ -8,11 +8,12 @@ namespace lexavo {
 
 namespace {
 
-// Characters whose place varies from face to face (italic f, the tails of Q and J, $ and
-// slashes) are left kAny: a wrong class would only push the right answer away.
+// Characters whose place varies from face to face (italic f, the short t, the tails of Q
+// and J, old-style digits, $ and slashes) are left kAny: a wrong class would only push the
+// right answer away.
 constexpr const char* kXHeightChars = "acemnorsuvwxz:\xE6\x9C";  // æ œ
 constexpr const char* kAscenderChars =
-    "bdhklti!?ABCDEFGHIKLMNOPRSTUVWXYZ0123456789&#%"
+    "bdhkli!?ABCDEFGHIKLMNOPRSTUVWXYZ&#%"
     "\xDF\xF0"                                                   // ß ð
     "\xE0\xE1\xE2\xE3\xE4\xE5\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF"  // à..ï
     "\xF1\xF2\xF3\xF4\xF5\xF6\xF9\xFA\xFB\xFC\x9A\x9E"          // ñ..ü š ž
@@ -60,7 +61,7 @@ constexpr std::int32_t kOpen = 1 << 20;
 
 TypographicClass ClassOf(Char1252 ch) { return Table()[ch]; }
 
-std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetrics& metrics) {
+std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetrics& metrics, std::int32_t leeway) {
   if (!metrics.known || metrics.x_height <= 0 || cls == TypographicClass::kAny) return 0;
   // Heights above the baseline in hundredths of the x-height.
   const std::int32_t x = metrics.x_height;
@@ -68,8 +69,9 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
   const std::int32_t bottom = (metrics.baseline - box.Bottom) * 100 / x;
   const std::int32_t ascender = std::max(metrics.ascender * 100 / x, 100);
   // How far a top may stray from the x-height or the ascender height and still count as
-  // there: a quarter of the distance between the two, at least a tenth of the x-height.
-  const std::int32_t slack = std::max(10, (ascender - 100) / 4);
+  // there: the leeway's share of the distance between the two, at least a tenth of the
+  // x-height, and more on a line whose letters of one height differ much (a hand).
+  const std::int32_t slack = std::max({10, (ascender - 100) * leeway / 100, 2 * metrics.jitter * 100 / x});
   const std::int32_t x_top_high = 100 + slack;
   const std::int32_t tall_top_low = ascender - slack;
   switch (cls) {

@@ -12,7 +12,7 @@ namespace lexavo {
 enum class TypographicClass : std::uint8_t {
   kAny,         // no known place (symbols, controls): never contradicts a box
   kXHeight,     // a c e m n o r s u v w x z: from the baseline to the x-height
-  kAscender,    // b d h k l, capitals, digits, ! ?: from the baseline up past the x-height
+  kAscender,    // b d h k l, capitals, ! ?: from the baseline up past the x-height
   kDescender,   // g p q y: from the x-height down past the baseline
   kTall,        // j ( ) [ ] { } | : up past the x-height and down past the baseline
   kHighMark,    // ' " ^ ` * and the like: high above the baseline
@@ -22,6 +22,9 @@ enum class TypographicClass : std::uint8_t {
 
 TypographicClass ClassOf(Char1252 ch);
 
+inline constexpr std::int32_t kReadingLeeway = 25;
+inline constexpr std::int32_t kAligningLeeway = 50;
+
 // A line's vertical measures, in page rows. `known` is false when the line's boxes gave no
 // clear x-height (all capitals, one box); then no class is judged by height.
 struct LineMetrics {
@@ -29,12 +32,17 @@ struct LineMetrics {
   std::int32_t baseline = 0;    // first row below the ink of letters without descenders
   std::int32_t x_height = 0;    // height of x-height letters
   std::int32_t ascender = 0;    // height of capitals and ascender letters
+  std::int32_t jitter = 0;      // how much letters of one height differ on this line
 };
 
 // How far the box lies from where the class puts it, in hundredths of the x-height: 0 when
 // it fits; above kClassContradiction it contradicts the class. 0 whenever the metrics
 // are not known.
-std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetrics& metrics);
+// `leeway` is the share (in percent) of the distance between x-height and ascender that a
+// top may stray from either: reading, which must tell o from O, gives 25; aligning a
+// transcription, which must not lose a short l in a hand, gives 50.
+std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetrics& metrics,
+                         std::int32_t leeway = kReadingLeeway);
 inline constexpr std::int32_t kClassContradiction = 30;
 
 // A rough advance of the character relative to a lowercase "n" (100), for aligning a

@@ -2,6 +2,7 @@
 // places, the bank's nearest candidates and reading a whole page.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/page_scanner.h"
 #include "engine/pattern_bank.h"
 #include "engine/text_reader.h"
+#include "engine/transcript_alignment.h"
 #include "engine/typographic_class.h"
 #include "engine/word_gaps.h"
 #include "synthetic_page.h"
@@ -157,6 +159,12 @@ TEST(WordGapsTest, AFixedPitchFaceHasItsSpacesWhereACellIsEmpty) {
   EXPECT_EQ(FindWordSpaces(lines, {LineMetrics{}})[0], expected);
 }
 
+std::vector<Rect> BoxesOf(const LineInk& line) {
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+  return boxes;
+}
+
 // A 64 x 64 glyph of the given ink rectangles.
 GreyRaster Glyph(const std::vector<Rect>& parts) {
   GreyRaster glyph = BlankPage(64, 64);
@@ -189,6 +197,36 @@ TEST(PatternBankTest, NearestGivesEachCharactersNearestPatternNearestFirst) {
   // The bank's distance barely sees the E's bar that the F lacks; both sides do.
   EXPECT_LT(bank.pattern(0).Distance(f), 20);
   EXPECT_GT(TwoSidedDistance(bank.pattern(0).Raster, f), TwoSidedDistance(bank.pattern(1).Raster, f));
+}
+
+TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
+  // The same sum pixel by pixel, on random patterns and samples.
+  std::mt19937 random(7);
+  for (int round = 0; round < 50; ++round) {
+    GreyRaster pattern(64, 64);
+    GreyRaster sample(64, 64);
+    for (std::int32_t y = 0; y < 64; ++y) {
+      for (std::int32_t x = 0; x < 64; ++x) {
+        pattern.ScanLine(y)[x] = static_cast<std::uint8_t>(random() % 255);
+        sample.ScanLine(y)[x] = random() % 3 == 0 ? kInk : kWhite;
+      }
+    }
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    for (std::int32_t y = 0; y < 64; ++y) {
+      for (std::int32_t x = 0; x < 64; ++x) {
+        const std::uint8_t p = pattern.ScanLine(y)[x];
+        const bool ink = sample.ScanLine(y)[x] == kInk;
+        if (ink) sum += p;
+        if (!ink && p < 128) sum += kWhite - p;
+        if (ink || p < 128) ++count;
+      }
+    }
+    EXPECT_EQ(TwoSidedDistance(pattern, sample), sum / count);
+  }
+  GreyRaster blank = BlankPage(64, 64);
+  EXPECT_EQ(TwoSidedDistance(blank, blank), 254);
+  EXPECT_EQ(TwoSidedDistance(blank, Glyph({{0, 0, 64, 64}})), 254);
 }
 
 // A page of two lines, each three words of letters from a small alphabet of box shapes.
@@ -263,6 +301,75 @@ TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) 
   EXPECT_TRUE(scanner.read_text(nullptr).blocks.empty());
   FailingPage failing(true);
   EXPECT_TRUE(scanner.read_text(&failing).blocks.empty());
+}
+
+TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin) {
+  // Letters 14 wide and 20 high on one line, as drawn, with the text each line says.
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> widths;  // 0 starts a letter broken in two, 30 two touching
+    std::string text;
+    std::vector<std::pair<int, int>> steps;  // glyphs and characters of each step
+  };
+  const Case cases[] = {
+      {"one to one", {14, 14, 14, 14}, "oooo", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+      {"two touching letters", {14, 30, 14}, "oooo", {{1, 1}, {1, 2}, {1, 1}}},
+      {"a letter broken in two", {14, 0, 14}, "ooo", {{1, 1}, {2, 1}, {1, 1}}},
+      {"a character without ink", {14, 14, 14}, "oooo", {{0, 1}, {1, 1}, {1, 1}, {1, 1}}},
+      {"spaces are not characters", {14, 14, 14}, "o o o", {{1, 1}, {1, 1}, {1, 1}}},
+  };
+  PatternBank bank(64);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(300, 80);
+    std::int32_t x = 10;
+    for (const std::int32_t width : c.widths) {
+      if (width == 0) {  // two halves of a frame with a gap between them
+        Ink(page, x, 30, 3, 20);
+        Ink(page, x, 30, 5, 3);
+        Ink(page, x, 47, 5, 3);
+        Ink(page, x + 9, 30, 5, 3);
+        Ink(page, x + 9, 47, 5, 3);
+        Ink(page, x + 11, 30, 3, 20);
+        x += 14 + 6;
+        continue;
+      }
+      Ink(page, x, 30, width, 3);
+      Ink(page, x, 47, width, 3);
+      Ink(page, x, 30, 3, 20);
+      Ink(page, x + width - 3, 30, 3, 20);
+      if (width > 20) Ink(page, x + width / 2 - 1, 30, 3, 20);
+      x += width + 6;
+    }
+    const LineInk line = FindLineGlyphs(page, {0, 20, 300, 60});
+    LineAligner aligner(bank, line, MeasureLine(BoxesOf(line)), c.text);
+    std::vector<std::pair<int, int>> steps;
+    for (const AlignmentStep& step : aligner.Align()) steps.push_back({step.glyphs, step.chars});
+    EXPECT_EQ(steps, c.steps);
+  }
+}
+
+TEST(TranscriptAlignmentTest, PageLinesPairWithTheTextLinesTheirLettersFit) {
+  using C = TypographicClass;
+  const std::vector<C> ascending{C::kAscender, C::kXHeight, C::kXHeight, C::kAscender};    // "hoop"-like
+  const std::vector<C> descending{C::kDescender, C::kXHeight, C::kDescender, C::kXHeight};  // "gopo"
+  struct Case {
+    const char* what;
+    std::vector<std::vector<C>> page;
+    std::vector<std::string> texts;
+    std::vector<std::int32_t> pairs;
+  };
+  const Case cases[] = {
+      {"line for line", {ascending, descending}, {"hool", "gopo"}, {0, 1}},
+      {"a text line missing in the middle", {ascending, descending, ascending}, {"hool", "hool"}, {0, -1, 1}},
+      {"a text line too many in the middle", {ascending, descending}, {"hool", "xxxxxxxx", "gopo"}, {0, 2}},
+      {"lines after the page's are the next page's", {ascending}, {"hool", "gopo", "gopo"}, {0}},
+      {"no text at all", {ascending, descending}, {}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PairLines(c.page, c.texts), c.pairs);
+  }
 }
 
 }  // namespace
