@@ -18,6 +18,9 @@ inline const QString kPageFilter = QStringLiteral("Images Files|*.BMP|All Files|
 inline const QString kBankFilter = QStringLiteral("OCR Bank Files|*.OCR|All Files|*.*");
 inline const QString kBankExtension = QStringLiteral("OCR");
 inline const QString kTextFilter = QStringLiteral("Text Files|*.TXT|Rich Text Files|*.RTF|All Files|*.*");
+// Save As once a page has been read: the page as a searchable PDF besides.
+inline const QString kTextOrPdfFilter =
+    QStringLiteral("Text Files|*.TXT|Rich Text Files|*.RTF|PDF (searchable)|*.PDF|All Files|*.*");
 inline const QString kTextExtension = QStringLiteral("RTF");
 
 }  // namespace lexavo

@@ -1,4 +1,5 @@
-// Lexavo: starts the toolkit, shows the one window and runs until it is closed.
+// Lexavo: starts the toolkit, shows the one window (with the page file given, if any) and
+// runs until it is closed.
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -10,13 +11,17 @@ int main(int argc, char* argv[]) {
   // the window's own caption.
   QApplication::setApplicationName(QStringLiteral("Lexavo"));
   QApplication::setApplicationVersion(QStringLiteral(LEXAVO_VERSION));
-  QCommandLineParser arguments;
-  arguments.setApplicationDescription(QStringLiteral("Reads printed pages into text."));
-  arguments.addHelpOption();
-  arguments.addVersionOption();
-  arguments.process(application);
+  QCommandLineParser options;
+  options.setApplicationDescription(QStringLiteral("Reads printed pages into text."));
+  options.addHelpOption();
+  options.addVersionOption();
+  options.addPositionalArgument(QStringLiteral("page"), QStringLiteral("A page file to load."));
+  options.process(application);
 
   lexavo::MainWindow main_window;
   main_window.show();
+  // "lexavo FILE", as the desktop entry opens a page file.
+  const QStringList pages = options.positionalArguments();
+  if (!pages.isEmpty()) main_window.open_page_file(pages.front());
   return QApplication::exec();
 }

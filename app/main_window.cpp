@@ -27,6 +27,7 @@
 #include "design_fonts.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
+#include "shipped_files.h"
 #include "source_listing.h"
 
 namespace lexavo {
@@ -72,7 +73,6 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   create_pass_progress();
   create_menus();
   add_tooltips();
-  fit_minimum_sizes();
 
   resize(640, 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -99,7 +99,7 @@ void MainWindow::create_scanner() {
 }
 
 void MainWindow::load_default_bank() {
-  const QString bank = QDir(program_folder_).filePath(QStringLiteral("Default.OCR"));
+  const QString bank = ShippedFile(program_folder_, QStringLiteral("Default.OCR"));
   if (QFileInfo(bank).isFile()) scanner_->LoadBank(QFile::encodeName(bank).toStdString());
 }
 
@@ -138,6 +138,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.show_layout_check, &QCheckBox::toggled, &MainWindow::show_layout);
   bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
   bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
+  bind(ui_.learn_from_text_button, &QToolButton::clicked, &MainWindow::learn_from_text);
   bind(ui_.break_learning_button, &QToolButton::clicked, &MainWindow::break_learning);
   bind(ui_.tolerance_slider, &QSlider::valueChanged, &MainWindow::show_tolerance);
   bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include "control_lock.h"
 #include "main_window_controls.h"
+#include "engine/page_reading.h"
 #include "page_scanner.h"
 #include "scan_source.h"
 #include "window_settings.h"
@@ -41,6 +43,9 @@ class MainWindow : public QMainWindow {
   bool pass_running() const { return scanner_->Busy(); }
   // True while a learning pass waits for the user's answer about a glyph.
   bool waiting_for_answer() const { return waiting_for_char_; }
+  // A page file named on the command line (the desktop's "Open With"), loaded as Load Page
+  // loads it; a file that cannot be read is reported as Load Page reports it.
+  void open_page_file(const QString& file_name);
 
   // The scanner the window scans from; the chosen source is kept here while the program runs.
   ScanSource& sources() { return scan_source_; }
@@ -94,6 +99,7 @@ class MainWindow : public QMainWindow {
   // Draws the layout of the page over the page view while "Show layout" is ticked.
   void show_layout();
   void learn_page();
+  void learn_from_text();
   void skip_char();
   void break_learning();
   // Ends the running pass after the glyph in hand; what it has done so far stays.
@@ -236,6 +242,9 @@ class MainWindow : public QMainWindow {
   QEventLoop* answer_loop_ = nullptr;
   // The slow motion of the recognition pass, in milliseconds per character.
   int scan_delay_ = 0;
+  // The last page Recognize read and what it read there, for Save As a searchable PDF.
+  QImage read_page_;
+  PageReading page_reading_;
 
   ScanSource scan_source_;
   std::unique_ptr<ScanJob> scan_job_;

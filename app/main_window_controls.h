@@ -51,6 +51,7 @@ struct MainWindowControls {
   QLabel* character_label = nullptr;
   QLabel* character_box = nullptr;
   QCheckBox* show_layout_check = nullptr;
+  QCheckBox* exact_reading_check = nullptr;
   ScrollBox* page_scroll = nullptr;
   ImageBox* page_image = nullptr;
 
@@ -91,6 +92,7 @@ struct MainWindowControls {
   QLabel* learn_character_label = nullptr;
   QLabel* learn_character_box = nullptr;
   QToolButton* skip_char_button = nullptr;
+  QToolButton* learn_from_text_button = nullptr;
   QLabel* grid_label = nullptr;
   CharGrid* char_grid = nullptr;
 

@@ -183,6 +183,7 @@ void MainWindow::create_recognize_sheet() {
   ui_.character_label = FixedLabel(panel, "characterLabel", QStringLiteral("Character"), {6, 248, 96, 14});
   ui_.character_box = CharacterBox(panel, "characterBox", {22, 264, 64, 64});
   ui_.show_layout_check = CheckBox(panel, "showLayoutCheck", QStringLiteral("Show layout"), {6, 336, 96, 18});
+  ui_.exact_reading_check = CheckBox(panel, "exactReadingCheck", QStringLiteral("Exact reading"), {6, 356, 100, 18});
 
   ui_.page_scroll = Named(new lexavo::ScrollBox(ui_.recognize_sheet), "pageScroll");
   layout->addWidget(ui_.page_scroll);
@@ -275,6 +276,8 @@ void MainWindow::create_learn_sheet() {
   ui_.skip_char_button =
       MakeSpeedButton(sheet, "skipCharButton", QStringLiteral("Skip Char Sample"), {}, {476, 48, 116, 32});
   ui_.skip_char_button->setEnabled(false);
+  ui_.learn_from_text_button =
+      MakeSpeedButton(sheet, "learnFromTextButton", QStringLiteral("Learn from Text"), {}, {596, 48, 116, 32});
 
   ui_.learn_glyph_label = FixedLabel(sheet, "learnGlyphLabel", QStringLiteral("Char Image"), {8, 94, 66, 14});
   ui_.learn_glyph_box =

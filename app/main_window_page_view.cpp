@@ -51,6 +51,10 @@ void MainWindow::load_page() {
   load_page_file(file_name);
 }
 
+void MainWindow::open_page_file(const QString& file_name) {
+  guarded([&] { load_page_file(file_name); });
+}
+
 void MainWindow::load_page_file(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
   ui_.page_image->SetPicture(LoadPageImage(file_name));

@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
+#include "engine/plain_page_reading.h"
 #include "image_box.h"
 #include "main_window.h"
 #include "page_image.h"
@@ -46,11 +49,18 @@ void MainWindow::recognize_page() {
   ui_.text_edit->clear();
   scan_delay_ = ui_.scan_speed_slider->value();
   TextEditLines lines(ui_.text_edit);
-  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const QImage picture = ui_.page_image->Picture();
+  const lexavo::ImagePage page(picture);
   begin_pass();
   reading_ = true;
   try {
-    scanner_->ReadPage(&page, 0, preview, &lines);
+    if (ui_.exact_reading_check->isChecked()) {
+      page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
+    } else {
+      page_reading_ = scanner_->read_text(&page);
+      lines.Clear();
+      for (const std::string& line : page_reading_.Lines()) lines.Append(line);
+    }
   } catch (...) {
     reading_ = false;
     end_pass();
@@ -58,14 +68,36 @@ void MainWindow::recognize_page() {
   }
   reading_ = false;
   end_pass();
+  read_page_ = picture;
   // What was read is not an edit of the user's.
   ui_.text_edit->document()->setModified(false);
   const QString seconds = QLocale().toString(static_cast<double>(pass_clock_.elapsed()) / 1000.0, 'f', 1);
+  const QString text = ui_.text_edit->toPlainText();
+  const auto characters = text.size() - text.count(u' ') - text.count(u'\n');
   const int line_count = LineCount(*ui_.text_edit->document());
   report(stop_requested_
-             ? tr("Stopped after %1 lines, %2 characters in %3 s").arg(line_count).arg(pass_glyphs_).arg(seconds)
-             : tr("Read %1 lines, %2 characters in %3 s").arg(line_count).arg(pass_glyphs_).arg(seconds));
+             ? tr("Stopped after %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds)
+             : tr("Read %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds));
   show_layout();
+}
+
+void MainWindow::learn_from_text() {
+  if (scanner_->Busy()) return;
+  const BusyCursor busy;
+  // The text view holds the page's transcription, line for line, as the user corrected it.
+  std::vector<std::string> texts;
+  for (const QString& line : ui_.text_edit->toPlainText().split(u'\n')) {
+    std::string text;
+    // A character the bank cannot hold stands for no glyph: as a space, it is passed over.
+    for (const uint code_point : line.toUcs4()) text.push_back(static_cast<char>(Char1252Of(code_point).value_or(' ')));
+    texts.push_back(std::move(text));
+  }
+  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const TranscriptReport report = scanner_->learn_text(&page, texts, ui_.learn_slow_check->isChecked(),
+                                                       ui_.tolerance_slider->value());
+  ui_.status_bar->showMessage(QStringLiteral("Learned %1 glyphs, left out %2 characters")
+                                  .arg(report.learned)
+                                  .arg(report.left_out));
 }
 
 void MainWindow::show_layout() {

@@ -16,6 +16,7 @@
 #include "file_filters.h"
 #include "font_points.h"
 #include "main_window.h"
+#include "searchable_pdf.h"
 #include "text_file.h"
 
 namespace lexavo {
@@ -245,11 +246,21 @@ void MainWindow::save_text() {
 }
 
 void MainWindow::save_text_as() {
-  const QString file_name = choose_file(FileKind::text, *ui_.save_dialog, kTextFilter, kTextExtension);
+  // Once a page has been read, its image and the boxes of what was read there make a PDF.
+  const bool page_read = !read_page_.isNull();
+  const QString file_name =
+      choose_file(FileKind::text, *ui_.save_dialog, page_read ? kTextOrPdfFilter : kTextFilter, kTextExtension);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every
-  // dialog does; the format follows the extension (TXT plain text, else rich text).
-  write_text(WithDefaultExtension(file_name, kTextExtension));
+  // dialog does; the format follows the extension (PDF searchable PDF, TXT plain text, else
+  // rich text).
+  const QString path = WithDefaultExtension(file_name, kTextExtension);
+  if (page_read && QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+    SaveSearchablePdf(read_page_, page_reading_, path);
+    report(tr("Saved the page and its text to %1").arg(QFileInfo(path).fileName()));
+    return;
+  }
+  write_text(path);
 }
 
 void MainWindow::write_text(const QString& file_name) {

@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "command.h"
+#include "shipped_files.h"
 
 namespace lexavo::cli {
 
 std::string DefaultBankPath() {
-  return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/Default.OCR")).toStdString();
+  return QFile::encodeName(ShippedFile(QCoreApplication::applicationDirPath(), QStringLiteral("Default.OCR")))
+      .toStdString();
 }
 
 void LoadReadingBanks(PageScanner& scanner, const std::vector<std::string>& files) {

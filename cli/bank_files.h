@@ -8,7 +8,7 @@
 
 namespace lexavo::cli {
 
-// "Default.OCR" in the folder of the running program.
+// "Default.OCR" beside the running program, or in the install's share/lexavo.
 std::string DefaultBankPath();
 
 // Appends each file's patterns to the scanner's bank, in order. Without any file, loads

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "output_files.h"
 #include "page_files.h"
+#include "page_image.h"
 #include "page_scanner.h"
 #include "progress.h"
 #include "truth_text.h"
@@ -19,9 +20,9 @@ constexpr const char* kUsage =
     "Usage: lexavo-cli learn PAGE... [--bank FILE] [--formatted | --truth TEXTFILE [--strict]]\n"
     "                        [--slow] [--tolerance N] [-o FILE]\n"
     "\n"
-    "Trains a bank on page images and saves it. Each glyph is blended into the nearest\n"
-    "pattern of its character when that lies within the tolerance, else added as a new\n"
-    "pattern.\n"
+    "Trains a bank on page files (images, every page of a TIFF or PDF) and saves it.\n"
+    "Each glyph is blended into the nearest pattern of its character when that lies\n"
+    "within the tolerance, else added as a new pattern.\n"
     "\n"
     "  --bank FILE       the bank to start from, when the file exists (else an empty\n"
     "                    bank); the trained bank is saved back to it unless -o is given\n"
@@ -115,12 +116,17 @@ int Run(const std::vector<std::string>& words) {
 
   Progress progress("learning", pages.size());
   for (const std::string& path : pages) {
-    progress.Step(path);
-    const ImagePage page = LoadPage(path);
-    if (truth) {
-      LearnFromTruth(scanner, page, path, *truth, strict, slow, tolerance);
-    } else {
-      scanner.LearnPage(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
+    // A document's pages in their order: with --truth they take the truth's lines in turn.
+    const PageFile file = OpenPageFile(path);
+    for (int index = 0; index < file.page_count(); ++index) {
+      const std::string label = PageLabel(path, index, file.page_count());
+      progress.Step(label);
+      const ImagePage page(file.page(index));
+      if (truth) {
+        LearnFromTruth(scanner, page, label, *truth, strict, slow, tolerance);
+      } else {
+        scanner.LearnPage(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
+      }
     }
   }
   if (truth && truth->LinesUsed() < truth->LineCount()) {

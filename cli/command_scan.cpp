@@ -8,7 +8,8 @@
 #include "output_files.h"
 #include "page_files.h"
 #include "page_image.h"
-#include "page_text.h"
+#include "page_output.h"
+#include "page_reading.h"
 #include "scan_command.h"
 
 namespace lexavo::cli {
@@ -28,9 +29,10 @@ constexpr const char* kUsage =
     "                 without it, the first scanner SANE finds\n"
     "  -o FILE        without --read: the page image to write, a Windows bitmap or the\n"
     "                 format of the extension (.png, .pbm, ...); with --read: write the\n"
-    "                 text to FILE instead of standard output, UTF-8 text for a name ending\n"
-    "                 in .txt, rich text (RTF) for any other. The file is replaced whole,\n"
-    "                 or not at all when anything fails\n"
+    "                 text to FILE instead of standard output, as read -o does: .pdf a\n"
+    "                 searchable PDF, .hocr or .html hOCR, .txt UTF-8 text, rich text\n"
+    "                 (RTF) for any other. The file is replaced whole, or not at all when\n"
+    "                 anything fails\n"
     "  --read         read the page instead of saving its image\n"
     "  --bank FILE    (with --read) a bank file (.OCR) to read with; give it again to add\n"
     "                 more banks. Without it, Default.OCR beside lexavo-cli is used.\n"
@@ -78,9 +80,9 @@ int ScanAndRead(const ScanSource& source, const QString& device, const Arguments
   LoadReadingBanks(scanner, args.Values("--bank"));
   const ScanResult scanned = ScanPageForCommandLine(source, device);
   if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
-  PageTextOutput text(args.Value("-o"));
-  text.AddPage(ReadPageLines(scanner, ImagePage(scanned.page), ReadingMode::kText));
-  text.Finish();
+  PageOutput out(args.Value("-o"));
+  out.add_page(ReadPageWith(scanner, ImagePage(scanned.page), ReadingMode::kText), scanned.page, "scan");
+  out.finish();
   return 0;
 }
 

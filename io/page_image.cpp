@@ -1,6 +1,5 @@
 #include "page_image.h"
 
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -86,15 +85,6 @@ bool ImagePage::CopyInto(GreyRaster& raster) const {
   if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0) return false;
   CopyImageToRaster(image_, raster);
   return true;
-}
-
-QImage LoadPageImage(const QString& path) {
-  QImageReader reader(path);
-  QImage image;
-  if (!reader.read(&image)) {
-    throw std::runtime_error(QStringLiteral("Cannot read page image %1: %2").arg(path, reader.errorString()).toStdString());
-  }
-  return image;
 }
 
 void SavePageImage(const QImage& image, const QString& path) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "grey_raster.h"
+#include "page_file.h"
 #include "platform.h"
 
 namespace lexavo {
@@ -25,8 +26,6 @@ class ImagePage : public PageSource {
   QImage image_;
 };
 
-// Reads any format Qt reads; raises std::runtime_error naming the file and the fault.
-QImage LoadPageImage(const QString& path);
 // Writes a Windows bitmap (or the format the name's extension asks for) atomically.
 void SavePageImage(const QImage& image, const QString& path);
 

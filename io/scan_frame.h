@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "page_bounds.h"
 #include "scan_backend.h"
 
 namespace lexavo {
@@ -21,10 +22,10 @@ namespace lexavo {
 class PageAssembler {
  public:
   // Bounds on what a scanner may announce or send for one frame.
-  static constexpr int kMaxSide = 100000;                       // pixels or lines
+  static constexpr int kMaxSide = kMaxPageSide;                 // pixels or lines
   static constexpr std::int64_t kMaxFrameBytes = std::int64_t{1} << 30;
   // The page image grows up to eight times its frame (1-bit colour), so it has a bound too.
-  static constexpr std::int64_t kMaxPageBytes = std::int64_t{1} << 30;
+  static constexpr std::int64_t kMaxPageBytes = lexavo::kMaxPageBytes;
   static constexpr int kMaxFrames = 8;
 
   // Checks the frame's layout against the bounds and against the frames before it.

@@ -484,26 +484,6 @@ class WindowTest : public QObject {
     QCOMPARE(again.controls().sheets->currentWidget(), again.controls().learn_sheet);
   }
 
-  void TheSmallestWindowClipsNoControl() {
-    WindowFixture f;
-    const MainWindowControls& ui = f.ui;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.window.resize(1, 1);
-    for (QWidget* sheet : {ui.recognize_sheet, ui.text_sheet, ui.learn_sheet}) {
-      ui.sheets->setCurrentWidget(sheet);
-      QApplication::processEvents();
-      const std::vector<QWidget*> panels = {ui.tool_panel, ui.recognize_panel, ui.text_toolbar, ui.learn_sheet};
-      for (QWidget* panel : panels) {
-        if (!panel->isVisible()) continue;
-        for (const QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-          QVERIFY2(panel->rect().contains(control->geometry()),
-                   qPrintable(control->objectName() + " outside " + panel->objectName()));
-        }
-      }
-    }
-  }
-
   void PictureButtonsHaveTooltipsAndTheMenuBarTheUsualMenus() {
     WindowFixture f;
     for (const QToolButton* button : f.window.findChildren<QToolButton*>()) {

@@ -11,12 +11,15 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QProcess>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "file_filters.h"
 #include "image_box.h"
+#include "page_image.h"
 #include "qt_platform.h"
 #include "window_fixture.h"
 
@@ -106,6 +109,8 @@ class WorkflowTest : public QObject {
     f.ShowSheet(ui.recognize_sheet);
 
     ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    // The glyph preview and the character shown belong to the exact pass.
+    ui.exact_reading_check->setChecked(true);
     ui.show_char_check->setChecked(true);
     ui.scan_speed_slider->setValue(1);
     ui.recognize_button->click();
@@ -119,6 +124,30 @@ class WorkflowTest : public QObject {
     ui.recognize_button->click();
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
     QVERIFY(f.errors.isEmpty());
+  }
+
+  void SaveAsOffersASearchablePdfOnceAPageIsRead() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString pdf = f.folder.filePath(QStringLiteral("page.pdf"));
+    f.chosen_files = {f.folder.filePath(QStringLiteral("before.txt"))};
+    ui.save_text_button->click();
+    QCOMPARE(f.dialogs.back().filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
+
+    LearnFormatted(f.window, {"AAAA", "BBBB", "CCCC"});
+    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.recognize_button->click();
+    f.chosen_files = {pdf};
+    ui.save_text_button->click();
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.dialogs.back().filters, lexavo::NameFiltersOf(lexavo::kTextOrPdfFilter));
+    QVERIFY(f.dialogs.back().filters.contains(QStringLiteral("PDF (searchable) (*.PDF *.pdf)")));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), QStringLiteral("ABC CAB"));
   }
 
   void ShowLayoutDrawsTheBlocksOverThePageAfterRecognize() {
@@ -185,6 +214,57 @@ class WorkflowTest : public QObject {
       correct += static_cast<int>(lines[line].count(letter));
     }
     QVERIFY2(correct * 10 >= 26 * 15 * 9, qPrintable(lines.join(u' ')));
+  }
+
+  void ExactReadingIsOffAtStartAndReadsAsThePassAlwaysDid() {
+    WindowFixture f(QCoreApplication::applicationDirPath());
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    QVERIFY(!ui.exact_reading_check->isChecked());
+    QCOMPARE(ui.exact_reading_check->text(), QStringLiteral("Exact reading"));
+
+    // Text reading weighs both sides of the ink: every sample of the sheet reads right.
+    ui.recognize_button->click();
+    const QStringList text_lines = Paragraphs(*ui.text_edit);
+    QCOMPARE(text_lines.size(), 26);
+    for (int line = 0; line < text_lines.size(); ++line) QCOMPARE(text_lines[line], QString(15, QChar(u'A' + line)));
+
+    ui.exact_reading_check->setChecked(true);
+    ui.recognize_button->click();
+    lexavo::StringListSink pass;
+    const lexavo::ImagePage page(ui.page_image->Picture());
+    f.window.scanner().ReadPage(&page, 0, nullptr, &pass);
+    QStringList exact_lines;
+    for (const std::string& line : pass.lines) exact_lines << lexavo::QStringFrom1252(line);
+    QCOMPARE(Paragraphs(*ui.text_edit), exact_lines);
+    QVERIFY(exact_lines != text_lines);  // the pass takes a few F for E
+    QVERIFY(f.errors.isEmpty());
+  }
+
+  void LearnFromTextLearnsTheTextViewsTranscriptionOfThePage() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.text_edit->setPlainText(QStringLiteral("ABC\nCAB\n"));
+    f.ShowSheet(ui.learn_sheet);
+    QCOMPARE(ui.learn_from_text_button->text(), QStringLiteral("Learn from Text"));
+    ui.learn_from_text_button->click();
+    const lexavo::PatternBank& bank = f.window.scanner().Bank;
+    for (const char ch : {'A', 'B', 'C'}) QVERIFY(bank.IndexOfChar(static_cast<lexavo::Char1252>(ch)) >= 0);
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 6 glyphs, left out 0 characters"));
+
+    f.ShowSheet(ui.recognize_sheet);
+    ui.recognize_button->click();
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
+
+    // A transcription of nothing on the page teaches nothing.
+    const std::int32_t patterns = bank.Count();
+    ui.text_edit->setPlainText(QString());
+    f.ShowSheet(ui.learn_sheet);
+    ui.learn_from_text_button->click();
+    QCOMPARE(bank.Count(), patterns);
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 0 glyphs, left out 0 characters"));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void FormattedLearningAsksNothing() {
@@ -300,8 +380,9 @@ class WorkflowTest : public QObject {
     f.ShowSheet(ui.recognize_sheet);
     const int patterns = f.window.scanner().Bank.Count();
 
-    // Recognition with the preview lets the window's commands run meanwhile.
+    // Exact recognition with the preview lets the window's commands run meanwhile.
     ui.page_image->SetPicture(LetterPage({"AB", "BA"}));
+    ui.exact_reading_check->setChecked(true);
     ui.show_char_check->setChecked(true);
     int nested_clicks = 0;
     QTimer intruder;
@@ -395,6 +476,7 @@ class WorkflowTest : public QObject {
     const int patterns = f.window.scanner().Bank.Count();
     ui.page_image->SetPicture(LetterPage({"ABAB", "BABA", "ABAB"}));
     // The slowest scan speed: a second a character, while the window answers the user.
+    ui.exact_reading_check->setChecked(true);
     ui.scan_speed_slider->setValue(ui.scan_speed_slider->maximum());
     ui.learn_formatted_check->setChecked(learning);
 

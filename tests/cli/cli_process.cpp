@@ -67,6 +67,13 @@ std::vector<char*> NullTerminated(std::vector<std::string>& words) {
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
                  const std::vector<std::string>& environment) {
+  std::vector<std::string> words{LEXAVO_CLI};
+  words.insert(words.end(), args.begin(), args.end());
+  return RunProgram(words, input, environment);
+}
+
+CliResult RunProgram(const std::vector<std::string>& program_and_args, const std::string& input,
+                     const std::vector<std::string>& environment) {
   // Files rather than pipes: no deadlock whatever the child writes, and binary-safe.
   const TempDir io;
   const std::string in_path = io.Path("in"), out_path = io.Path("out"), err_path = io.Path("err");
@@ -78,16 +85,15 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-  std::vector<std::string> words{LEXAVO_CLI};
-  words.insert(words.end(), args.begin(), args.end());
+  std::vector<std::string> words = program_and_args;
   std::vector<char*> argv = NullTerminated(words);
   std::vector<std::string> env_entries = ChildEnvironment(environment);
   std::vector<char*> envp = NullTerminated(env_entries);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, LEXAVO_CLI, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&pid, words[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " LEXAVO_CLI);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
   int status = 0;
   waitpid(pid, &status, 0);
 

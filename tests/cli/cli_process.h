@@ -17,6 +17,9 @@ struct CliResult {
 // inherited ones of the same name.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
                  const std::vector<std::string>& environment = {});
+// The same for any program, found on PATH as a shell finds it: the first word names it.
+CliResult RunProgram(const std::vector<std::string>& program_and_args, const std::string& input = {},
+                     const std::vector<std::string>& environment = {});
 
 // A fresh directory for one test's files, removed with everything in it at the end.
 class TempDir {

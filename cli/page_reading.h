@@ -1,0 +1,16 @@
+// One page into its reading, as `read`, `scan --read` and the batch share it.
+#pragma once
+
+#include "engine/page_reading.h"
+#include "engine/page_scanner.h"
+
+namespace lexavo::cli {
+
+// Text reading (word spaces, cuts and joins, case by place) or the design's exact pass.
+enum class ReadingMode { kText, kExact };
+
+// The page read with the scanner's bank: blocks, lines, words and glyphs with their boxes.
+// The exact pass gives one block, each line one word.
+PageReading ReadPageWith(PageScanner& scanner, const PageSource& page, ReadingMode mode);
+
+}  // namespace lexavo::cli
