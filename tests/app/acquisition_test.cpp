@@ -203,10 +203,10 @@ class AcquisitionTest : public QObject {
     QCOMPARE(f.dialogs.size(), 1u);
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
     QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
-    // The text stays, unsaved: what Recognize gives for the scanned page.
+    // The text stays, unsaved: what Recognize gives for the scanned page (the test
+    // device's checkerboard is a picture to text reading, which reads it as nothing).
     const QString text = ui.text_edit->toPlainText();
     QVERIFY(text != QStringLiteral("what was read before"));
-    QVERIFY(!text.isEmpty());
     ui.recognize_button->click();
     QCOMPARE(ui.text_edit->toPlainText(), text);
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());

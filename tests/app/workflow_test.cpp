@@ -163,18 +163,23 @@ class WorkflowTest : public QObject {
 
     ui.show_layout_check->setChecked(true);
     ui.recognize_button->click();
+    // One block and its three lines, drawn in two colours; the block holds the letters
+    // and lies on the page, and the lines lie in it.
     const auto& outlines = ui.page_image->Outlines();
-    QCOMPARE(outlines.size(), std::size_t{1});
-    // The one block holds the letters and lies on the page.
-    const QRect block = outlines.front().box;
+    QCOMPARE(outlines.size(), std::size_t{4});
+    const QRect block = outlines.back().box;
     QVERIFY(page.rect().contains(block));
     QVERIFY(block.top() < 40 && block.bottom() > 40 + 2 * 80);
     QVERIFY(block.left() < 40 && block.width() > 200);
+    for (std::size_t i = 0; i < 3; ++i) {
+      QVERIFY(block.contains(outlines[i].box));
+      QVERIFY(outlines[i].colour != outlines.back().colour);
+    }
 
     ui.show_layout_check->setChecked(false);
     QVERIFY(ui.page_image->Outlines().empty());
     ui.show_layout_check->setChecked(true);
-    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{1});
+    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{4});
     // Another page drops the outlines of the last.
     ui.page_image->SetPicture(LetterPage({"BA"}));
     QVERIFY(ui.page_image->Outlines().empty());
