@@ -422,6 +422,8 @@ class WorkflowTest : public QObject {
   void TypedAnswersAreExactlyTheCharactersTyped() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
+    // The read-back below checks the answers stored, so it reads glyph by glyph as learned.
+    ui.exact_reading_check->setChecked(true);
     f.ShowSheet(ui.learn_sheet);
     ui.page_image->SetPicture(LetterPage({QString::fromUtf8("Aa<b>\u00E9")}));
     const auto type = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -553,6 +555,8 @@ class WorkflowTest : public QObject {
     QFETCH(QString, command);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
+    // The formatted sheet of one line reads as it was learned only glyph by glyph.
+    ui.exact_reading_check->setChecked(true);
     LearnFormatted(f.window, {"AAA"});
     f.ShowSheet(ui.text_sheet);
     const QString other = f.folder.filePath("other.txt");
