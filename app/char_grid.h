@@ -1,22 +1,39 @@
-// A string grid that reports every cell selection by the user: each mouse click on a
-// cell, also on the cell already selected, and each move of the current cell by a key.
+// The grid of the characters a glyph can be answered with: Windows-1252 codes 32 to 255,
+// 32 to a row. It reports every choice of a character by the user: each mouse click on a
+// cell (also on the cell already selected), each move of the current cell by a key, and
+// each character typed, which is taken exactly as the keyboard gives it (Shift, Caps Lock,
+// dead keys and input methods included).
 #pragma once
 
 #include <QTableWidget>
+
+#include "platform.h"
 
 namespace lexavo {
 
 class CharGrid : public QTableWidget {
   Q_OBJECT
  public:
-  CharGrid(int columns, int rows, QWidget* parent);
+  static constexpr int kColumns = 32;
+  static constexpr int kRows = 7;
+
+  explicit CharGrid(QWidget* parent);
+
+  static Char1252 CharAt(int column, int row) { return static_cast<Char1252>(32 + kColumns * row + column); }
 
  signals:
-  void SelectCell(int column, int row);
+  void char_chosen(Char1252 ch);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  void fill();
+  // Makes the cell of the typed text current and reports it; false when the text is not
+  // one character of the grid.
+  bool choose_typed(const QString& text);
 };
 
 }  // namespace lexavo

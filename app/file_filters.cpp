@@ -1,5 +1,7 @@
 #include "file_filters.h"
 
+#include <QImageReader>
+
 namespace lexavo {
 namespace {
 
@@ -20,6 +22,14 @@ QStringList PatternsOf(const QString& masks) {
 }
 
 }  // namespace
+
+QString PageFilesFilter() {
+  QStringList masks;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    masks << QStringLiteral("*.") + QString::fromLatin1(format).toUpper();
+  }
+  return QStringLiteral("All Page Files|") + masks.join(u';');
+}
 
 QStringList NameFiltersOf(const QString& filter) {
   const QStringList parts = filter.split(u'|');

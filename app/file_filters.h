@@ -11,6 +11,9 @@ namespace lexavo {
 // Extensions match in either case, as they would on the file systems the names come from.
 QStringList NameFiltersOf(const QString& filter);
 
+// "All Page Files|*.BMP;*.PNG;...": every format the page files are read in.
+QString PageFilesFilter();
+
 inline const QString kPageFilter = QStringLiteral("Images Files|*.BMP|All Files|*.*");
 inline const QString kBankFilter = QStringLiteral("OCR Bank Files|*.OCR|All Files|*.*");
 inline const QString kBankExtension = QStringLiteral("OCR");

@@ -51,7 +51,7 @@ const QImage& ImageBox::ScalingSource() {
     case QImage::Format_MonoLSB:
     case QImage::Format_Indexed8:
       scaling_source_ = picture_.convertToFormat(picture_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                             : QImage::Format_RGB32);
+                                                                            : QImage::Format_RGB32);
       break;
     default:
       scaling_source_ = picture_;

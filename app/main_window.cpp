@@ -17,10 +17,10 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
-#include <QTableWidgetItem>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <exception>
 
 #include "char_grid.h"
@@ -40,6 +40,9 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   };
   show_error = [this](const QString& message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+  };
+  ask = [this](const QString& question, QMessageBox::StandardButtons buttons) {
+    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), question, buttons);
   };
 
   RegisterFontSubstitutes();
@@ -67,6 +70,9 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   setStatusBar(ui_.status_bar);
   create_dialogs();
   create_acquisition();
+  create_pass_progress();
+  create_menus();
+  add_tooltips();
 
   resize(640, 480);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -76,9 +82,11 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   setAcceptDrops(true);
 
   create_scanner();
-  fill_char_grid();
   connect_handlers();
   ui_.page_scroll->installEventFilter(this);
+  ui_.page_scroll->viewport()->installEventFilter(this);
+  show_format_at_caret();
+  restore_settings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -90,23 +98,26 @@ void MainWindow::create_scanner() {
   scanner_->on_process_messages = ProcessPendingMessages;
 }
 
-void MainWindow::fill_char_grid() {
-  for (int row = 0; row < ui_.char_grid->rowCount(); ++row) {
-    for (int column = 0; column < ui_.char_grid->columnCount(); ++column) {
-      auto* cell = new QTableWidgetItem(QStringFromChar(static_cast<Char1252>(32 + 32 * row + column)));
-      cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      cell->setTextAlignment(Qt::AlignCenter);
-      ui_.char_grid->setItem(row, column, cell);
-    }
-  }
-}
-
 void MainWindow::load_default_bank() {
   const QString bank = ShippedFile(program_folder_, QStringLiteral("Default.OCR"));
   if (QFileInfo(bank).isFile()) scanner_->load_bank(QFile::encodeName(bank).toStdString());
 }
 
 void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
+
+void MainWindow::report(const QString& message) { ui_.status_bar->showMessage(message); }
+
+void MainWindow::restore_settings() {
+  const QByteArray geometry = WindowSettings::geometry();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  const int sheet = WindowSettings::sheet();
+  if (sheet >= 0 && sheet < ui_.sheets->count()) ui_.sheets->setCurrentIndex(sheet);
+}
+
+void MainWindow::save_settings() const {
+  WindowSettings::set_geometry(saveGeometry());
+  WindowSettings::set_sheet(ui_.sheets->currentIndex());
+}
 
 template <typename Sender, typename Signal>
 void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
@@ -133,8 +144,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);
   bind(ui_.save_bank_button, &QToolButton::clicked, &MainWindow::save_bank);
   bind(ui_.clear_bank_button, &QToolButton::clicked, &MainWindow::clear_bank);
-  connect(ui_.char_grid, &CharGrid::SelectCell, this,
-          [this](int column, int row) { guarded([&] { select_grid_cell(column, row); }); });
+  connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
   // that the toolbar can be set from the caret without running them.
@@ -151,7 +161,8 @@ void MainWindow::connect_handlers() {
   bind(ui_.text_edit, &QTextEdit::cursorPositionChanged, &MainWindow::show_format_at_caret);
   bind(ui_.text_edit, &QTextEdit::selectionChanged, &MainWindow::show_format_at_caret);
   bind(ui_.open_text_button, &QToolButton::clicked, &MainWindow::open_text);
-  bind(ui_.save_text_button, &QToolButton::clicked, &MainWindow::save_text);
+  bind(ui_.save_text_button, &QToolButton::clicked, &MainWindow::save_text_as);
+  bind(ui_.stop_button, &QToolButton::clicked, &MainWindow::stop_pass);
 }
 
 void MainWindow::guarded(const std::function<void()>& handler) {
@@ -191,19 +202,37 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The window's size reaches the page view through the scroll box, which Qt lays out
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
+  // The wheel with Ctrl zooms the page instead of scrolling it.
+  if (watched == ui_.page_scroll->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int steps = wheel->angleDelta().y();
+      if (steps != 0) guarded([this, steps] { steps > 0 ? zoom_in() : zoom_out(); });
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A scan in progress ends without its page: nothing of it is wanted once the window goes.
-  abandon_scan();
-  // A pass is running underneath (it lets Qt handle events): the window stays until the
-  // pass has returned, and then closes.
-  if (scanner_ && scanner_->busy()) {
-    close_requested_ = true;
+  bool may_close = false;
+  guarded([&] { may_close = close_requested_ || text_may_be_replaced(); });
+  if (!may_close) {
     event->ignore();
     return;
   }
+  // A scan in progress ends without its page: nothing of it is wanted once the window goes.
+  abandon_scan();
+  // A pass is running underneath (it lets Qt handle events): the window stays until the
+  // pass has returned, and then closes. Reading stops at once; learning goes on asking,
+  // since its answers are the user's work.
+  if (scanner_ && scanner_->Busy()) {
+    close_requested_ = true;
+    if (reading_) stop_pass();
+    event->ignore();
+    return;
+  }
+  save_settings();
   QMainWindow::closeEvent(event);
 }
 

@@ -1,8 +1,10 @@
 // The one window of Lexavo: the page, the recognised text and the bank's training.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "engine/page_reading.h"
 #include "page_scanner.h"
 #include "scan_source.h"
+#include "window_settings.h"
 
 class QButtonGroup;
 class QEventLoop;
@@ -36,6 +39,8 @@ class MainWindow : public QMainWindow {
   const MainWindowControls& controls() const { return ui_; }
   PageScanner& scanner() { return *scanner_; }
   const PageScanner& scanner() const { return *scanner_; }
+  // True while a recognition or learning pass runs.
+  bool pass_running() const { return scanner_->Busy(); }
   // True while a learning pass waits for the user's answer about a glyph.
   bool waiting_for_answer() const { return waiting_for_char_; }
   // A page file named on the command line (the desktop's "Open With"), loaded as Load Page
@@ -48,11 +53,13 @@ class MainWindow : public QMainWindow {
   bool scan_running() const { return scan_lock_.locked(); }
 
   // --- The window's questions to the user, replaceable so that tests can answer them ---
-  // Shows one of the shared file dialogs and returns the chosen name, or an empty string
-  // when the user cancels.
+  // Shows one of the file dialogs and returns the chosen name, or an empty string when the
+  // user cancels.
   std::function<QString(QFileDialog& dialog)> run_file_dialog;
   // Shows the error that ended a command.
   std::function<void(const QString& message)> show_error;
+  // Asks a question with the given buttons and returns the one chosen.
+  std::function<QMessageBox::StandardButton(const QString& question, QMessageBox::StandardButtons buttons)> ask;
   // The scanner's own dialog of "Aquire Page": the devices found and the request to start
   // from; no request when the user cancels.
   std::function<std::optional<ScanRequest>(const std::vector<ScanDevice>& devices, const ScanRequest& defaults)>
@@ -84,6 +91,8 @@ class MainWindow : public QMainWindow {
   void zoom_to_fit();
   void zoom_to_actual_size();
   void zoom_to_page_width();
+  void zoom_in();
+  void zoom_out();
 
   // Recognition and training.
   void recognize_page();
@@ -93,7 +102,11 @@ class MainWindow : public QMainWindow {
   void learn_from_text();
   void skip_char();
   void break_learning();
-  void select_grid_cell(int column, int row);
+  // Ends the running pass after the glyph in hand; what it has done so far stays.
+  void stop_pass();
+  // A character chosen in the grid: the answer while a glyph is asked about, else the
+  // character whose patterns are shown.
+  void choose_char(Char1252 ch);
   void show_tolerance();
   void load_bank();
   void save_bank();
@@ -113,19 +126,33 @@ class MainWindow : public QMainWindow {
   // Shows the format at the caret on the toolbar.
   void show_format_at_caret();
   void open_text();
+  // Saves the text to the file it was last opened from or saved to; asks for a name when
+  // there is none.
   void save_text();
+  void save_text_as();
+
+  void show_about();
 
  private:
-  // Building the controls of the design, one part of the window each.
+  // Building the controls of the design, one part of the window each, and what the window
+  // adds to the design.
   void create_tool_panel(QWidget* parent);
   void create_recognize_sheet();
   void create_text_sheet();
   void create_learn_sheet();
   void create_dialogs();
   void create_acquisition();
-  void fill_char_grid();
+  void create_pass_progress();
+  void create_menus();
+  void add_tooltips();
   void create_scanner();
   void connect_handlers();
+  // Where the window was and the sheet in front when it was last closed.
+  void restore_settings();
+  void save_settings() const;
+  // Gives the fixed-layout panels the room their controls take, so that the window's
+  // minimum size never clips a control.
+  void fit_minimum_sizes();
 
   // Runs a handler; an error it raises ends it and is shown, and the program goes on.
   // Every handler of the window is run through here.
@@ -136,24 +163,40 @@ class MainWindow : public QMainWindow {
 
   void load_default_bank();
   void show_hint(const QString& hint);
+  // One line in the status bar about what a command did; it replaces the one before.
+  void report(const QString& message);
   // Applies the chosen zoom anew (the page view changed size).
   void reapply_zoom();
+  // Shows the page at `scale` times its own size (no zoom button down).
+  void zoom_to_scale(double scale);
   // Loads a page file into the page image and fits it to the window.
   void load_page_file(const QString& file_name);
-  // Empties the dialog's file name, sets its filters and default extension, and runs it.
-  QString choose_file(QFileDialog& dialog, const QString& filter, const QString& default_suffix = {});
+  // Runs the dialog for a file of that kind: the kind's last folder and name, the filters,
+  // the default extension and the title. Remembers the name chosen; empty when cancelled.
+  QString choose_file(FileKind kind, QFileDialog& dialog, const QString& filter, const QString& default_suffix = {},
+                      const QString& title = {});
+  // True when the text view's content may go: unchanged since it was last read, opened or
+  // saved, or the user saved or discarded it when asked.
+  bool text_may_be_replaced();
+  void write_text(const QString& file_name);
   // Ends the program once the pass that kept a close request waiting has returned.
   void close_if_requested();
 
+  // The passes: the locked window, the progress and Stop meanwhile.
+  std::vector<QWidget*> pass_locked_controls() const;
+  void begin_pass();
+  void end_pass();
   // The engine's callbacks during a pass.
   void show_char_read(Char1252 ch);
   void ask_for_char(Char1252& ch, bool& skip, bool& stop);
+  // Between glyphs: shows the progress and lets the window answer the user.
+  void pass_progressed();
   // Records the answer to the glyph asked about and ends the wait of ask_for_char().
   void answer(bool skip, bool stop);
-  // The controls that must not be used while a pass runs.
-  std::vector<QWidget*> pass_locked_controls() const;
   // Gives the window back after a learning pass.
   void end_learning();
+  QString bank_size_text() const;
+  QString empty_bank_text() const;
 
   // --- Scanner acquisition ---------------------------------------------------------------
   // Scans one page off the window's thread: with the scanner's dialog first unless
@@ -177,9 +220,22 @@ class MainWindow : public QMainWindow {
   QButtonGroup* alignment_group_ = nullptr;
   bool shown_ = false;
   bool close_requested_ = false;
+  // The file the text was last opened from or saved to.
+  QString text_file_name_;
 
-  // The learning pass's question: waiting for the answer, and the answer's choice.
+  // The running pass: its lock, its clock, the user's Stop, and the glyphs it has met.
+  ControlLock pass_lock_;
+  QElapsedTimer pass_clock_;
+  QElapsedTimer events_clock_;
+  bool stop_requested_ = false;
+  bool reading_ = false;
+  int pass_glyphs_ = 0;
+  int learned_glyphs_ = 0;
+  // The loop show_char_read() waits in for the slow motion of the scan speed.
+  QEventLoop* pause_loop_ = nullptr;
+  // The learning pass's question: waiting for the answer, and the answer.
   bool waiting_for_char_ = false;
+  Char1252 answer_char_ = 0;
   bool answer_skip_ = false;
   bool answer_break_ = false;
   // The loop ask_for_char() sleeps in while it waits for an answer.
@@ -189,7 +245,6 @@ class MainWindow : public QMainWindow {
   // The last page Recognize read and what it read there, for Save As a searchable PDF.
   QImage read_page_;
   PageReading page_reading_;
-  ControlLock pass_lock_;
 
   ScanSource scan_source_;
   std::unique_ptr<ScanJob> scan_job_;

@@ -99,14 +99,20 @@ void MainWindow::acquire_page() {
 
 void MainWindow::rapid_ocr() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
-  if (scanner_->busy()) return;
+  if (scanner_->Busy()) return;
+  // Nothing could be read: no scan for nothing.
+  if (scanner_->Bank.Count() == 0) {
+    report(empty_bank_text());
+    return;
+  }
+  if (!text_may_be_replaced()) return;
   scan_page(true, [this] {
     ui_.zoom_fit_button->setChecked(true);
     zoom_to_fit();
     ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
     recognize_page();
     ui_.sheets->setCurrentWidget(ui_.text_sheet);
-    save_text();
+    save_text_as();
   });
 }
 

@@ -3,6 +3,7 @@
 // this struct only points at them.
 #pragma once
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -95,10 +96,19 @@ struct MainWindowControls {
   QLabel* grid_label = nullptr;
   CharGrid* char_grid = nullptr;
 
-  // The status bar, with the progress of a scan.
+  // The status bar, with the progress of a scan and of a pass.
   QStatusBar* status_bar = nullptr;
   QProgressBar* scan_progress = nullptr;
   QToolButton* scan_cancel_button = nullptr;
+  QProgressBar* pass_progress = nullptr;
+  QToolButton* stop_button = nullptr;
+
+  // The menu bar's commands that are not buttons of the design.
+  QAction* save_text_action = nullptr;
+  QAction* stop_action = nullptr;
+  QAction* zoom_in_action = nullptr;
+  QAction* zoom_out_action = nullptr;
+  QAction* about_action = nullptr;
 
   QFileDialog* open_dialog = nullptr;
   QFileDialog* save_dialog = nullptr;

@@ -288,11 +288,9 @@ void MainWindow::create_learn_sheet() {
   ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
   ui_.grid_label = FixedLabel(sheet, "gridLabel", QStringLiteral("Click to Show related Patterns"), {8, 184, 300, 14});
-  constexpr int kColumns = 32;
-  constexpr int kRows = 7;
   constexpr int kCellWidth = 18;
   constexpr int kCellHeight = 20;
-  ui_.char_grid = Named(new CharGrid(kColumns, kRows, sheet), "charGrid");
+  ui_.char_grid = Named(new CharGrid(sheet), "charGrid");
   ui_.char_grid->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
   ui_.char_grid->horizontalHeader()->hide();
   ui_.char_grid->verticalHeader()->hide();
@@ -308,7 +306,7 @@ void MainWindow::create_learn_sheet() {
   ui_.char_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   ui_.char_grid->setTabKeyNavigation(false);
   const int frame = 2 * ui_.char_grid->frameWidth();
-  ui_.char_grid->setGeometry(8, 200, kColumns * kCellWidth + frame, kRows * kCellHeight + frame);
+  ui_.char_grid->setGeometry(8, 200, CharGrid::kColumns * kCellWidth + frame, CharGrid::kRows * kCellHeight + frame);
 }
 
 void MainWindow::create_dialogs() {
@@ -320,6 +318,17 @@ void MainWindow::create_dialogs() {
   ui_.save_dialog->setAcceptMode(QFileDialog::AcceptSave);
   ui_.save_dialog->setFileMode(QFileDialog::AnyFile);
   ui_.save_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+void MainWindow::fit_minimum_sizes() {
+  // The design places these controls at fixed positions; the room they take is what the
+  // layouts around them must keep, with the design's margin on the far sides.
+  constexpr int kMargin = 4;
+  const auto room = [](const QWidget* panel) { return panel->childrenRect().bottomRight() + QPoint(kMargin, kMargin); };
+  ui_.tool_panel->setMinimumWidth(room(ui_.tool_panel).x());
+  ui_.recognize_panel->setMinimumHeight(room(ui_.recognize_panel).y());
+  ui_.text_toolbar->setMinimumWidth(room(ui_.text_toolbar).x());
+  ui_.learn_sheet->setMinimumSize(room(ui_.learn_sheet).x(), room(ui_.learn_sheet).y());
 }
 
 }  // namespace lexavo

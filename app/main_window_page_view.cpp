@@ -1,11 +1,14 @@
 // The page view: loading and saving the page, the three zoom modes, and keeping the
 // chosen mode applied when the window changes size.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "file_filters.h"
 #include "image_box.h"
@@ -23,6 +26,16 @@ void PlaceImage(ImageBox& image, const ImageBounds& bounds) {
   image.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
+// Each Zoom In or Zoom Out changes the page's scale by this factor, within these bounds.
+constexpr double kZoomStep = 1.25;
+constexpr double kSmallestScale = 0.02;
+constexpr double kLargestScale = 8.0;
+
+// The scale the page is shown at: the image's width over the page's.
+double ScaleShown(const ImageBox& image) {
+  return static_cast<double>(image.width()) / std::max(1, image.Picture().width());
+}
+
 // The one local file a drag carries, or an empty string.
 QString DraggedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
@@ -32,15 +45,8 @@ QString DraggedFile(const QMimeData* data) {
 
 }  // namespace
 
-QString MainWindow::choose_file(QFileDialog& dialog, const QString& filter, const QString& default_suffix) {
-  dialog.selectFile(QString());
-  dialog.setNameFilters(NameFiltersOf(filter));
-  dialog.setDefaultSuffix(default_suffix);
-  return run_file_dialog(dialog);
-}
-
 void MainWindow::load_page() {
-  const QString file_name = choose_file(*ui_.open_dialog, kPageFilter);
+  const QString file_name = choose_file(FileKind::page, *ui_.open_dialog, PageFilesFilter() + u'|' + kPageFilter);
   if (file_name.isEmpty()) return;
   load_page_file(file_name);
 }
@@ -58,7 +64,7 @@ void MainWindow::load_page_file(const QString& file_name) {
 
 void MainWindow::save_page() {
   // No default extension: a name typed without one is written as a bitmap all the same.
-  const QString file_name = choose_file(*ui_.save_dialog, kPageFilter);
+  const QString file_name = choose_file(FileKind::page, *ui_.save_dialog, kPageFilter);
   if (file_name.isEmpty()) return;
   SavePageImage(ui_.page_image->Picture(), file_name);
 }
@@ -79,6 +85,22 @@ void MainWindow::zoom_to_actual_size() {
 void MainWindow::zoom_to_page_width() {
   const QImage& page = ui_.page_image->Picture();
   PlaceImage(*ui_.page_image, PageWidthBounds(page.width(), page.height(), ui_.page_scroll->width()));
+}
+
+void MainWindow::zoom_in() { zoom_to_scale(ScaleShown(*ui_.page_image) * kZoomStep); }
+
+void MainWindow::zoom_out() { zoom_to_scale(ScaleShown(*ui_.page_image) / kZoomStep); }
+
+void MainWindow::zoom_to_scale(double scale) {
+  const QImage& page = ui_.page_image->Picture();
+  if (page.isNull()) return;
+  scale = std::clamp(scale, kSmallestScale, kLargestScale);
+  // A free scale is none of the three modes: no button stays down.
+  zoom_group_->setExclusive(false);
+  for (QAbstractButton* button : zoom_group_->buttons()) button->setChecked(false);
+  zoom_group_->setExclusive(true);
+  PlaceImage(*ui_.page_image, ImageBounds{0, 0, std::max(1, RoundHalfToEven(page.width() * scale)),
+                                          std::max(1, RoundHalfToEven(page.height() * scale))});
 }
 
 void MainWindow::reapply_zoom() {

@@ -1,25 +1,19 @@
-// Recognition and training: reading the page into the text view, learning the page into
-// the bank with the user's answers, and the bank commands.
+// Recognition: reading the page into the text view, slowed down to the chosen scan speed
+// when asked, with the character and its glyph shown as they are read.
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QSlider>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QTextEdit>
-#include <QThread>
-#include <QToolButton>
-#include <utility>
+#include <QTimer>
 
-#include "char_grid.h"
 #include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
 #include "engine/plain_page_reading.h"
-#include "file_filters.h"
 #include "image_box.h"
 #include "main_window.h"
 #include "page_image.h"
@@ -28,22 +22,28 @@
 namespace lexavo {
 namespace {
 
-// The hourglass for as long as a pass runs, also when it ends with an error.
+// The busy pointer for as long as a pass runs, also when it ends with an error. The
+// window still answers meanwhile (Stop, the sheets), so not the hourglass.
 class BusyCursor {
  public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::string LocalFileName(const QString& file_name) { return QFile::encodeName(file_name).toStdString(); }
+int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : document.blockCount(); }
 
 }  // namespace
 
 void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
-  if (scanner_->busy()) return;
+  if (scanner_->Busy()) return;
+  if (scanner_->Bank.Count() == 0) {
+    report(empty_bank_text());
+    return;
+  }
+  if (!text_may_be_replaced()) return;
   Canvas* preview = ui_.show_char_check->isChecked() ? ui_.glyph_box : nullptr;
   const BusyCursor busy;
   ui_.text_edit->clear();
@@ -51,14 +51,33 @@ void MainWindow::recognize_page() {
   TextEditLines lines(ui_.text_edit);
   const QImage picture = ui_.page_image->Picture();
   const lexavo::ImagePage page(picture);
-  if (ui_.exact_reading_check->isChecked()) {
-    page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
-  } else {
-    page_reading_ = scanner_->read_text(&page);
-    lines.clear();
-    for (const std::string& line : page_reading_.lines()) lines.append(line);
+  begin_pass();
+  reading_ = true;
+  try {
+    if (ui_.exact_reading_check->isChecked()) {
+      page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
+    } else {
+      page_reading_ = scanner_->read_text(&page);
+      lines.Clear();
+      for (const std::string& line : page_reading_.Lines()) lines.Append(line);
+    }
+  } catch (...) {
+    reading_ = false;
+    end_pass();
+    throw;
   }
+  reading_ = false;
+  end_pass();
   read_page_ = picture;
+  // What was read is not an edit of the user's.
+  ui_.text_edit->document()->setModified(false);
+  const QString seconds = QLocale().toString(static_cast<double>(pass_clock_.elapsed()) / 1000.0, 'f', 1);
+  const QString text = ui_.text_edit->toPlainText();
+  const auto characters = text.size() - text.count(u' ') - text.count(u'\n');
+  const int line_count = LineCount(*ui_.text_edit->document());
+  report(stop_requested_
+             ? tr("Stopped after %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds)
+             : tr("Read %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds));
   show_layout();
 }
 
@@ -101,101 +120,15 @@ void MainWindow::show_layout() {
 
 void MainWindow::show_char_read(Char1252 ch) {
   ui_.character_box->setText(QStringFromChar(ch));
-  // The user's chosen slow motion; the window is not meant to react meanwhile.
-  if (scan_delay_ > 0) QThread::msleep(static_cast<unsigned long>(scan_delay_));
+  pass_progressed();
+  if (scan_delay_ <= 0 || stop_requested_) return;
+  // The user's chosen slow motion; the window goes on answering meanwhile, and Stop ends
+  // the wait at once.
+  QEventLoop pause;
+  pause_loop_ = &pause;
+  QTimer::singleShot(scan_delay_, &pause, &QEventLoop::quit);
+  pause.exec();
+  pause_loop_ = nullptr;
 }
-
-std::vector<QWidget*> MainWindow::pass_locked_controls() const {
-  return {ui_.rapid_ocr_button, ui_.acquire_page_button,   ui_.source_button,    ui_.load_page_button,
-          ui_.load_bank_button, ui_.clear_bank_button,     ui_.save_bank_button, ui_.begin_learning_button,
-          ui_.recognize_button, ui_.learn_formatted_check, ui_.learn_slow_check, ui_.tolerance_slider,
-          ui_.learn_from_text_button};
-}
-
-void MainWindow::learn_page() {
-  if (scanner_->busy()) return;
-  pass_lock_.lock(pass_locked_controls());
-  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.recognize_sheet), false);
-  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.text_sheet), false);
-  ui_.skip_char_button->setEnabled(true);
-  ui_.break_learning_button->setEnabled(!ui_.learn_formatted_check->isChecked());
-  ui_.grid_label->setText(QStringLiteral("Click to Select Corrected Char"));
-
-  const lexavo::ImagePage page(ui_.page_image->Picture());
-  try {
-    scanner_->learn_page(&page, 0, ui_.learn_formatted_check->isChecked(), ui_.learn_slow_check->isChecked(),
-                        ui_.tolerance_slider->value(), ui_.learn_glyph_box, ui_.patterns_box);
-  } catch (...) {
-    // The window must not stay locked when the pass ends with an error.
-    end_learning();
-    throw;
-  }
-  end_learning();
-}
-
-void MainWindow::end_learning() {
-  ui_.skip_char_button->setEnabled(false);
-  ui_.break_learning_button->setEnabled(false);
-  pass_lock_.release();
-  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.recognize_sheet), true);
-  ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.text_sheet), true);
-  ui_.grid_label->setText(QStringLiteral("Click to Show related Patterns"));
-}
-
-void MainWindow::ask_for_char(Char1252& ch, bool& skip, bool& stop) {
-  ui_.learn_character_box->setText(QStringFromChar(ch));
-  if (ui_.learn_formatted_check->isChecked()) return;
-  waiting_for_char_ = true;
-  // Sleeps in a loop of its own until an answer handler wakes it; the answers run inside it.
-  QEventLoop wait;
-  QEventLoop* const outer = std::exchange(answer_loop_, &wait);
-  while (waiting_for_char_) {
-    // A loop that will not run any more means the application is quitting: end the pass.
-    if (wait.exec() != 0) break_learning();
-  }
-  answer_loop_ = outer;
-  ch = FirstCharOf(ui_.learn_character_box->text());
-  skip = answer_skip_;
-  stop = answer_break_;
-}
-
-void MainWindow::answer(bool skip, bool stop) {
-  waiting_for_char_ = false;
-  answer_skip_ = skip;
-  answer_break_ = stop;
-  if (answer_loop_ != nullptr) answer_loop_->quit();
-}
-
-void MainWindow::select_grid_cell(int column, int row) {
-  const QTableWidgetItem* cell = ui_.char_grid->item(row, column);
-  const QString text = cell != nullptr ? cell->text() : QString();
-  ui_.learn_character_box->setText(text);
-  ProcessPendingMessages();
-  if (waiting_for_char_) {
-    answer(false, false);
-  } else {
-    scanner_->show_patterns(FirstCharOf(text), {}, ui_.patterns_box);
-  }
-}
-
-void MainWindow::skip_char() { answer(true, false); }
-
-void MainWindow::break_learning() { answer(true, true); }
-
-void MainWindow::show_tolerance() {
-  ui_.tolerance_label->setText(QStringLiteral("Tolerance = %1").arg(ui_.tolerance_slider->value()));
-}
-
-void MainWindow::load_bank() {
-  const QString file_name = choose_file(*ui_.open_dialog, kBankFilter);
-  if (!file_name.isEmpty()) scanner_->load_bank(LocalFileName(file_name));
-}
-
-void MainWindow::save_bank() {
-  const QString file_name = choose_file(*ui_.save_dialog, kBankFilter, kBankExtension);
-  if (!file_name.isEmpty()) scanner_->save_bank(LocalFileName(file_name));
-}
-
-void MainWindow::clear_bank() { scanner_->clear_bank(); }
 
 }  // namespace lexavo

@@ -34,6 +34,21 @@ QFont TargetFont(const QTextEdit& edit) {
   return edit.currentCharFormat().font().resolve(default_font);
 }
 
+// The target's text colour: its own, else the editor's.
+QColor TargetColour(const QTextEdit& edit) {
+  const QTextCharFormat format = edit.currentCharFormat();
+  if (format.hasProperty(QTextFormat::ForegroundBrush)) return format.foreground().color();
+  return edit.palette().color(QPalette::Text);
+}
+
+// The entry of the colour box that holds `colour`, or -1.
+int IndexOfColour(const QComboBox& box, const QColor& colour) {
+  for (int i = 0; i < box.count(); ++i) {
+    if (box.itemData(i).value<QColor>().rgba() == colour.rgba()) return i;
+  }
+  return -1;
+}
+
 // `font` with the font attributes that `change` sets. Every attribute set in either stays
 // marked as set, so that the widget does not take it from its parent.
 QFont WithChange(const QFont& font, const QTextCharFormat& change) {
@@ -184,14 +199,17 @@ void MainWindow::toggle_bullets() {
 
 void MainWindow::show_format_at_caret() {
   // Setting the controls here must not run their handlers, which would format the text.
-  const QSignalBlocker font_box(ui_.font_box), size_box(ui_.size_box), bold(ui_.bold_button), italic(ui_.italic_button),
-      underline(ui_.underline_button), left(ui_.align_left_button), centre(ui_.align_centre_button),
-      right(ui_.align_right_button);
+  const QSignalBlocker font_box(ui_.font_box), colour_box(ui_.colour_box), size_box(ui_.size_box),
+      bold(ui_.bold_button), italic(ui_.italic_button), underline(ui_.underline_button), left(ui_.align_left_button),
+      centre(ui_.align_centre_button), right(ui_.align_right_button), bullets(ui_.bullets_button);
 
   const QFont font = TargetFont(*ui_.text_edit);
-  // Only an installed font is in the box: any other leaves it empty.
-  ui_.font_box->setCurrentIndex(ui_.font_box->findText(font.family(), Qt::MatchFixedString));
-  // So does a size that is not one of the listed ones (13, or 12.5 points).
+  // A font that is not installed is not in the list: the box shows its name all the same.
+  const int family = ui_.font_box->findText(font.family(), Qt::MatchFixedString);
+  ui_.font_box->setCurrentIndex(family);
+  if (family < 0) ui_.font_box->setEditText(font.family());
+  // A colour or size that is not one of the listed ones (13, or 12.5 points) leaves its box empty.
+  ui_.colour_box->setCurrentIndex(IndexOfColour(*ui_.colour_box, TargetColour(*ui_.text_edit)));
   ui_.size_box->setCurrentIndex(ui_.size_box->findText(QString::number(PointSizeOf(font)), Qt::MatchExactly));
   ui_.bold_button->setChecked(font.bold());
   ui_.italic_button->setChecked(font.italic());
@@ -204,22 +222,34 @@ void MainWindow::show_format_at_caret() {
   for (QToolButton* button : {ui_.align_left_button, ui_.align_centre_button, ui_.align_right_button})
     button->setChecked(button == down);
   alignment_group_->setExclusive(true);
+  ui_.bullets_button->setChecked(ui_.text_edit->textCursor().currentList() != nullptr);
 }
 
 void MainWindow::open_text() {
-  const QString file_name = choose_file(*ui_.open_dialog, kTextFilter);
+  if (!text_may_be_replaced()) return;
+  const QString file_name = choose_file(FileKind::text, *ui_.open_dialog, kTextFilter);
   if (file_name.isEmpty()) return;
   // Reading raises before the view changes, so a bad file keeps the view's content.
   OpenTextFile(file_name, *ui_.text_edit->document());
+  ui_.text_edit->document()->setModified(false);
+  text_file_name_ = file_name;
   ui_.text_edit->moveCursor(QTextCursor::Start);
   show_format_at_caret();
 }
 
 void MainWindow::save_text() {
+  if (text_file_name_.isEmpty()) {
+    save_text_as();
+  } else {
+    write_text(text_file_name_);
+  }
+}
+
+void MainWindow::save_text_as() {
   // Once a page has been read, its image and the boxes of what was read there make a PDF.
   const bool page_read = !read_page_.isNull();
   const QString file_name =
-      choose_file(*ui_.save_dialog, page_read ? kTextOrPdfFilter : kTextFilter, kTextExtension);
+      choose_file(FileKind::text, *ui_.save_dialog, page_read ? kTextOrPdfFilter : kTextFilter, kTextExtension);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every
   // dialog does; the format follows the extension (PDF searchable PDF, TXT plain text, else
@@ -227,9 +257,17 @@ void MainWindow::save_text() {
   const QString path = WithDefaultExtension(file_name, kTextExtension);
   if (page_read && QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
     SaveSearchablePdf(read_page_, page_reading_, path);
+    report(tr("Saved the page and its text to %1").arg(QFileInfo(path).fileName()));
     return;
   }
-  SaveTextFile(*ui_.text_edit->document(), path);
+  write_text(path);
+}
+
+void MainWindow::write_text(const QString& file_name) {
+  SaveTextFile(*ui_.text_edit->document(), file_name);
+  ui_.text_edit->document()->setModified(false);
+  text_file_name_ = file_name;
+  report(tr("Saved the text to %1").arg(QFileInfo(file_name).fileName()));
 }
 
 }  // namespace lexavo

@@ -1,4 +1,7 @@
 // lexavo-cli sample-sheet: the built-in sample sheet of a seed, as a 1-bit BMP file.
+#include <QFileInfo>
+#include <QImageWriter>
+
 #include "arguments.h"
 #include "bmp_writer.h"
 #include "command.h"
@@ -20,7 +23,7 @@ constexpr const char* kUsage =
     "               another seed gives another sheet in the same hand\n"
     "  -o FILE      the file to write (replaced whole, or not at all when anything\n"
     "               fails): a Windows bitmap for .bmp, else the format of the extension\n"
-    "               (.png, .pbm, ...)\n"
+    "               (.png, .pbm, ...); a name without such an extension is refused\n"
     "  --help       show this help\n";
 
 int Run(const std::vector<std::string>& words) {
@@ -33,8 +36,16 @@ int Run(const std::vector<std::string>& words) {
   if (const auto value = args.Value("--seed")) {
     seed = static_cast<std::uint32_t>(Arguments::ParseInteger("--seed", *value, 0, 0xFFFFFFFF));
   }
+  // The format is the name's to say; a name that says none the program writes is refused
+  // before anything is drawn, never written as a bitmap under another name.
+  const QString suffix = QFileInfo(FileName(*output)).suffix().toLower();
+  const bool bitmap = suffix == u"bmp";
+  if (!bitmap && !QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
+    throw UsageError("cannot tell the format of \"" + *output +
+                     "\": give the name an extension of a page format, such as .bmp, .png or .pbm");
+  }
   const GreyRaster sheet = DrawSampleSheet(seed);
-  if (FileName(*output).endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+  if (bitmap) {
     WriteBmp1(sheet, *output);
   } else {
     SavePageImage(BiLevelImage(sheet), FileName(*output));

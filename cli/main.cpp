@@ -39,7 +39,7 @@ void PrintOverview(std::FILE* out) {
     name.resize(14, ' ');
     text += "  " + name + command->summary + "\n";
   }
-  text += "\nlexavo-cli COMMAND --help tells more about a command.\n";
+  text += "\nlexavo-cli COMMAND --help tells more about a command; lexavo-cli --version prints\nthe version.\n";
   std::fputs(text.c_str(), out);
 }
 
@@ -74,6 +74,10 @@ int Main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintOverview(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::fputs("lexavo-cli " LEXAVO_VERSION "\n", stdout);
     return 0;
   }
   const Command* command = nullptr;

@@ -72,7 +72,8 @@ void PageOutput::finish() {
   switch (format_) {
     case OutputFormat::kText:
     case OutputFormat::kRichText:
-      SaveRecognisedLines(lines_, FileName(*path_));
+      // A name without an extension gets ".RTF", as the window's Save As gives it.
+      SaveRecognisedLines(lines_, WithDefaultExtension(FileName(*path_)));
       break;
     case OutputFormat::kPdf:
       pdf_->finish();

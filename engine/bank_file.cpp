@@ -43,16 +43,31 @@ std::runtime_error BankFault(const std::string& name, const std::string& what) {
   return std::runtime_error("Bank file " + name + " " + what);
 }
 
+// Whether the stream, from its position on, starts as the bank files this program writes:
+// a first frame of 1 to 4097 bytes (a block of at most 4096 bytes, kept compressed only
+// when no longer) whose block begins with a compressed or stored flag. Leaves the position.
+bool StartsLikeABank(ByteStream& source) {
+  const std::int64_t start = source.Position();
+  std::uint8_t head[3] = {};
+  const std::size_t got = source.Read(head, sizeof head);
+  source.SetPosition(start);
+  const int length = head[0] | head[1] << 8;
+  return got == sizeof head && length >= 1 && length <= BlockCompressor::kBlockSize + 1 &&
+         (head[2] == BlockCompressor::kCompressed || head[2] == BlockCompressor::kStored);
+}
+
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// The whole file in memory; raises "Cannot open file %s" when it cannot be opened.
+// The whole file in memory; raises "Cannot open file %s: why" when it cannot be opened.
 MemoryStream ReadWholeFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Cannot open file " + name);
+  if (fd < 0) throw std::runtime_error("Cannot open file " + name + ": " + ErrorText(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
     ::close(fd);
-    throw std::runtime_error("Cannot open file " + name);
+    const std::string why = S_ISDIR(st.st_mode) ? ErrorText(EISDIR) : st.st_mode != 0 ? "not a regular file" : ErrorText(error);
+    throw std::runtime_error("Cannot open file " + name + ": " + why);
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
@@ -176,7 +191,11 @@ void PatternBank::load_from_compressed_stream(ByteStream& source, const std::str
   MemoryStream bank;
   {
     const auto compressor = std::make_unique<BlockCompressor>();
-    if (compressor->decompress_stream(source, bank) < 0) {
+    const bool starts_as_bank = StartsLikeABank(source);
+    if (compressor->DecompressStream(source, bank) < 0) {
+      // A file whose very first frame is not one this program writes is some other kind
+      // of file, not a damaged bank.
+      if (!starts_as_bank) throw BankFault(name, "is not a Lexavo bank");
       throw BankFault(name, "is corrupt: its compressed data is malformed");
     }
   }

@@ -26,7 +26,7 @@ std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
 }
 
 // The most columns of one glyph tried as cuts.
-constexpr std::size_t kMaxCutColumns = 48;
+constexpr std::size_t kMaxCutColumns = 24;
 
 // A distance below this is a sure match whatever the line; above it a glyph is worth
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.

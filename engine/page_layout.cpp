@@ -5,6 +5,7 @@
 #include "engine/page_regions.h"
 #include "engine/skew.h"
 #include "engine/speck_filter.h"
+#include "engine/text_blocks.h"
 #include "engine/reading_order.h"
 
 namespace lexavo {
@@ -78,6 +79,10 @@ LayoutOutline outline_layout(const GreyRaster& page) {
   LayoutOutline outline;
   outline.blocks = layout.blocks;
   outline.left_out = layout.left_out;
+  for (const Rect& block : layout.blocks) {
+    const std::vector<Rect> lines = FindBlockLines(layout.page, block);
+    outline.lines.insert(outline.lines.end(), lines.begin(), lines.end());
+  }
   if (layout.straightened) {
     const Straightening straightening(layout.skew_degrees, page.width(), page.height());
     for (Rect& box : outline.blocks) box = straightening.page_box(box);

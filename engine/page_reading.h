@@ -55,7 +55,12 @@ struct ReadBlock {
 struct PageReading {
   std::int32_t width = 0;   // the page raster's size in pixels
   std::int32_t height = 0;
+  // The skew the page was read at, in degrees; the boxes are on the page as scanned.
+  double skew_degrees = 0.0;
   std::vector<ReadBlock> blocks;  // in reading order
+  // What a reader should be told about the page (no text, lying on its side), in plain
+  // words without the page's name.
+  std::vector<std::string> warnings;
 
   // Every line's text in reading order, as the plain reading pass hands them out.
   std::vector<std::string> lines() const {

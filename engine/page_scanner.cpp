@@ -173,9 +173,26 @@ void PageScanner::process_pending_messages() {
   if (on_process_messages) on_process_messages();
 }
 
-void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
+std::int32_t PageScanner::line_count() {
+  if (!busy_) return 0;
+  if (line_count_ < 0) {
+    line_count_ = 0;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    while (FindNextLine(top, bottom)) {
+      if (bottom - top >= kMinLineRows) ++line_count_;
+      top = bottom;
+    }
+  }
+  return line_count_;
+}
+
+void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
                                    const GlyphHook& glyph, const LineHook& line_end) {
   ClearOnExit forget_line(line_ink_valid_);
+  stop_requested_ = false;
+  line_count_ = -1;
+  lines_done_ = 0;
   std::int32_t top = 0;
   std::int32_t bottom = 0;
   while (find_next_line(top, bottom)) {
@@ -199,12 +216,17 @@ void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const Li
               process_pending_messages();
             }
             if (!glyph()) return;
+            if (stop_requested_) {
+              line_end();
+              return;
+            }
           }
         }
         left = right;
       }
       line_ink_valid_ = false;
       line_end();
+      ++lines_done_;
     }
     top = bottom;
   }

@@ -65,7 +65,14 @@ class PageScanner {
   void save_bank(const std::string& file_name);
 
   // True while a pass runs; a second pass started meanwhile returns at once.
-  bool busy() const { return busy_; }
+  bool Busy() const { return busy_; }
+  // Asks the running pass to end after the glyph in hand. What it has done stays: the
+  // lines read so far, the part of the line it was in included, or the patterns learned.
+  void request_stop() { stop_requested_ = true; }
+  // The running pass's progress: the text lines of its page (counted on the first call),
+  // and how many of them it has finished.
+  std::int32_t line_count();
+  std::int32_t lines_done() const { return lines_done_; }
 
  private:
   // The three hooks of the page walk; the glyph hook returns false to end the pass.
@@ -90,6 +97,10 @@ class PageScanner {
   bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
   bool busy_ = false;
+  bool stop_requested_ = false;
+  // The running pass's line count, -1 until asked for; its finished lines.
+  std::int32_t line_count_ = -1;
+  std::int32_t lines_done_ = 0;
   // Column ink of the line the running walk is on; only valid while `line_ink_valid_`,
   // which the walk sets per line and clears when it ends.
   bool line_ink_valid_ = false;

@@ -1,6 +1,9 @@
 // The page scanner's text reading and learning from a transcription: the page copied in as
-// for the passes, then handed with the scanner's bank to the text reader or the learner.
+// for the passes, laid out (straightened, cleaned, cut into blocks in reading order), then
+// handed with the scanner's bank to the text reader or the learner.
+#include "engine/page_layout.h"
 #include "engine/page_scanner.h"
+#include "engine/transcript_learning.h"
 #include "engine/text_reader.h"
 
 namespace lexavo {
@@ -24,16 +27,16 @@ class BusyScope {
 PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
-  if (!copy_page(*page)) return {};
-  return TextReader(bank).read(page_raster);
+  if (!CopyPage(*page)) return {};
+  return TextReader(Bank).Read(analyse_layout(PageRaster));
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
                                          std::int32_t tolerance) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
-  if (!copy_page(*page)) return {};
-  return LearnTranscript(bank, page_raster, texts, slow, tolerance);
+  if (!CopyPage(*page)) return {};
+  return LearnTranscript(Bank, analyse_layout(PageRaster), texts, slow, tolerance);
 }
 
 }  // namespace lexavo

@@ -17,8 +17,6 @@ struct Band {
 
 }  // namespace
 
-std::vector<Rect> TextBlocks(const GreyRaster& page) { return {page.clip_rect()}; }
-
 std::vector<Rect> FindBlockLines(const GreyRaster& page, const Rect& block) {
   const std::int32_t left = std::max(block.left, 0);
   const std::int32_t right = std::min(block.right, page.width());

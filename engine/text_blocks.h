@@ -1,4 +1,4 @@
-// The blocks of text on a page, in reading order, and the text lines of one block.
+// The text lines of one block of a page (page layout finds the blocks).
 #pragma once
 
 #include <vector>
@@ -6,10 +6,6 @@
 #include "engine/grey_raster.h"
 
 namespace lexavo {
-
-// The page's text blocks in reading order. For now the whole page is one block; page
-// layout replaces this with the blocks it finds.
-std::vector<Rect> TextBlocks(const GreyRaster& page);
 
 // The text lines of a block: as the page walk finds lines, bands of rows holding ink, but
 // only in the block's columns. A band too low to be a line (under 7 rows: the dots of a

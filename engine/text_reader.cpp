@@ -4,6 +4,7 @@
 
 #include "engine/glyph_matcher.h"
 #include "engine/line_metrics.h"
+#include "engine/skew.h"
 #include "engine/text_blocks.h"
 #include "engine/word_gaps.h"
 
@@ -22,10 +23,25 @@ std::vector<Rect> BoxesOf(const std::vector<LineGlyph>& glyphs) {
   return boxes;
 }
 
+// Moves every box of a reading of the straightened page onto the page as it was scanned.
+void MapOntoScannedPage(PageReading& reading, const Straightening& straightening) {
+  for (ReadBlock& block : reading.blocks) {
+    block.box = straightening.page_box(block.box);
+    for (ReadLine& line : block.lines) {
+      const std::int32_t middle = (line.box.Left + line.box.Right) / 2;
+      line.baseline = straightening.page_box({middle, line.baseline, middle, line.baseline}).Top;
+      line.box = straightening.page_box(line.box);
+      for (ReadWord& word : line.words) {
+        word.box = straightening.page_box(word.box);
+        for (ReadGlyph& glyph : word.glyphs) glyph.box = straightening.page_box(glyph.box);
+      }
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, std::vector<Rect>& blocks) {
-  blocks = TextBlocks(page);
+std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, const std::vector<Rect>& blocks) {
   std::vector<std::vector<SegmentedLine>> segmented(blocks.size());
   std::vector<LineMetrics> metrics;
   std::vector<std::vector<Rect>> boxes;
@@ -46,11 +62,14 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, std:
   return segmented;
 }
 
-PageReading TextReader::read(const GreyRaster& page) {
+PageReading TextReader::Read(const PageLayout& layout) {
+  const GreyRaster& page = layout.page;
+  const std::vector<Rect>& blocks = layout.blocks;
   PageReading reading;
-  reading.width = page.width();
-  reading.height = page.height();
-  std::vector<Rect> blocks;
+  reading.width = page.Width();
+  reading.height = page.Height();
+  reading.skew_degrees = layout.skew_degrees;
+  reading.warnings = layout.warnings;
   const auto segmented = SegmentPage(page, blocks);
 
   GlyphMatcher matcher(bank_);
@@ -93,6 +112,7 @@ PageReading TextReader::read(const GreyRaster& page) {
     }
     reading.blocks.push_back(std::move(block));
   }
+  if (layout.straightened) MapOntoScannedPage(reading, Straightening(layout.skew_degrees, page.Width(), page.Height()));
   return reading;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/glyph_cutting.h"
 #include "engine/grey_raster.h"
 #include "engine/line_glyphs.h"
+#include "engine/page_layout.h"
 #include "engine/page_reading.h"
 #include "engine/pattern_bank.h"
 #include "engine/typographic_class.h"
@@ -21,14 +22,17 @@ struct SegmentedLine {
   LineMetrics metrics;
 };
 
-// Every text line of the page, block by block, with the metrics each line lends the others.
-std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, std::vector<Rect>& blocks);
+// Every text line of the page, block by block (the blocks of its layout, in reading
+// order), with the metrics each line lends the others.
+std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, const std::vector<Rect>& blocks);
 
 class TextReader {
  public:
   explicit TextReader(const PatternBank& bank) : bank_(bank) {}
 
-  PageReading read(const GreyRaster& page);
+  // Reads the straightened, cleaned page of `layout` block by block; the boxes of the
+  // reading are on the page as it was scanned.
+  PageReading Read(const PageLayout& layout);
 
  private:
   const PatternBank& bank_;

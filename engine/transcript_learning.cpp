@@ -194,11 +194,10 @@ class LineLearner {
 
 }  // namespace
 
-TranscriptReport LearnTranscript(PatternBank& bank, const GreyRaster& page, const std::vector<std::string>& texts,
+TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
                                  bool slow, std::int32_t tolerance) {
   TranscriptReport report;
-  std::vector<Rect> blocks;
-  const auto segmented = SegmentPage(page, blocks);
+  const auto segmented = SegmentPage(layout.page, layout.blocks);
   std::vector<const SegmentedLine*> lines;
   for (const auto& block : segmented)
     for (const SegmentedLine& line : block) lines.push_back(&line);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/grey_raster.h"
+#include "engine/page_layout.h"
 #include "engine/pattern_bank.h"
 
 namespace lexavo {
@@ -23,9 +24,10 @@ struct TranscriptReport {
   std::vector<std::pair<std::int32_t, std::int32_t>> unplaced;
 };
 
-// Learns the page's glyphs under the characters of `texts` (the transcription's lines from
-// where this page starts; lines after the page's own are left for the next page).
-TranscriptReport LearnTranscript(PatternBank& bank, const GreyRaster& page, const std::vector<std::string>& texts,
+// Learns the glyphs of the page `layout` holds (its lines in reading order) under the
+// characters of `texts` (the transcription's lines from where this page starts; lines
+// after the page's own are left for the next page).
+TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
                                  bool slow, std::int32_t tolerance);
 
 }  // namespace lexavo

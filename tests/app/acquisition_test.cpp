@@ -26,6 +26,7 @@ using lexavo::MainWindowControls;
 using lexavo::ScanDevice;
 using lexavo::ScanRequest;
 using lexavo::test_support::SaneTestConfig;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::WindowFixture;
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -42,9 +43,9 @@ const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-d
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
   const QImage& page = ui.page_image->Picture();
-  const auto b = lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(),
-                                           ui.page_scroll->height());
-  return {b->left, b->top, b->width, b->height};
+  const auto b =
+      lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height());
+  return {b->Left, b->Top, b->Width, b->Height};
 }
 
 QStringList Names(const std::vector<ScanDevice>& devices) {
@@ -72,9 +73,8 @@ struct WindowState {
 void VerifyCommandsFree(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
   QVERIFY(!w.scan_running());
-  for (const QToolButton* button :
-       {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button,
-        ui.load_page_button, ui.recognize_button, ui.begin_learning_button}) {
+  for (const QToolButton* button : {ui.rapid_ocr_button, ui.acquire_page_button, ui.source_button, ui.load_page_button,
+                                    ui.recognize_button, ui.begin_learning_button}) {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
   }
   QVERIFY(ui.scan_progress->isHidden());
@@ -90,9 +90,13 @@ class AcquisitionTest : public QObject {
   // in the text view.
   static void Prepare(WindowFixture& f, QWidget* sheet) {
     const MainWindowControls& ui = f.ui;
+    // A bank to read with, so that Rapid OCR does not refuse.
+    LearnFormatted(f.window, {"AAA"});
+    ui.page_image->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
     f.ShowSheet(ui.recognize_sheet);
     ui.zoom_actual_size_button->click();
     ui.text_edit->setPlainText(QStringLiteral("what was read before"));
+    ui.text_edit->document()->setModified(false);
     ui.sheets->setCurrentWidget(sheet);
     // Unless a test answers it, the scan dialog must not appear: it would end in the error box.
     f.window.run_scan_dialog = [](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
@@ -199,10 +203,10 @@ class AcquisitionTest : public QObject {
     QCOMPARE(f.dialogs.size(), 1u);
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
     QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
-    // The text stays, unsaved: what Recognize gives for the scanned page.
+    // The text stays, unsaved: what Recognize gives for the scanned page (the test
+    // device's checkerboard is a picture to text reading, which reads it as nothing).
     const QString text = ui.text_edit->toPlainText();
     QVERIFY(text != QStringLiteral("what was read before"));
-    QVERIFY(!text.isEmpty());
     ui.recognize_button->click();
     QCOMPARE(ui.text_edit->toPlainText(), text);
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());
@@ -235,9 +239,11 @@ class AcquisitionTest : public QObject {
     WaitForScanEnd(f.window);
     QCOMPARE(current[1], QStringLiteral("test:1"));
     QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    QStringList messages;
+    QObject::connect(ui.status_bar, &QStatusBar::messageChanged, [&](const QString& message) { messages << message; });
     ui.rapid_ocr_button->click();
     WaitForScanEnd(f.window);
-    QVERIFY2(ui.status_bar->currentMessage().contains("test:1"), qPrintable(ui.status_bar->currentMessage()));
+    QVERIFY2(!messages.filter("test:1").isEmpty(), qPrintable(messages.join(u'|')));
     QVERIFY(f.errors.isEmpty());
     VerifyCommandsFree(f.window);
   }

@@ -38,8 +38,8 @@ QRect Bounds(const ImageBounds& b) { return {b.left, b.top, b.width, b.height}; 
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
   const QImage& page = ui.page_image->Picture();
-  return Bounds(*lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(),
-                                           ui.page_scroll->height()));
+  return Bounds(
+      *lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height()));
 }
 
 QRect PageWidth(const MainWindow& w) {
@@ -63,7 +63,12 @@ class PageViewTest : public QObject {
     f.chosen_files = {bitmap};
     ui.load_page_button->click();
     QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptOpen);
-    QCOMPARE(f.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
+    // First every page format read, then the design's filters.
+    const QStringList filters = f.dialogs.back().filters;
+    QCOMPARE(filters.mid(1), (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
+    QVERIFY2(filters[0].startsWith("All Page Files (") && filters[0].contains("*.bmp") &&
+                 filters[0].contains("*.png") && filters[0].contains("*.TIF"),
+             qPrintable(filters[0]));
     QCOMPARE(ui.page_image->Picture().size(), QSize(1000, 2000));
     QVERIFY(ui.zoom_fit_button->isChecked());
     QVERIFY(!ui.zoom_actual_size_button->isChecked());

@@ -25,6 +25,7 @@
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
 using lexavo::testing::BlockTexts;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::LetterPage;
 using lexavo::testing::Look;
 using lexavo::testing::LookAt;
@@ -242,6 +243,7 @@ class TextViewTest : public QObject {
       missing24.setFontPointSize(24);
       missing24.setFontItalic(true);
       missing24.setFontUnderline(true);
+      missing24.setForeground(QColor(0, 128, 128));
       cursor.insertText("missing24", missing24);  // 8..16
       QTextBlockFormat centred;
       centred.setAlignment(Qt::AlignHCenter);
@@ -253,31 +255,44 @@ class TextViewTest : public QObject {
       QTextCharFormat sans18;
       sans18.setFontFamilies({"Liberation Sans"});
       sans18.setFontPointSize(18);
+      sans18.setForeground(QColor(255, 0, 0));
       cursor.insertText("right", sans18);  // 26..30
       QTextBlockFormat justified;
       justified.setAlignment(Qt::AlignJustify);
-      cursor.insertBlock(justified);
+      cursor.insertBlock(justified, QTextCharFormat());
+      QTextListFormat bullets;
+      bullets.setStyle(QTextListFormat::ListDisc);
+      cursor.createList(bullets);
       cursor.insertText("justified");
+      cursor.insertText(" amber", [] {
+        QTextCharFormat amber;
+        amber.setForeground(QColor(255, 191, 0));  // no entry of the colour box
+        return amber;
+      }());
     }
-    // The colour box and the bullet button keep whatever they show.
-    ui.colour_box->setCurrentIndex(ui.colour_box->findText("Teal"));
-    ui.bullets_button->setChecked(true);
     const QSignalSpy changes(&document, &QTextDocument::contentsChange);
     const int undo_steps = document.availableUndoSteps();
 
     struct Expected {
       int position;
       QString font;
+      bool installed;
       QString size;
-      bool bold, italic, underline;
+      QString colour;
+      bool bold, italic, underline, bulleted;
       QToolButton* aligned;
     };
     const Expected rows[] = {
-        {3, "Liberation Serif", "", true, false, false, ui.align_left_button},  // 13 points: no entry
-        {12, "", "24", false, true, true, ui.align_left_button},                // a font not installed
-        {21, "", "12", false, false, false, ui.align_centre_button},            // 16 pixels are 12 points
-        {28, "Liberation Sans", "18", false, false, false, ui.align_right_button},
-        {3, "Liberation Serif", "", true, false, false, ui.align_left_button},
+        // 13 points: no entry
+        {3, "Liberation Serif", true, "", "Black", true, false, false, false, ui.align_left_button},
+        {12, "No Such Font Here", false, "24", "Teal", false, true, true, false, ui.align_left_button},
+        // The view's font, which the box lists under the font shown in its place; 16 pixels
+        // are 12 points.
+        {21, "Courier New", false, "12", "Black", false, false, false, false, ui.align_centre_button},
+        {28, "Liberation Sans", true, "18", "Red", false, false, false, false, ui.align_right_button},
+        {38, "Courier New", false, "12", "Black", false, false, false, true, nullptr},  // justified
+        {45, "Courier New", false, "12", "", false, false, false, true, nullptr},
+        {3, "Liberation Serif", true, "", "Black", true, false, false, false, ui.align_left_button},
     };
     for (const Expected& row : rows) {
       QTextCursor caret(&document);
@@ -285,12 +300,15 @@ class TextViewTest : public QObject {
       ui.text_edit->setTextCursor(caret);
       const QString at = QStringLiteral("caret at %1").arg(row.position);
       QCOMPARE(ui.font_box->currentText(), row.font);
-      QCOMPARE(ui.font_box->currentIndex() >= 0, !row.font.isEmpty());
+      QCOMPARE(ui.font_box->currentIndex() >= 0, row.installed);
       QCOMPARE(ui.size_box->currentText(), row.size);
       QCOMPARE(ui.size_box->currentIndex() >= 0, !row.size.isEmpty());
+      QCOMPARE(ui.colour_box->currentText(), row.colour);
+      QCOMPARE(ui.colour_box->currentIndex() >= 0, !row.colour.isEmpty());
       QVERIFY2(ui.bold_button->isChecked() == row.bold, qPrintable(at));
       QVERIFY2(ui.italic_button->isChecked() == row.italic, qPrintable(at));
       QVERIFY2(ui.underline_button->isChecked() == row.underline, qPrintable(at));
+      QVERIFY2(ui.bullets_button->isChecked() == row.bulleted, qPrintable(at));
       for (QToolButton* button : {ui.align_left_button, ui.align_centre_button, ui.align_right_button}) {
         QVERIFY2(button->isChecked() == (button == row.aligned), qPrintable(at + " " + button->objectName()));
       }
@@ -299,6 +317,8 @@ class TextViewTest : public QObject {
     QTest::keyClick(ui.text_edit, Qt::Key_End, Qt::ControlModifier);
     for (QToolButton* button : {ui.align_left_button, ui.align_centre_button, ui.align_right_button})
       QVERIFY(!button->isChecked());
+    QCOMPARE(ui.colour_box->currentIndex(), -1);
+    QVERIFY(ui.bullets_button->isChecked());
     // A selection shows the format at its moving end.
     Select(ui.text_edit, 10, 2);
     QVERIFY(ui.bold_button->isChecked());
@@ -306,8 +326,6 @@ class TextViewTest : public QObject {
 
     QCOMPARE(changes.count(), 0);
     QCOMPARE(document.availableUndoSteps(), undo_steps);
-    QCOMPARE(ui.colour_box->currentText(), QStringLiteral("Teal"));
-    QVERIFY(ui.bullets_button->isChecked());
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -493,6 +511,7 @@ class TextViewTest : public QObject {
     Write(deep, "{\\rtf1 " + QByteArray(5000, '{') + "x" + QByteArray(5000, '}') + "}");
 
     f.chosen_files = {f.folder.filePath("missing/notes.rtf"), f.folder.filePath("absent.txt"), deep};
+    f.answers = {QMessageBox::Discard};  // the edited text, before the first Open
     Click(ui.save_text_button);
     Click(ui.open_text_button);
     Click(ui.open_text_button);
@@ -513,10 +532,12 @@ class TextViewTest : public QObject {
     QTest::keyClicks(ui.text_edit, "old");
     Pick(ui.colour_box, "Red");  // the caret's format only
 
+    LearnFormatted(f.window, {"AAA", "BBB", "CCC"});
     ui.page_image->SetPicture(LetterPage({"AB", "C"}));
-    ui.recognize_button->click();  // an empty bank reads "~"
+    f.answers = {QMessageBox::Discard};  // the typed "old"
+    ui.recognize_button->click();
     const QTextDocument& document = *ui.text_edit->document();
-    QCOMPARE(BlockTexts(document), QStringLiteral("~~\n~"));
+    QCOMPARE(BlockTexts(document), QStringLiteral("AB\nC"));
     Look look = LookAt(document, 0, 0);
     QCOMPARE(look.points, 24.0);
     QVERIFY(!look.colour.isValid());
@@ -524,7 +545,7 @@ class TextViewTest : public QObject {
     // Typing on goes on in the same format, in the last paragraph.
     QTest::keyClick(ui.text_edit, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(ui.text_edit, "x");
-    QCOMPARE(BlockTexts(document), QStringLiteral("~~\n~x"));
+    QCOMPARE(BlockTexts(document), QStringLiteral("AB\nCx"));
     look = LookAt(document, 1, 1);
     QCOMPARE(look.points, 24.0);
     QVERIFY(!look.colour.isValid());

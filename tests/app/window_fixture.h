@@ -2,12 +2,16 @@
 // answered by the test, pages drawn on the spot, and scripted answers for learning.
 #pragma once
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QObject>
 #include <QPainter>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "char_grid.h"
+#include "image_box.h"
 #include "main_window.h"
 
 namespace lexavo::testing {
@@ -41,20 +46,50 @@ inline QImage LetterPage(const QStringList& lines) {
   return page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
-// A window whose file dialogs and error box are answered by the test, with a temporary
-// folder of its own as its program folder unless another is given.
+// Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
+inline void LearnFormatted(MainWindow& window, const QStringList& lines) {
+  const MainWindowControls& ui = window.controls();
+  ui.page_image->SetPicture(LetterPage(lines));
+  ui.learn_formatted_check->setChecked(true);
+  ui.begin_learning_button->click();
+  ui.learn_formatted_check->setChecked(false);
+}
+
+// Points the program's settings at `folder`, so that a test never reads or changes the
+// user's own.
+inline bool UseSettingsIn(const QString& folder) {
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  return true;
+}
+
+// A window whose file dialogs, questions and error box are answered by the test, with a
+// temporary folder of its own as its program folder (unless another is given) and as the
+// place of its settings.
 struct WindowFixture {
   WindowFixture() : WindowFixture(QString()) {}
   explicit WindowFixture(const QString& program_folder)
-      : window(program_folder.isEmpty() ? folder.path() : program_folder), ui(window.controls()) {
+      : settings_in_folder(UseSettingsIn(folder.filePath(QStringLiteral("settings")))),
+        window(program_folder.isEmpty() ? folder.path() : program_folder),
+        ui(window.controls()) {
     window.run_file_dialog = [this](QFileDialog& dialog) {
-      dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix()});
+      const QString offered = dialog.selectedFiles().value(0);
+      dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix(), dialog.windowTitle(),
+                         dialog.directory().absolutePath(),
+                         offered.isEmpty() ? QString() : QFileInfo(offered).fileName()});
       if (chosen_files.empty()) return QString();
       const QString name = chosen_files.front();
       chosen_files.erase(chosen_files.begin());
       return name;
     };
     window.show_error = [this](const QString& message) { errors << message; };
+    // A question beyond the script is cancelled, so that a faulty window cannot hang a test.
+    window.ask = [this](const QString& question, QMessageBox::StandardButtons) {
+      questions << question;
+      if (answers.empty()) return QMessageBox::Cancel;
+      const QMessageBox::StandardButton answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    };
   }
 
   // Shows the window and brings the sheet to the front.
@@ -76,14 +111,22 @@ struct WindowFixture {
     QFileDialog::AcceptMode mode;
     QStringList filters;
     QString default_suffix;
+    QString title;
+    // The folder the dialog opened in and the file name it offered.
+    QString folder;
+    QString offered_name;
   };
 
   QTemporaryDir folder;
+  bool settings_in_folder;
   MainWindow window;
   const MainWindowControls& ui;
   // Names the next dialogs return; an empty list cancels.
   std::vector<QString> chosen_files;
   std::vector<DialogRun> dialogs;
+  // Answers to the next questions; the questions asked.
+  std::vector<QMessageBox::StandardButton> answers;
+  QStringList questions;
   QStringList errors;
 };
 

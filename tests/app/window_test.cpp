@@ -1,11 +1,15 @@
 // The window as a whole: how it starts, its controls, its hints, the default bank, the
 // bank commands, and the error box that ends a failing command.
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -13,6 +17,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "about_text.h"
 #include "image_box.h"
 #include "qt_platform.h"
 #include "scroll_box.h"
@@ -21,18 +26,12 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::LetterPage;
+using lexavo::testing::UseSettingsIn;
 using lexavo::testing::WindowFixture;
 
 namespace {
-
-// Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
-void LearnFormatted(MainWindow& window, const QStringList& lines) {
-  window.controls().page_image->SetPicture(LetterPage(lines));
-  window.controls().learn_formatted_check->setChecked(true);
-  window.controls().begin_learning_button->click();
-  window.controls().learn_formatted_check->setChecked(false);
-}
 
 // Writes a bank of the letters of `lines`, learned formatted, to `file_name`; returns the
 // number of its patterns.
@@ -260,6 +259,10 @@ class WindowTest : public QObject {
     QTest::newRow("grave accent") << 0 << 2 << QStringLiteral("`");
     QTest::newRow("euro sign, code 128") << 0 << 3 << QString(QChar(0x20AC));
     QTest::newRow("y with diaeresis, code 255") << 31 << 6 << QString(QChar(0x00FF));
+    // Codes without a character are empty cells.
+    QTest::newRow("DEL, code 127") << 31 << 2 << QString();
+    QTest::newRow("undefined code 129") << 1 << 3 << QString();
+    QTest::newRow("undefined code 157") << 29 << 3 << QString();
   }
   void GridHoldsCodes32To255() {
     QFETCH(int, column);
@@ -334,8 +337,23 @@ class WindowTest : public QObject {
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
+    // Load Bank says that it adds, and what the bank holds then.
+    QCOMPARE(f.dialogs[0].title, QStringLiteral("Load Bank (adds the file's patterns to the bank)"));
+    QCOMPARE(ui.status_bar->currentMessage(),
+             QStringLiteral("Added %1 patterns from letters.OCR. Bank: %2 patterns").arg(patterns).arg(2 * patterns));
+
+    // Clear Bank asks first.
+    f.answers = {QMessageBox::Cancel};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.questions, QStringList{QStringLiteral("Remove all %1 patterns from the bank?").arg(2 * patterns)});
+    QCOMPARE(f.window.scanner().Bank.Count(), 2 * patterns);
+    f.answers = {QMessageBox::Yes};
+    ui.clear_bank_button->click();
+    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Bank: empty"));
+    // An empty bank has nothing to ask about.
+    ui.clear_bank_button->click();
+    QCOMPARE(f.questions.size(), 2);
     f.chosen_files = {bank};
     ui.load_bank_button->click();
     QCOMPARE(f.window.scanner().bank.size(), patterns);
@@ -359,6 +377,8 @@ class WindowTest : public QObject {
     QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptSave);
     QCOMPARE(f.dialogs.back().default_suffix, QStringLiteral("OCR"));
     QCOMPARE(f.dialogs.back().filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
+
+    f.answers = {QMessageBox::Yes};
 
     ui.clear_bank_button->click();
     f.chosen_files = {bank};
@@ -385,6 +405,7 @@ class WindowTest : public QObject {
     QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
     QCOMPARE(f.window.scanner().bank.size(), patterns);
     // The window goes on working after the error.
+    f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
     QCOMPARE(f.window.scanner().bank.size(), 0);
   }
@@ -413,6 +434,81 @@ class WindowTest : public QObject {
     QCOMPARE(ui.tolerance_label->text(), QStringLiteral("Tolerance = 55"));
     ui.tolerance_slider->setValue(0);
     QCOMPARE(ui.tolerance_label->text(), QStringLiteral("Tolerance = 0"));
+  }
+
+  void EachKindOfFileKeepsItsOwnFolderAndName() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QDir(f.folder.path()).mkpath("pages");
+    QDir(f.folder.path()).mkpath("banks");
+    QDir(f.folder.path()).mkpath("texts");
+    const QString page = f.folder.filePath("pages/sheet.bmp");
+    QVERIFY(LetterPage({"A"}).save(page));
+    const QString bank = f.folder.filePath("banks/letters.OCR");
+    const QString text = f.folder.filePath("texts/notes.txt");
+    LearnFormatted(f.window, {"A"});
+
+    f.chosen_files = {page, bank, text};
+    ui.load_page_button->click();
+    ui.save_bank_button->click();
+    ui.save_text_button->click();
+    QVERIFY(f.errors.isEmpty());
+
+    // Each dialog offers the last file of its own kind, also in a window started later.
+    const auto offers = [](WindowFixture& fixture) {
+      fixture.dialogs.clear();
+      fixture.ui.load_bank_button->click();
+      fixture.ui.save_page_button->click();
+      fixture.ui.open_text_button->click();
+      QStringList offered;
+      for (const auto& run : fixture.dialogs) offered << QDir(run.folder).dirName() + "/" + run.offered_name;
+      return offered;
+    };
+    const QStringList expected{"banks/letters.OCR", "pages/sheet.bmp", "texts/notes.txt"};
+    QCOMPARE(offers(f), expected);
+    WindowFixture later;
+    UseSettingsIn(f.folder.filePath("settings"));  // the first window's settings
+    QCOMPARE(offers(later), expected);
+  }
+
+  void RemembersItsPlaceSizeAndSheet() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.resize(700, 520);
+    f.ui.sheets->setCurrentWidget(f.ui.learn_sheet);
+    f.window.close();
+
+    MainWindow again(f.folder.path());
+    QCOMPARE(again.size(), QSize(700, 520));
+    QCOMPARE(again.controls().sheets->currentWidget(), again.controls().learn_sheet);
+  }
+
+  void PictureButtonsHaveTooltipsAndTheMenuBarTheUsualMenus() {
+    WindowFixture f;
+    for (const QToolButton* button : f.window.findChildren<QToolButton*>()) {
+      if (button->icon().isNull() || button->parentWidget() == f.window.menuBar()) continue;
+      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+    }
+    QStringList menus;
+    for (const QAction* menu : f.window.menuBar()->actions()) menus << menu->text().remove(u'&');
+    QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Bank", "Help"}));
+    QStringList shortcuts;
+    for (const QAction* action : f.window.findChildren<QAction*>()) shortcuts << action->shortcut().toString();
+    for (const char* usual :
+         {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+B", "Ctrl+I", "Ctrl+U", "Ctrl++", "Ctrl+-", "Esc"}) {
+      QVERIFY2(shortcuts.contains(usual), usual);
+    }
+    QVERIFY(lexavo::AboutText().contains("Lexavo 1.0"));
+    QVERIFY(lexavo::AboutText().contains("Licence"));
+  }
+
+  void TellsItsVersion() {
+    QProcess program;
+    program.start(QStringLiteral(LEXAVO_WINDOW_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), QStringLiteral("Lexavo 1.0"));
   }
 };
 

@@ -3,7 +3,11 @@
 // pass, closing during a pass, and no second pass inside a running one.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -22,6 +26,7 @@
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
 using lexavo::testing::AnswerScript;
+using lexavo::testing::LearnFormatted;
 using lexavo::testing::LetterPage;
 using lexavo::testing::WindowFixture;
 
@@ -52,14 +57,6 @@ bool HasInk(const lexavo::PaintBox& box) {
   return false;
 }
 
-void LearnFormatted(MainWindow& w, const QStringList& lines) {
-  const lexavo::MainWindowControls& ui = w.controls();
-  ui.page_image->SetPicture(LetterPage(lines));
-  ui.learn_formatted_check->setChecked(true);
-  ui.begin_learning_button->click();
-  ui.learn_formatted_check->setChecked(false);
-}
-
 // What the window looks like while a learning pass runs.
 struct LockState {
   QList<bool> locked_enabled;
@@ -81,8 +78,7 @@ LockState LockStateOf(const MainWindow& w) {
   for (QWidget* control : locked) {
     state.locked_enabled << control->isEnabled();
   }
-  state.recognize_tab_visible =
-      ui.sheets->isTabVisible(ui.sheets->indexOf(ui.recognize_sheet));
+  state.recognize_tab_visible = ui.sheets->isTabVisible(ui.sheets->indexOf(ui.recognize_sheet));
   state.text_tab_visible = ui.sheets->isTabVisible(ui.sheets->indexOf(ui.text_sheet));
   state.skip_enabled = ui.skip_char_button->isEnabled();
   state.break_enabled = ui.break_learning_button->isEnabled();
@@ -167,32 +163,39 @@ class WorkflowTest : public QObject {
 
     ui.show_layout_check->setChecked(true);
     ui.recognize_button->click();
+    // One block and its three lines, drawn in two colours; the block holds the letters
+    // and lies on the page, and the lines lie in it.
     const auto& outlines = ui.page_image->Outlines();
-    QCOMPARE(outlines.size(), std::size_t{1});
-    // The one block holds the letters and lies on the page.
-    const QRect block = outlines.front().box;
+    QCOMPARE(outlines.size(), std::size_t{4});
+    const QRect block = outlines.back().box;
     QVERIFY(page.rect().contains(block));
     QVERIFY(block.top() < 40 && block.bottom() > 40 + 2 * 80);
     QVERIFY(block.left() < 40 && block.width() > 200);
+    for (std::size_t i = 0; i < 3; ++i) {
+      QVERIFY(block.contains(outlines[i].box));
+      QVERIFY(outlines[i].colour != outlines.back().colour);
+    }
 
     ui.show_layout_check->setChecked(false);
     QVERIFY(ui.page_image->Outlines().empty());
     ui.show_layout_check->setChecked(true);
-    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{1});
+    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{4});
     // Another page drops the outlines of the last.
     ui.page_image->SetPicture(LetterPage({"BA"}));
     QVERIFY(ui.page_image->Outlines().empty());
     QVERIFY(f.errors.isEmpty());
   }
 
-  void RecognizeWithAnEmptyBankReadsNoMatch() {
+  void RecognizeWithAnEmptyBankSaysSo() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(LetterPage({"AB", "<b>"}));
+    ui.text_edit->setPlainText(QStringLiteral("what was there"));
+    ui.page_image->SetPicture(LetterPage({"AB"}));
     ui.recognize_button->click();
-    // The text is taken literally, never as markup.
-    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"~~", "~~~"}));
+    QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("what was there"));
+    QVERIFY(ui.status_bar->currentMessage().startsWith(QStringLiteral("The bank is empty")));
     QVERIFY(!HasInk(*ui.glyph_box));
+    QVERIFY(f.questions.isEmpty());
   }
 
   void RecognizesTheBuiltInSheet() {
@@ -391,8 +394,9 @@ class WorkflowTest : public QObject {
     QObject::connect(&intruder, &QTimer::timeout, [&] {
       if (!f.window.scanner().busy() || nested_clicks > 0) return;
       ++nested_clicks;
-      ui.begin_learning_button->click();
-      ui.recognize_button->click();
+      // Past the locked buttons, straight to the commands.
+      f.Invoke("learn_page");
+      f.Invoke("recognize_page");
     });
     intruder.start(0);
     ui.recognize_button->click();
@@ -413,6 +417,200 @@ class WorkflowTest : public QObject {
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
     QCOMPARE(f.window.scanner().bank.size(), patterns);
     VerifyIdle(f.window);
+  }
+
+  void TypedAnswersAreExactlyTheCharactersTyped() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    // The read-back below checks the answers stored, so it reads glyph by glyph as learned.
+    ui.exact_reading_check->setChecked(true);
+    f.ShowSheet(ui.learn_sheet);
+    ui.page_image->SetPicture(LetterPage({QString::fromUtf8("Aa<b>\u00E9")}));
+    const auto type = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+      return [&ui, key, modifiers, text] {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(ui.char_grid, &press);
+      };
+    };
+    QStringList shown;
+    const auto shown_then = [&](std::function<void()> answer) {
+      return [&shown, &ui, answer] {
+        answer();
+        shown << ui.char_grid->currentItem()->text();
+      };
+    };
+    AnswerScript script(
+        f.window, {
+                      shown_then(type(Qt::Key_A, Qt::ShiftModifier, "A")),  // Shift: the key's code is that of "a"
+                      shown_then(type(Qt::Key_A, Qt::NoModifier, "a")),
+                      shown_then(type(Qt::Key_Less, Qt::ShiftModifier, "<")),
+                      shown_then(type(Qt::Key_B, Qt::NoModifier, "b")),
+                      shown_then(type(Qt::Key_Greater, Qt::ShiftModifier, ">")),
+                      // A dead key and "e": the keyboard's composition arrives as one character.
+                      shown_then([&ui] {
+                        QInputMethodEvent composed;
+                        composed.setCommitString(QString::fromUtf8("\u00E9"));
+                        QApplication::sendEvent(ui.char_grid, &composed);
+                      }),
+                  });
+    ui.begin_learning_button->click();
+    QVERIFY(script.AllGiven());
+    QCOMPARE(script.unscripted_questions, 0);
+    QCOMPARE(BankChars(f.window), QString::fromUtf8("Aa<b>\u00E9"));
+    QCOMPARE(shown, (QStringList{"A", "a", "<", "b", ">", QString::fromUtf8("\u00E9")}));
+
+    // Read back, the text is taken literally, never as markup.
+    ui.recognize_button->click();
+    QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{QString::fromUtf8("Aa<b>\u00E9")}));
+  }
+
+  void StopEndsAPassAndKeepsWhatItDid_data() {
+    QTest::addColumn<bool>("learning");
+    QTest::addColumn<bool>("by_escape");
+    QTest::newRow("reading, Stop button") << false << false;
+    QTest::newRow("reading, Escape") << false << true;
+    QTest::newRow("formatted learning, Stop button") << true << false;
+  }
+  void StopEndsAPassAndKeepsWhatItDid() {
+    QFETCH(bool, learning);
+    QFETCH(bool, by_escape);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAAA", "BBBB"});
+    f.ShowSheet(learning ? ui.learn_sheet : ui.recognize_sheet);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const int patterns = f.window.scanner().Bank.Count();
+    ui.page_image->SetPicture(LetterPage({"ABAB", "BABA", "ABAB"}));
+    // The slowest scan speed: a second a character, while the window answers the user.
+    ui.exact_reading_check->setChecked(true);
+    ui.scan_speed_slider->setValue(ui.scan_speed_slider->maximum());
+    ui.learn_formatted_check->setChecked(learning);
+
+    int glyphs_seen = 0;
+    bool progress_shown = false;
+    QString progress_text;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!f.window.pass_running()) return;
+      progress_shown = ui.pass_progress->isVisible() && ui.stop_button->isVisible();
+      progress_text = ui.pass_progress->text();
+      if (++glyphs_seen < 3) return;
+      if (by_escape) {
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(ui.stop_button, Qt::LeftButton);
+      }
+    });
+    user.start(learning ? 0 : 200);
+    (learning ? ui.begin_learning_button : ui.recognize_button)->click();
+    user.stop();
+
+    QVERIFY(!f.window.pass_running());
+    QVERIFY(progress_shown);
+    QVERIFY2(progress_text.startsWith("Line 1 of 3"), qPrintable(progress_text));
+    QVERIFY(ui.pass_progress->isHidden() && ui.stop_button->isHidden());
+    VerifyIdle(f.window);
+    if (learning) {
+      // What was learned before the Stop stays in the bank.
+      QVERIFY(f.window.scanner().Bank.Count() >= patterns);
+      QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned "), qPrintable(ui.status_bar->currentMessage()));
+    } else {
+      // The part of the first line read so far stays.
+      const QStringList read = Paragraphs(*ui.text_edit);
+      QCOMPARE(read.size(), 1);
+      QVERIFY2(!read[0].isEmpty() && QStringLiteral("ABAB").startsWith(read[0]) && read[0].size() < 4,
+               qPrintable(read[0]));
+      QVERIFY2(ui.status_bar->currentMessage().startsWith(
+                   QStringLiteral("Stopped after 1 lines, %1 characters").arg(read[0].size())),
+               qPrintable(ui.status_bar->currentMessage()));
+      QVERIFY(!ui.text_edit->document()->isModified());
+    }
+  }
+
+  void PassesAndBankCommandsSayWhatTheyDid() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->SetPicture(LetterPage({"AAA", "BBB"}));
+    ui.learn_formatted_check->setChecked(true);
+    ui.begin_learning_button->click();
+    QCOMPARE(ui.status_bar->currentMessage(),
+             QStringLiteral("Learned 6 glyphs: %1 new patterns").arg(f.window.scanner().Bank.Count()));
+    ui.learn_formatted_check->setChecked(false);
+
+    ui.recognize_button->click();
+    QVERIFY2(ui.status_bar->currentMessage().startsWith("Read 2 lines, 6 characters in "),
+             qPrintable(ui.status_bar->currentMessage()));
+    QVERIFY(ui.status_bar->currentMessage().endsWith(" s"));
+  }
+
+  void EditedTextIsNotThrownAwayUnasked_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Recognize") << "recognize";
+    QTest::newRow("Open") << "open";
+    QTest::newRow("Rapid OCR") << "rapid";
+    QTest::newRow("closing the window") << "close";
+  }
+  void EditedTextIsNotThrownAwayUnasked() {
+    QFETCH(QString, command);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    // The formatted sheet of one line reads as it was learned only glyph by glyph.
+    ui.exact_reading_check->setChecked(true);
+    LearnFormatted(f.window, {"AAA"});
+    f.ShowSheet(ui.text_sheet);
+    const QString other = f.folder.filePath("other.txt");
+    {
+      QFile file(other);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("from the file\n");
+    }
+    const auto run = [&] {
+      if (command == "recognize") ui.recognize_button->click();
+      if (command == "open") ui.open_text_button->click();
+      if (command == "rapid") ui.rapid_ocr_button->click();
+      if (command == "close") f.window.close();
+    };
+    f.window.show();
+    ui.text_edit->setPlainText(QStringLiteral("read"));
+    ui.text_edit->document()->setModified(false);
+
+    // Not edited: no question.
+    if (command == "recognize" || command == "open") {
+      f.chosen_files = {other};
+      run();
+      QVERIFY(f.questions.isEmpty());
+      ui.text_edit->setPlainText(QStringLiteral("read"));
+      ui.text_edit->document()->setModified(false);
+    }
+    QTest::keyClicks(ui.text_edit, "my edit ");
+    const QString edited = ui.text_edit->toPlainText();
+
+    // Cancel keeps everything as it was.
+    f.answers = {QMessageBox::Cancel};
+    f.chosen_files = {other};
+    run();
+    QCOMPARE(f.questions, QStringList{"The text has been changed. Save it first?"});
+    QCOMPARE(ui.text_edit->toPlainText(), edited);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(!f.window.scan_running());
+    QCOMPARE(f.dialogs.size(), command == "open" ? 1u : 0u);
+    // Rapid OCR's Save goes on to a scan, which the acquisition tests drive.
+    if (command == "rapid") return;
+
+    // Save writes the text first (to the file it was opened from, else to the name the
+    // user gives), then the command goes on.
+    const QString saved = command == "open" ? other : f.folder.filePath("edited.txt");
+    f.answers = {QMessageBox::Save};
+    f.chosen_files = command == "open" ? std::vector<QString>{other} : std::vector<QString>{saved, other};
+    run();
+    QCOMPARE(f.questions.size(), 2);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()).trimmed(), edited.trimmed());
+    QCOMPARE(f.window.isVisible(), command != "close");
+    if (command == "recognize") QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("AAA"));
+    QVERIFY(f.errors.isEmpty());
   }
 };
 

@@ -121,11 +121,11 @@ TEST_F(CliScanTest, SavesThePageAtThreeHundredDotsPerInchLineArtInTheFormatOfThe
 }
 
 TEST_F(CliScanTest, ReadPrintsThePagesLinesOrSavesThemWhole) {
-  // The test device's checkerboard is no text: its squares read as unknown glyphs, so only
-  // that lines come out is checked, not what they say.
+  // The test device's checkerboard is no text: text reading leaves its solid squares out
+  // as a picture, and the page reads as nothing, printed or saved.
   const CliResult printed = Scan({"--read"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
-  EXPECT_FALSE(NonEmptyLines(printed.out).empty());
+  EXPECT_TRUE(NonEmptyLines(printed.out).empty()) << printed.out;
 
   const std::string text = dir_.Path("page.txt");
   const CliResult saved = Scan({"--read", "--bank", LEXAVO_DEFAULT_BANK, "-o", text});

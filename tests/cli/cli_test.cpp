@@ -305,6 +305,53 @@ TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
   }
 }
 
+TEST_F(CliTest, ABankThatCannotBeReadSaysWhy) {
+  const std::string missing = dir_.Path("missing.OCR");
+  const std::string folder = dir_.Path("");
+  const std::string text = dir_.Path("notes.OCR");
+  WriteFile(text, "these are notes, not patterns\n");
+  const std::string truncated = dir_.Path("truncated.OCR");
+  WriteFile(truncated, ReadFile(LEXAVO_DEFAULT_BANK).substr(0, 100));
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "Cannot open file " + missing + ": No such file or directory"},
+      {folder, "Cannot open file " + folder + ": Is a directory"},
+      {text, "Bank file " + text + " is not a Lexavo bank"},
+      {truncated, "Bank file " + truncated + " is corrupt"},
+  };
+  for (const auto& [file, message] : cases) {
+    const CliResult info = RunCli({"bank", "info", file});
+    EXPECT_EQ(info.exit_code, kExitFault);
+    EXPECT_NE(info.err.find(message), std::string::npos) << info.err;
+  }
+}
+
+TEST_F(CliTest, SampleSheetWritesTheFormatItsNameAsksForOrRefuses) {
+  const std::pair<std::string, std::string> written[] = {{"sheet.BMP", "BM"}, {"sheet.png", "\x89PNG"}, {"sheet.pbm", "P4"}};
+  for (const auto& [name, start] : written) {
+    ASSERT_EQ(RunCli({"sample-sheet", "-o", dir_.Path(name)}).exit_code, 0) << name;
+    EXPECT_EQ(ReadFile(dir_.Path(name)).rfind(start, 0), 0u) << name;
+  }
+  for (const char* refused : {"sheet.xyz", "sheet"}) {
+    const CliResult result = RunCli({"sample-sheet", "-o", dir_.Path(refused)});
+    EXPECT_EQ(result.exit_code, kExitUsage) << refused;
+    EXPECT_NE(result.err.find("cannot tell the format"), std::string::npos) << result.err;
+    EXPECT_FALSE(FileExists(dir_.Path(refused)));
+  }
+}
+
+TEST_F(CliTest, ReadGivesANameWithoutExtensionRtfAsTheWindowDoes) {
+  const CliResult read = RunCli({"read", LEXAVO_SAMPLE_SHEET, "-o", dir_.Path("page")});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_FALSE(FileExists(dir_.Path("page")));
+  EXPECT_EQ(ReadFile(dir_.Path("page.RTF")).rfind("{\\rtf1", 0), 0u);
+}
+
+TEST_F(CliTest, TellsItsVersion) {
+  const CliResult version = RunCli({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "lexavo-cli 1.0\n");
+}
+
 TEST_F(CliTest, UsageErrorsShowTheCommandsUsage) {
   const std::vector<std::string> cases[] = {
       {},

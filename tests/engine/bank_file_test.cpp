@@ -363,8 +363,8 @@ TEST(BankFile, FileThatCannotBeOpened) {
   FillBank(bank, 2, 6);
   const auto old = Contents(bank);
   const std::string missing = dir.File("missing.OCR");
-  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(missing); }), "Cannot open file " + missing);
-  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(dir.File("")); }), "Cannot open file " + dir.File(""))
+  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(missing); }), "Cannot open file " + missing + ": No such file or directory");
+  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
       << "a folder is no bank file";
   EXPECT_EQ(Contents(bank), old);
 }
@@ -386,8 +386,10 @@ TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
   };
   const Case cases[] = {
       {"empty file", {}, "is empty"},
-      {"one byte of a frame length", {0x05}, "is corrupt"},
-      {"frame length above the buffer", {0xFF, 0xFF, 0x80, 0x00}, "is corrupt"},
+      // Files that do not start as a bank does are some other kind of file.
+      {"one byte of a frame length", {0x05}, "is not a Lexavo bank"},
+      {"frame length above the buffer", {0xFF, 0xFF, 0x80, 0x00}, "is not a Lexavo bank"},
+      {"a text file", {'n', 'o', 't', 'e', 's', '\n'}, "is not a Lexavo bank"},
       {"copy before the start", {0x05, 0x00, 0x40, 0x80, 0x00, 0x00, 0x10}, "is corrupt"},
       {"expands to too few bytes for the count", {0x04, 0x00, 0x80, 0x01, 0x00, 0x00}, "too few to hold the pattern count"},
       {"expands to nothing", {0x01, 0x00, 0x80}, "too few to hold the pattern count"},
