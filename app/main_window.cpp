@@ -226,7 +226,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A pass is running underneath (it lets Qt handle events): the window stays until the
   // pass has returned, and then closes. Reading stops at once; learning goes on asking,
   // since its answers are the user's work.
-  if (scanner_ && scanner_->Busy()) {
+  if (scanner_ && scanner_->busy()) {
     close_requested_ = true;
     if (reading_) stop_pass();
     event->ignore();

@@ -38,8 +38,8 @@ int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : d
 
 void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
-  if (scanner_->Busy()) return;
-  if (scanner_->Bank.Count() == 0) {
+  if (scanner_->busy()) return;
+  if (scanner_->bank.size() == 0) {
     report(empty_bank_text());
     return;
   }
@@ -58,8 +58,8 @@ void MainWindow::recognize_page() {
       page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
     } else {
       page_reading_ = scanner_->read_text(&page);
-      lines.Clear();
-      for (const std::string& line : page_reading_.Lines()) lines.Append(line);
+      lines.clear();
+      for (const std::string& line : page_reading_.lines()) lines.append(line);
     }
   } catch (...) {
     reading_ = false;

@@ -47,10 +47,10 @@ std::runtime_error BankFault(const std::string& name, const std::string& what) {
 // a first frame of 1 to 4097 bytes (a block of at most 4096 bytes, kept compressed only
 // when no longer) whose block begins with a compressed or stored flag. Leaves the position.
 bool StartsLikeABank(ByteStream& source) {
-  const std::int64_t start = source.Position();
+  const std::int64_t start = source.position();
   std::uint8_t head[3] = {};
-  const std::size_t got = source.Read(head, sizeof head);
-  source.SetPosition(start);
+  const std::size_t got = source.read(head, sizeof head);
+  source.set_position(start);
   const int length = head[0] | head[1] << 8;
   return got == sizeof head && length >= 1 && length <= BlockCompressor::kBlockSize + 1 &&
          (head[2] == BlockCompressor::kCompressed || head[2] == BlockCompressor::kStored);
@@ -192,7 +192,7 @@ void PatternBank::load_from_compressed_stream(ByteStream& source, const std::str
   {
     const auto compressor = std::make_unique<BlockCompressor>();
     const bool starts_as_bank = StartsLikeABank(source);
-    if (compressor->DecompressStream(source, bank) < 0) {
+    if (compressor->decompress_stream(source, bank) < 0) {
       // A file whose very first frame is not one this program writes is some other kind
       // of file, not a damaged bank.
       if (!starts_as_bank) throw BankFault(name, "is not a Lexavo bank");

@@ -179,7 +179,7 @@ std::int32_t PageScanner::line_count() {
     line_count_ = 0;
     std::int32_t top = 0;
     std::int32_t bottom = 0;
-    while (FindNextLine(top, bottom)) {
+    while (find_next_line(top, bottom)) {
       if (bottom - top >= kMinLineRows) ++line_count_;
       top = bottom;
     }
@@ -187,7 +187,7 @@ std::int32_t PageScanner::line_count() {
   return line_count_;
 }
 
-void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
+void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
                                    const GlyphHook& glyph, const LineHook& line_end) {
   ClearOnExit forget_line(line_ink_valid_);
   stop_requested_ = false;

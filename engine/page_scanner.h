@@ -65,7 +65,7 @@ class PageScanner {
   void save_bank(const std::string& file_name);
 
   // True while a pass runs; a second pass started meanwhile returns at once.
-  bool Busy() const { return busy_; }
+  bool busy() const { return busy_; }
   // Asks the running pass to end after the glyph in hand. What it has done stays: the
   // lines read so far, the part of the line it was in included, or the patterns learned.
   void request_stop() { stop_requested_ = true; }

@@ -28,8 +28,8 @@ void MapOntoScannedPage(PageReading& reading, const Straightening& straightening
   for (ReadBlock& block : reading.blocks) {
     block.box = straightening.page_box(block.box);
     for (ReadLine& line : block.lines) {
-      const std::int32_t middle = (line.box.Left + line.box.Right) / 2;
-      line.baseline = straightening.page_box({middle, line.baseline, middle, line.baseline}).Top;
+      const std::int32_t middle = (line.box.left + line.box.right) / 2;
+      line.baseline = straightening.page_box({middle, line.baseline, middle, line.baseline}).top;
       line.box = straightening.page_box(line.box);
       for (ReadWord& word : line.words) {
         word.box = straightening.page_box(word.box);
@@ -62,12 +62,12 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, cons
   return segmented;
 }
 
-PageReading TextReader::Read(const PageLayout& layout) {
+PageReading TextReader::read(const PageLayout& layout) {
   const GreyRaster& page = layout.page;
   const std::vector<Rect>& blocks = layout.blocks;
   PageReading reading;
-  reading.width = page.Width();
-  reading.height = page.Height();
+  reading.width = page.width();
+  reading.height = page.height();
   reading.skew_degrees = layout.skew_degrees;
   reading.warnings = layout.warnings;
   const auto segmented = SegmentPage(page, blocks);
@@ -112,7 +112,7 @@ PageReading TextReader::Read(const PageLayout& layout) {
     }
     reading.blocks.push_back(std::move(block));
   }
-  if (layout.straightened) MapOntoScannedPage(reading, Straightening(layout.skew_degrees, page.Width(), page.Height()));
+  if (layout.straightened) MapOntoScannedPage(reading, Straightening(layout.skew_degrees, page.width(), page.height()));
   return reading;
 }
 

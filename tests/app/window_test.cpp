@@ -346,10 +346,10 @@ class WindowTest : public QObject {
     f.answers = {QMessageBox::Cancel};
     ui.clear_bank_button->click();
     QCOMPARE(f.questions, QStringList{QStringLiteral("Remove all %1 patterns from the bank?").arg(2 * patterns)});
-    QCOMPARE(f.window.scanner().Bank.Count(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Bank: empty"));
     // An empty bank has nothing to ask about.
     ui.clear_bank_button->click();

@@ -480,7 +480,7 @@ class WorkflowTest : public QObject {
     f.ShowSheet(learning ? ui.learn_sheet : ui.recognize_sheet);
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    const int patterns = f.window.scanner().Bank.Count();
+    const int patterns = f.window.scanner().bank.size();
     ui.page_image->SetPicture(LetterPage({"ABAB", "BABA", "ABAB"}));
     // The slowest scan speed: a second a character, while the window answers the user.
     ui.exact_reading_check->setChecked(true);
@@ -513,7 +513,7 @@ class WorkflowTest : public QObject {
     VerifyIdle(f.window);
     if (learning) {
       // What was learned before the Stop stays in the bank.
-      QVERIFY(f.window.scanner().Bank.Count() >= patterns);
+      QVERIFY(f.window.scanner().bank.size() >= patterns);
       QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned "), qPrintable(ui.status_bar->currentMessage()));
     } else {
       // The part of the first line read so far stays.
@@ -535,7 +535,7 @@ class WorkflowTest : public QObject {
     ui.learn_formatted_check->setChecked(true);
     ui.begin_learning_button->click();
     QCOMPARE(ui.status_bar->currentMessage(),
-             QStringLiteral("Learned 6 glyphs: %1 new patterns").arg(f.window.scanner().Bank.Count()));
+             QStringLiteral("Learned 6 glyphs: %1 new patterns").arg(f.window.scanner().bank.size()));
     ui.learn_formatted_check->setChecked(false);
 
     ui.recognize_button->click();

@@ -363,8 +363,8 @@ TEST(BankFile, FileThatCannotBeOpened) {
   FillBank(bank, 2, 6);
   const auto old = Contents(bank);
   const std::string missing = dir.File("missing.OCR");
-  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(missing); }), "Cannot open file " + missing + ": No such file or directory");
-  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
+  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(missing); }), "Cannot open file " + missing + ": No such file or directory");
+  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
       << "a folder is no bank file";
   EXPECT_EQ(Contents(bank), old);
 }
