@@ -10,10 +10,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "image_box.h"
-#include "main_window.h"
-#include "scan_dialog.h"
-#include "source_listing.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "app/scan_dialog.h"
+#include "app/source_listing.h"
 
 namespace lexavo {
 namespace {

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "file_filters.h"
-#include "main_window.h"
+#include "app/file_filters.h"
+#include "app/main_window.h"
 
 namespace lexavo {
 namespace {

@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <utility>
 
-#include "char_grid.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "page_image.h"
-#include "qt_platform.h"
+#include "app/char_grid.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 

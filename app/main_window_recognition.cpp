@@ -14,10 +14,10 @@
 #include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
 #include "engine/plain_page_reading.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "page_image.h"
-#include "qt_platform.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {

@@ -3,8 +3,8 @@
 // tolerance 90, as the build makes Default.OCR).
 #include <benchmark/benchmark.h>
 
-#include "page_scanner.h"
-#include "sample_sheet.h"
+#include "engine/page_scanner.h"
+#include "tools/sample_sheet.h"
 
 namespace lexavo {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/plain_page_reading.h"
-#include "page_file.h"
-#include "page_image.h"
-#include "sample_sheet.h"
-#include "searchable_pdf.h"
+#include "io/page_file.h"
+#include "io/page_image.h"
+#include "tools/sample_sheet.h"
+#include "io/searchable_pdf.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "batch_reading.h"
+#include "cli/batch_reading.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "page_files.h"
-#include "page_image.h"
+#include "cli/page_files.h"
+#include "io/page_image.h"
 
 namespace lexavo::cli {
 namespace {

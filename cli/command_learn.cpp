@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "arguments.h"
-#include "command.h"
-#include "output_files.h"
-#include "page_files.h"
-#include "page_image.h"
-#include "page_scanner.h"
-#include "progress.h"
-#include "truth_text.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/output_files.h"
+#include "cli/page_files.h"
+#include "io/page_image.h"
+#include "engine/page_scanner.h"
+#include "cli/progress.h"
+#include "cli/truth_text.h"
 
 namespace lexavo::cli {
 namespace {

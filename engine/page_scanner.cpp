@@ -1,4 +1,4 @@
-#include "page_scanner.h"
+#include "engine/page_scanner.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "grey_raster.h"
-#include "page_reading.h"
-#include "transcript_learning.h"
-#include "pattern_bank.h"
-#include "platform.h"
+#include "engine/grey_raster.h"
+#include "engine/page_reading.h"
+#include "engine/transcript_learning.h"
+#include "engine/pattern_bank.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 

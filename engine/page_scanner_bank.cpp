@@ -1,6 +1,6 @@
 // The page scanner's bank file operations: plain forwards to its bank, whose errors reach
 // the caller unchanged.
-#include "page_scanner.h"
+#include "engine/page_scanner.h"
 
 namespace lexavo {
 

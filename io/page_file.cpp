@@ -1,4 +1,4 @@
-#include "page_file.h"
+#include "io/page_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <poppler-qt6.h>
 #include <stdexcept>
 
-#include "page_bounds.h"
+#include "io/page_bounds.h"
 
 namespace lexavo {
 namespace {

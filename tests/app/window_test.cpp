@@ -17,12 +17,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "about_text.h"
-#include "image_box.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "window_fixture.h"
-#include "zoom.h"
+#include "app/about_text.h"
+#include "app/image_box.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "tests/app/window_fixture.h"
+#include "app/zoom.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

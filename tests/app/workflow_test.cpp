@@ -17,11 +17,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "file_filters.h"
-#include "image_box.h"
-#include "page_image.h"
-#include "qt_platform.h"
-#include "window_fixture.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
+#include "tests/app/window_fixture.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

@@ -1,4 +1,4 @@
-#include "sample_sheet.h"
+#include "tools/sample_sheet.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "tools/bmp_writer.h"
 #include "engine/page_layout.h"
-#include "page_scanner.h"
-#include "platform.h"
+#include "engine/page_scanner.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 namespace {

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "page_scanner.h"
-#include "synthetic_page.h"
+#include "engine/page_scanner.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo {
 namespace {
