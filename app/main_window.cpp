@@ -93,8 +93,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::create_scanner() {
   scanner_ = std::make_unique<PageScanner>();
-  scanner_->on_learn_char = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
-  scanner_->on_char_read = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
+  scanner_->on_learn_char = [this](Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
+  scanner_->on_char_read = [this](Char1252 ch) { show_char_read(ch); };
   scanner_->on_process_messages = ProcessPendingMessages;
 }
 

@@ -101,7 +101,7 @@ void MainWindow::rapid_ocr() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
   if (scanner_->busy()) return;
   // Nothing could be read: no scan for nothing.
-  if (scanner_->bank.size() == 0) {
+  if (scanner_->bank().size() == 0) {
     report(empty_bank_text());
     return;
   }

@@ -39,7 +39,7 @@ int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : d
 void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
   if (scanner_->busy()) return;
-  if (scanner_->bank.size() == 0) {
+  if (scanner_->bank().size() == 0) {
     report(empty_bank_text());
     return;
   }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   lexavo::PageScanner scanner;
   const lexavo::RasterPage default_sheet(lexavo::DrawSampleSheet(lexavo::kDefaultSampleSheetSeed));
-  scanner.learn_page(&default_sheet, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(&default_sheet, LearnOptions{.formatted = true});
   {
     lexavo::SearchablePdfWriter scans(in_path);
     for (int page = 0; page < kPages; ++page) scans.add_page(SheetImage(static_cast<std::uint32_t>(page + 1)), {});

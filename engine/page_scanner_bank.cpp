@@ -4,8 +4,8 @@
 
 namespace lexavo {
 
-void PageScanner::load_bank(const std::string& file_name) { bank.load_from_file(file_name); }
+void PageScanner::load_bank(const std::string& file_name) { bank_.load_from_file(file_name); }
 
-void PageScanner::save_bank(const std::string& file_name) { bank.save_to_file(file_name); }
+void PageScanner::save_bank(const std::string& file_name) { bank_.save_to_file(file_name); }
 
 }  // namespace lexavo
