@@ -31,9 +31,9 @@ bool StacksOn(const Rect& mark, const Rect& base) {
 // True when nearly all of `piece`'s box lies within `whole`'s, in columns and in rows, and
 // it is clearly shorter: a letter of full height under another's arm (Th) is no piece.
 bool LiesWithin(const Rect& piece, const Rect& whole) {
-  const std::int32_t columns = Overlap(piece.Left, piece.Right, whole.Left, whole.Right);
-  const std::int32_t rows = Overlap(piece.Top, piece.Bottom, whole.Top, whole.Bottom);
-  return columns * 10 >= piece.Width() * 9 && rows * 10 >= piece.Height() * 9 && piece.Height() * 4 <= whole.Height() * 3;
+  const std::int32_t columns = Overlap(piece.left, piece.right, whole.left, whole.right);
+  const std::int32_t rows = Overlap(piece.top, piece.bottom, whole.top, whole.bottom);
+  return columns * 10 >= piece.width() * 9 && rows * 10 >= piece.height() * 9 && piece.height() * 4 <= whole.height() * 3;
 }
 
 Rect Union(const Rect& a, const Rect& b) {
