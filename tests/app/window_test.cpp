@@ -427,6 +427,39 @@ class WindowTest : public QObject {
     QCOMPARE(f.window.scanner().bank().size(), patterns);
   }
 
+  void PatternsBoxShowsEachPatternWhole() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAA", "BBB"});
+    f.ShowSheet(ui.learn_sheet);
+    f.ClickCell(2, 1);  // "B"
+    const QImage shown = ui.learn_sheet->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&](QPoint at) { return shown.pixelColor(at).value() < 128; };
+
+    // Every pixel of the pattern as drawn shows where the box is, the top row included.
+    const lexavo::GreyRaster& drawn = ui.patterns_box->backing();
+    const QPoint box = ui.patterns_box->pos();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const bool drawn_ink = drawn.scan_line(y)[x] < 128;
+        ink += drawn_ink;
+        QVERIFY2(dark(box + QPoint(x, y)) == drawn_ink, qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+      }
+    }
+    QVERIFY(ink > 0);
+    // Inside the frame's lines, a white ground keeps the ink off them on every side.
+    const int line = ui.patterns_frame->frameWidth();
+    const QRect inside = ui.patterns_frame->geometry().adjusted(line, line, -line, -line);
+    QVERIFY(inside.contains(ui.patterns_box->geometry()));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      QVERIFY2(!dark({x, inside.top()}) && !dark({x, inside.bottom()}), qPrintable(QString::number(x)));
+    }
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      QVERIFY2(!dark({inside.left(), y}) && !dark({inside.right(), y}), qPrintable(QString::number(y)));
+    }
+  }
+
   void ToleranceLabelFollowsTheTrackBar() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
