@@ -1,4 +1,4 @@
-#include "char_grid.h"
+#include "app/char_grid.h"
 
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "codepage_1252.h"
-#include "qt_platform.h"
+#include "engine/codepage_1252.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {
