@@ -25,10 +25,10 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
-using lexavo::testing::AnswerScript;
-using lexavo::testing::LearnFormatted;
-using lexavo::testing::LetterPage;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::AnswerScript;
+using lexavo::test_support::LearnFormatted;
+using lexavo::test_support::LetterPage;
+using lexavo::test_support::WindowFixture;
 
 namespace {
 
