@@ -93,14 +93,14 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::create_scanner() {
   scanner_ = std::make_unique<PageScanner>();
-  scanner_->OnLearnChar = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
-  scanner_->OnCharRead = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
-  scanner_->OnProcessMessages = ProcessPendingMessages;
+  scanner_->on_learn_char = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
+  scanner_->on_char_read = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
+  scanner_->on_process_messages = ProcessPendingMessages;
 }
 
 void MainWindow::load_default_bank() {
   const QString bank = ShippedFile(program_folder_, QStringLiteral("Default.OCR"));
-  if (QFileInfo(bank).isFile()) scanner_->LoadBank(QFile::encodeName(bank).toStdString());
+  if (QFileInfo(bank).isFile()) scanner_->load_bank(QFile::encodeName(bank).toStdString());
 }
 
 void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
@@ -177,7 +177,7 @@ void MainWindow::guarded(const std::function<void()>& handler) {
 }
 
 void MainWindow::close_if_requested() {
-  if (!close_requested_ || (scanner_ && scanner_->Busy())) return;
+  if (!close_requested_ || (scanner_ && scanner_->busy())) return;
   close_requested_ = false;
   close();
 }
@@ -226,7 +226,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A pass is running underneath (it lets Qt handle events): the window stays until the
   // pass has returned, and then closes. Reading stops at once; learning goes on asking,
   // since its answers are the user's work.
-  if (scanner_ && scanner_->Busy()) {
+  if (scanner_ && scanner_->busy()) {
     close_requested_ = true;
     if (reading_) stop_pass();
     event->ignore();

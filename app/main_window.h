@@ -40,7 +40,7 @@ class MainWindow : public QMainWindow {
   PageScanner& scanner() { return *scanner_; }
   const PageScanner& scanner() const { return *scanner_; }
   // True while a recognition or learning pass runs.
-  bool pass_running() const { return scanner_->Busy(); }
+  bool pass_running() const { return scanner_->busy(); }
   // True while a learning pass waits for the user's answer about a glyph.
   bool waiting_for_answer() const { return waiting_for_char_; }
   // A page file named on the command line (the desktop's "Open With"), loaded as Load Page

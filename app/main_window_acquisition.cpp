@@ -99,9 +99,9 @@ void MainWindow::acquire_page() {
 
 void MainWindow::rapid_ocr() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
-  if (scanner_->Busy()) return;
+  if (scanner_->busy()) return;
   // Nothing could be read: no scan for nothing.
-  if (scanner_->Bank.Count() == 0) {
+  if (scanner_->bank.size() == 0) {
     report(empty_bank_text());
     return;
   }

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QSlider>
 #include <QTabWidget>
@@ -85,13 +86,18 @@ QSlider* TrackBar(QWidget* parent, const char* name, int maximum, int position, 
   return bar;
 }
 
-// A sunken frame with a paint box just inside it.
+// A paint box in a sunken frame, `frame_bounds` being the design's frame with the box one
+// pixel inside it. A glyph or pattern fills its box to the edges, so the frame is drawn one
+// pixel further out, around a white ground: ink touching the box's top row would otherwise
+// run into the frame's dark top line and look cut off.
 PaintBox* FramedPaintBox(QWidget* parent, const char* frame_name, const char* box_name, const QRect& frame_bounds,
                          QFrame** frame) {
   *frame = Named(new QFrame(parent), frame_name);
-  (*frame)->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  (*frame)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   (*frame)->setLineWidth(1);
-  (*frame)->setGeometry(frame_bounds);
+  (*frame)->setGeometry(frame_bounds.adjusted(-1, -1, 1, 1));
+  (*frame)->setBackgroundRole(QPalette::Base);
+  (*frame)->setAutoFillBackground(true);
   auto* box = Named(new PaintBox(frame_bounds.width() - 2, frame_bounds.height() - 2, parent), box_name);
   box->move(frame_bounds.left() + 1, frame_bounds.top() + 1);
   box->raise();

@@ -17,7 +17,7 @@
 namespace lexavo {
 
 void MainWindow::learn_page() {
-  if (scanner_->Busy()) return;
+  if (scanner_->busy()) return;
   begin_pass();
   ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.recognize_sheet), false);
   ui_.sheets->setTabVisible(ui_.sheets->indexOf(ui_.text_sheet), false);
@@ -26,11 +26,11 @@ void MainWindow::learn_page() {
   ui_.grid_label->setText(QStringLiteral("Click to Select Corrected Char"));
   ui_.char_grid->setFocus();
 
-  const int patterns_before = scanner_->Bank.Count();
+  const int patterns_before = scanner_->bank.size();
   learned_glyphs_ = 0;
   const lexavo::ImagePage page(ui_.page_image->Picture());
   try {
-    scanner_->LearnPage(&page, 0, ui_.learn_formatted_check->isChecked(), ui_.learn_slow_check->isChecked(),
+    scanner_->learn_page(&page, 0, ui_.learn_formatted_check->isChecked(), ui_.learn_slow_check->isChecked(),
                         ui_.tolerance_slider->value(), ui_.learn_glyph_box, ui_.patterns_box);
   } catch (...) {
     // The window must not stay locked when the pass ends with an error.
@@ -38,7 +38,7 @@ void MainWindow::learn_page() {
     throw;
   }
   end_learning();
-  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->Bank.Count() - patterns_before));
+  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->bank.size() - patterns_before));
 }
 
 void MainWindow::end_learning() {
@@ -86,7 +86,7 @@ void MainWindow::choose_char(Char1252 ch) {
     answer_char_ = ch;
     answer(false, false);
   } else {
-    scanner_->ShowPatterns(ch, {}, ui_.patterns_box);
+    scanner_->show_patterns(ch, {}, ui_.patterns_box);
   }
 }
 

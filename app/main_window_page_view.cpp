@@ -23,7 +23,7 @@ namespace {
 void PlaceImage(ImageBox& image, const ImageBounds& bounds) {
   image.SetStretch(true);
   image.SetAutoSize(false);
-  image.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  image.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
 // Each Zoom In or Zoom Out changes the page's scale by this factor, within these bounds.

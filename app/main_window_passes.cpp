@@ -78,7 +78,7 @@ void MainWindow::pass_progressed() {
 }
 
 void MainWindow::stop_pass() {
-  if (!scanner_->Busy()) return;
+  if (!scanner_->busy()) return;
   stop_requested_ = true;
   scanner_->request_stop();
   if (pause_loop_ != nullptr) pause_loop_->quit();

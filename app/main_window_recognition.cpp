@@ -38,8 +38,8 @@ int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : d
 
 void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
-  if (scanner_->Busy()) return;
-  if (scanner_->Bank.Count() == 0) {
+  if (scanner_->busy()) return;
+  if (scanner_->bank.size() == 0) {
     report(empty_bank_text());
     return;
   }
@@ -58,8 +58,8 @@ void MainWindow::recognize_page() {
       page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
     } else {
       page_reading_ = scanner_->read_text(&page);
-      lines.Clear();
-      for (const std::string& line : page_reading_.Lines()) lines.Append(line);
+      lines.clear();
+      for (const std::string& line : page_reading_.lines()) lines.append(line);
     }
   } catch (...) {
     reading_ = false;
@@ -82,7 +82,7 @@ void MainWindow::recognize_page() {
 }
 
 void MainWindow::learn_from_text() {
-  if (scanner_->Busy()) return;
+  if (scanner_->busy()) return;
   const BusyCursor busy;
   // The text view holds the page's transcription, line for line, as the user corrected it.
   std::vector<std::string> texts;
@@ -106,11 +106,11 @@ void MainWindow::show_layout() {
     return;
   }
   GreyRaster raster;
-  if (!lexavo::ImagePage(ui_.page_image->Picture()).CopyInto(raster)) return;
+  if (!lexavo::ImagePage(ui_.page_image->Picture()).copy_into(raster)) return;
   const LayoutOutline layout = outline_layout(raster);
   std::vector<PictureOutline> outlines;
   const auto add = [&](const Rect& box, const QColor& colour) {
-    outlines.push_back({QRect(box.Left, box.Top, box.Width(), box.Height()), colour});
+    outlines.push_back({QRect(box.left, box.top, box.width(), box.height()), colour});
   };
   for (const LeftOutRegion& region : layout.left_out) add(region.box, QColor(200, 0, 0));
   for (const Rect& line : layout.lines) add(line, QColor(0, 150, 0));

@@ -16,43 +16,43 @@ PaintBox::PaintBox(int width, int height, QWidget* parent) : QWidget(parent), ba
   setFixedSize(width, height);
 }
 
-Rect PaintBox::ClipRect() const { return backing_.ClipRect(); }
+Rect PaintBox::clip_rect() const { return backing_.clip_rect(); }
 
-void PaintBox::ClearToWhite(const Rect& rect) {
-  backing_.ClearToWhite(rect);
-  Drawn();
+void PaintBox::clear_to_white(const Rect& rect) {
+  backing_.clear_to_white(rect);
+  drawn();
 }
 
-void PaintBox::CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) {
-  backing_.CopyRect(dest_rect, source, source_rect);
-  Drawn();
+void PaintBox::copy_rect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) {
+  backing_.copy_rect(dest_rect, source, source_rect);
+  drawn();
 }
 
-void PaintBox::Drawn() {
+void PaintBox::drawn() {
   drawn_ = true;
   update();
 }
 
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!drawn_) return;
-  const GreyRaster& raster = backing_.Raster();
+  const GreyRaster& raster = backing_.raster();
   // The grey values are the palette indices of the raster; 254 shows as white.
-  QImage image(raster.Width(), raster.Height(), QImage::Format_Grayscale8);
-  for (int y = 0; y < raster.Height(); ++y) {
-    const std::uint8_t* in = raster.ScanLine(y);
+  QImage image(raster.width(), raster.height(), QImage::Format_Grayscale8);
+  for (int y = 0; y < raster.height(); ++y) {
+    const std::uint8_t* in = raster.scan_line(y);
     uchar* out = image.scanLine(y);
-    for (int x = 0; x < raster.Width(); ++x) out[x] = in[x] == kWhite ? 255 : in[x];
+    for (int x = 0; x < raster.width(); ++x) out[x] = in[x] == kWhite ? 255 : in[x];
   }
   QPainter painter(this);
   painter.drawImage(0, 0, image);
 }
 
-void TextEditLines::Clear() {
+void TextEditLines::clear() {
   edit_->clear();
   has_line_ = false;
 }
 
-void TextEditLines::Append(const std::string& line) {
+void TextEditLines::append(const std::string& line) {
   QTextCursor cursor(edit_->document());
   cursor.movePosition(QTextCursor::End);
   // The first line goes into the empty paragraph a cleared document keeps.
@@ -79,9 +79,9 @@ QString QStringFromChar(Char1252 ch) {
 }
 
 Char1252 FirstCharOf(const QString& text) {
-  if (text.isEmpty()) return PatternBank::NoMatchChar;
+  if (text.isEmpty()) return PatternBank::kNoMatchChar;
   const QList<uint> code_points = text.left(2).toUcs4();
-  return Char1252Of(code_points.value(0)).value_or(PatternBank::NoMatchChar);
+  return Char1252Of(code_points.value(0)).value_or(PatternBank::kNoMatchChar);
 }
 
 }  // namespace lexavo

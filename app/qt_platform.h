@@ -20,18 +20,18 @@ class PaintBox : public QWidget, public Canvas {
  public:
   PaintBox(int width, int height, QWidget* parent);
 
-  Rect ClipRect() const override;
-  void ClearToWhite(const Rect& rect) override;
-  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override;
+  Rect clip_rect() const override;
+  void clear_to_white(const Rect& rect) override;
+  void copy_rect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override;
 
   // What the engine has drawn so far.
-  const GreyRaster& Backing() const { return backing_.Raster(); }
+  const GreyRaster& backing() const { return backing_.raster(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Drawn();
+  void drawn();
 
   RasterCanvas backing_;
   bool drawn_ = false;
@@ -43,8 +43,8 @@ class PaintBox : public QWidget, public Canvas {
 class TextEditLines : public LineSink {
  public:
   explicit TextEditLines(QTextEdit* edit) : edit_(edit) {}
-  void Clear() override;
-  void Append(const std::string& line) override;
+  void clear() override;
+  void append(const std::string& line) override;
 
  private:
   QTextEdit* edit_;
@@ -57,7 +57,7 @@ void ProcessPendingMessages();
 // The engine's Windows-1252 text as a Qt string.
 QString QStringFrom1252(std::string_view text);
 QString QStringFromChar(Char1252 ch);
-// The first character of `text` as an engine character; NoMatchChar "~" when the text is
+// The first character of `text` as an engine character; kNoMatchChar "~" when the text is
 // empty or its first character has no Windows-1252 byte.
 Char1252 FirstCharOf(const QString& text);
 

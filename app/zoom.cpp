@@ -27,15 +27,15 @@ std::optional<ImageBounds> FitToWindowBounds(int page_width, int page_height, in
   if (!ratio) return std::nullopt;
   ImageBounds bounds;
   if (*ratio > 1.0) {
-    bounds.Height = box_height - 12;
-    bounds.Width = RoundHalfToEven((box_height - 12) / *ratio);
-    bounds.Left = (box_width - 12 - bounds.Width) / 2;
-    bounds.Top = 4;
+    bounds.height = box_height - 12;
+    bounds.width = RoundHalfToEven((box_height - 12) / *ratio);
+    bounds.left = (box_width - 12 - bounds.width) / 2;
+    bounds.top = 4;
   } else {
-    bounds.Width = box_width - 12;
-    bounds.Height = RoundHalfToEven((box_width - 12) * *ratio);
-    bounds.Left = 4;
-    bounds.Top = (box_height - 12 - bounds.Height) / 2;
+    bounds.width = box_width - 12;
+    bounds.height = RoundHalfToEven((box_width - 12) * *ratio);
+    bounds.left = 4;
+    bounds.top = (box_height - 12 - bounds.height) / 2;
   }
   return bounds;
 }

@@ -7,10 +7,10 @@ namespace lexavo {
 
 // Bounds of the image relative to the scroll box's client area.
 struct ImageBounds {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
   bool operator==(const ImageBounds&) const = default;
 };
 

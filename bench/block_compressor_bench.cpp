@@ -1,4 +1,4 @@
-// CompressStream and DecompressStream on a realistic bank stream, side by side with LZ4's
+// compress_stream and decompress_stream on a realistic bank stream, side by side with LZ4's
 // fast level (LZ4_compress_default / LZ4_decompress_safe) on the same bytes. Speeds are MB/s
 // of uncompressed data. After the runs a summary gives the two targets: compression at least
 // half as fast as LZ4, expansion at least 1 GB/s.
@@ -50,19 +50,19 @@ GreyRaster DrawGlyph(const std::vector<Stroke>& strokes, float half_width) {
   GreyRaster drawn(64, 64);
   lexavo::Rect ink{64, 64, 0, 0};
   for (int y = 0; y < 64; ++y) {
-    std::uint8_t* row = drawn.ScanLine(y);
+    std::uint8_t* row = drawn.scan_line(y);
     for (int x = 0; x < 64; ++x) {
       for (const Stroke& s : strokes) {
         if (SegmentDistance(static_cast<float>(x), static_cast<float>(y), s) <= half_width) {
           row[x] = lexavo::kInk;
-          ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+          ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
           break;
         }
       }
     }
   }
   GreyRaster glyph(64, 64);
-  if (ink.Right > ink.Left) lexavo::StretchCopy(glyph, glyph.ClipRect(), drawn, ink);
+  if (ink.right > ink.left) lexavo::StretchCopy(glyph, glyph.clip_rect(), drawn, ink);
   return glyph;
 }
 
@@ -82,21 +82,21 @@ const std::vector<std::uint8_t>& BankStream() {
     std::mt19937 rng(2024);
     std::uniform_real_distribution<float> jitter(-4, 4);
     std::uniform_real_distribution<float> width(1.5f, 3.5f);
-    for (int round = 0; round < 40 && bank.Count() < 500; ++round) {
+    for (int round = 0; round < 40 && bank.size() < 500; ++round) {
       for (char ch : chars) {
         std::vector<Stroke> strokes = shapes[ch];
         const float dx = jitter(rng) / 2, dy = jitter(rng) / 2;
         for (Stroke& s : strokes) {
           s = {s.x0 + dx + jitter(rng), s.y0 + dy + jitter(rng), s.x1 + dx + jitter(rng), s.y1 + dy + jitter(rng)};
         }
-        bank.Learn(static_cast<lexavo::Char1252>(ch), DrawGlyph(strokes, width(rng)), false, 60);
+        bank.learn(static_cast<lexavo::Char1252>(ch), DrawGlyph(strokes, width(rng)), false, 60);
       }
     }
     MemoryStream out;
-    const std::int32_t count = bank.Count();
-    out.Write(&count, 4);  // little-endian on every machine this runs on
-    for (std::int32_t i = 0; i < count; ++i) bank.pattern(i).SaveToStream(out);
-    return out.Bytes();
+    const std::int32_t count = bank.size();
+    out.write(&count, 4);  // little-endian on every machine this runs on
+    for (std::int32_t i = 0; i < count; ++i) bank.pattern(i).save_to_stream(out);
+    return out.bytes();
   }();
   return stream;
 }
@@ -105,8 +105,8 @@ std::vector<std::uint8_t> Compressed() {
   auto fc = std::make_unique<BlockCompressor>();
   MemoryStream in(BankStream());
   MemoryStream out;
-  fc->CompressStream(in, out);
-  return out.Bytes();
+  fc->compress_stream(in, out);
+  return out.bytes();
 }
 
 void SetCounters(benchmark::State& state, std::size_t packed) {
@@ -120,12 +120,12 @@ void BM_FastCompress_Compress(benchmark::State& state) {
   auto fc = std::make_unique<BlockCompressor>();
   MemoryStream in(BankStream());
   MemoryStream out;
-  out.Reserve(BankStream().size() + BankStream().size() / 100 + 64);
+  out.reserve(BankStream().size() + BankStream().size() / 100 + 64);
   std::int64_t packed = 0;
   for (auto _ : state) {
-    in.SetPosition(0);
-    out.SetPosition(0);
-    packed = fc->CompressStream(in, out);
+    in.set_position(0);
+    out.set_position(0);
+    packed = fc->compress_stream(in, out);
     benchmark::DoNotOptimize(packed);
   }
   SetCounters(state, static_cast<std::size_t>(packed));
@@ -136,13 +136,13 @@ void BM_FastCompress_Decompress(benchmark::State& state) {
   const std::vector<std::uint8_t> packed = Compressed();
   MemoryStream in(packed);
   MemoryStream out;
-  out.Reserve(BankStream().size());
+  out.reserve(BankStream().size());
   for (auto _ : state) {
-    in.SetPosition(0);
-    out.SetPosition(0);
-    benchmark::DoNotOptimize(fc->DecompressStream(in, out));
+    in.set_position(0);
+    out.set_position(0);
+    benchmark::DoNotOptimize(fc->decompress_stream(in, out));
   }
-  if (out.Bytes() != BankStream()) state.SkipWithError("expansion differs from the bank stream");
+  if (out.bytes() != BankStream()) state.SkipWithError("expansion differs from the bank stream");
   SetCounters(state, packed.size());
 }
 

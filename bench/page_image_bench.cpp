@@ -47,8 +47,8 @@ void BM_LoadPageFile(benchmark::State& state, const char* format) {
   GreyRaster raster;
   for (auto _ : state) {
     ImagePage page(LoadPageImage(path));
-    page.CopyInto(raster);
-    benchmark::DoNotOptimize(raster.ScanLine(0));
+    page.copy_into(raster);
+    benchmark::DoNotOptimize(raster.scan_line(0));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -62,7 +62,7 @@ void BM_CopyMonoImage(benchmark::State& state) {
   GreyRaster raster;
   for (auto _ : state) {
     CopyImageToRaster(image, raster);
-    benchmark::DoNotOptimize(raster.ScanLine(0));
+    benchmark::DoNotOptimize(raster.scan_line(0));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -74,15 +74,15 @@ void BM_CopyThroughGenericConversion(benchmark::State& state) {
   GreyRaster raster;
   for (auto _ : state) {
     const QImage colour = image.convertToFormat(QImage::Format_ARGB32);
-    raster.SetSize(colour.width(), colour.height());
+    raster.set_size(colour.width(), colour.height());
     for (int y = 0; y < colour.height(); ++y) {
-      std::uint8_t* out = raster.ScanLine(y);
+      std::uint8_t* out = raster.scan_line(y);
       for (int x = 0; x < colour.width(); ++x) {
         const QRgb pixel = colour.pixel(x, y);
         out[x] = GreyFromRgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
       }
     }
-    benchmark::DoNotOptimize(raster.ScanLine(0));
+    benchmark::DoNotOptimize(raster.scan_line(0));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -51,7 +51,7 @@ void Analyse(benchmark::State& state, const GreyRaster& page) {
   for (auto _ : state) {
     const PageLayout layout = analyse_layout(page);
     blocks = layout.blocks.size();
-    benchmark::DoNotOptimize(layout.page.ScanLine(0));
+    benchmark::DoNotOptimize(layout.page.scan_line(0));
   }
   state.counters["blocks"] = static_cast<double>(blocks);
 }
@@ -66,7 +66,7 @@ void BM_LayoutDustyPage(benchmark::State& state) { Analyse(state, DustyPage()); 
 BENCHMARK(BM_LayoutDustyPage)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectedInkOfAPage(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(FindInkComponents(TurnedPage(), TurnedPage().ClipRect()));
+  for (auto _ : state) benchmark::DoNotOptimize(FindInkComponents(TurnedPage(), TurnedPage().clip_rect()));
 }
 BENCHMARK(BM_ConnectedInkOfAPage)->Unit(benchmark::kMillisecond);
 

@@ -17,22 +17,22 @@ const RasterPage& Sheet() {
 }
 
 void LearnDefaultBank(PageScanner& scanner) {
-  scanner.LearnPage(&Sheet(), 0, true, false, kDefaultTolerance, nullptr, nullptr);
+  scanner.learn_page(&Sheet(), 0, true, false, kDefaultTolerance, nullptr, nullptr);
 }
 
 // Lines, character bands and trimmed boxes through the scanner's public steps, without
 // normalising or recognising anything.
 void BM_Segmentation(benchmark::State& state) {
   PageScanner scanner;
-  Sheet().CopyInto(scanner.PageRaster);
+  Sheet().copy_into(scanner.page_raster);
   std::int64_t boxes = 0;
   for (auto _ : state) {
     std::int32_t top = 0, bottom = 0;
-    while (scanner.FindNextLine(top, bottom)) {
+    while (scanner.find_next_line(top, bottom)) {
       std::int32_t left = 0, right = 0;
-      while (scanner.FindNextChar(top, bottom, left, right)) {
+      while (scanner.find_next_char(top, bottom, left, right)) {
         Rect box{left, top, right, bottom};
-        if (scanner.TrimCharRect(box)) ++boxes;
+        if (scanner.trim_char_rect(box)) ++boxes;
         left = right;
       }
       top = bottom;
@@ -47,9 +47,9 @@ void BM_ReadPage(benchmark::State& state) {
   PageScanner scanner;
   LearnDefaultBank(scanner);
   StringListSink lines;
-  for (auto _ : state) scanner.ReadPage(&Sheet(), 0, nullptr, &lines);
+  for (auto _ : state) scanner.read_page(&Sheet(), 0, nullptr, &lines);
   state.SetItemsProcessed(state.iterations());
-  state.counters["patterns"] = scanner.Bank.Count();
+  state.counters["patterns"] = scanner.bank.size();
 }
 BENCHMARK(BM_ReadPage)->Unit(benchmark::kMillisecond);
 
@@ -60,16 +60,16 @@ void BM_LearnPage(benchmark::State& state) {
   LearnDefaultBank(scanner);
   for (auto _ : state) LearnDefaultBank(scanner);
   state.SetItemsProcessed(state.iterations());
-  state.counters["patterns"] = scanner.Bank.Count();
+  state.counters["patterns"] = scanner.bank.size();
 }
 BENCHMARK(BM_LearnPage)->Unit(benchmark::kMillisecond);
 
-// The page copy alone: the in-memory page into PageRaster.
+// The page copy alone: the in-memory page into page_raster.
 void BM_PageCopy(benchmark::State& state) {
   GreyRaster raster;
   for (auto _ : state) {
-    Sheet().CopyInto(raster);
-    benchmark::DoNotOptimize(raster.ScanLine(0));
+    Sheet().copy_into(raster);
+    benchmark::DoNotOptimize(raster.scan_line(0));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -19,7 +19,7 @@ GreyRaster RandomGlyph(std::mt19937& random) {
     for (int t = 0; t <= 64; ++t) {
       const int x = x0 + (x1 - x0) * t / 64, y = y0 + (y1 - y0) * t / 64;
       for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) glyph.ScanLine(std::clamp(y + dy, 0, 63))[std::clamp(x + dx, 0, 63)] = kInk;
+        for (int dx = -2; dx <= 2; ++dx) glyph.scan_line(std::clamp(y + dy, 0, 63))[std::clamp(x + dx, 0, 63)] = kInk;
     }
   }
   return glyph;
@@ -30,14 +30,14 @@ template <std::int32_t (Pattern::*distance)(const GreyRaster&) const>
 void BM_Distance(benchmark::State& state) {
   std::mt19937 random(1);
   Pattern pattern(64);
-  pattern.MergeSample(RandomGlyph(random), false);
-  pattern.MergeSample(RandomGlyph(random), false);
+  pattern.merge_sample(RandomGlyph(random), false);
+  pattern.merge_sample(RandomGlyph(random), false);
   const GreyRaster sample = RandomGlyph(random);
   for (auto _ : state) benchmark::DoNotOptimize((pattern.*distance)(sample));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Distance<&Pattern::DistancePlain>)->Name("BM_DistancePlain");
-BENCHMARK(BM_Distance<&Pattern::Distance>)->Name("BM_DistanceFast");
+BENCHMARK(BM_Distance<&Pattern::distance_plain>)->Name("BM_DistancePlain");
+BENCHMARK(BM_Distance<&Pattern::distance>)->Name("BM_DistanceFast");
 
 // A bank of n patterns whose zones all pass the zone test of the probe, so every
 // pattern's distance is computed: the worst case for Recognize.
@@ -47,11 +47,11 @@ struct Bank {
     probe = RandomGlyph(random);
     for (int i = 0; i < n; ++i) {
       auto pattern = std::make_unique<Pattern>(64);
-      pattern->CharCode = static_cast<Char1252>('A' + i % 26);
-      pattern->MergeSample(RandomGlyph(random), false);
-      list.ComputeZones(probe);
-      pattern->Zones = list.CandidateZones;
-      list.Add(std::move(pattern));
+      pattern->char_code = static_cast<Char1252>('A' + i % 26);
+      pattern->merge_sample(RandomGlyph(random), false);
+      list.compute_zones(probe);
+      pattern->zones = list.candidate_zones;
+      list.add(std::move(pattern));
     }
   }
   PatternBank list;
@@ -60,19 +60,19 @@ struct Bank {
 
 // The same decision as Recognize, through the plain per-pixel distance.
 Char1252 RecognizePlain(PatternBank& list, const GreyRaster& glyph) {
-  list.ComputeZones(glyph);
+  list.compute_zones(glyph);
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  Char1252 result = PatternBank::NoMatchChar;
-  for (std::int32_t i = 0; i < list.Count(); ++i) {
+  Char1252 result = PatternBank::kNoMatchChar;
+  for (std::int32_t i = 0; i < list.size(); ++i) {
     std::int32_t difference = 0;
-    if (!list.pattern(i).ZonesMatch(list.CandidateZones, difference)) continue;
-    const std::int32_t distance = list.pattern(i).DistancePlain(glyph);
+    if (!list.pattern(i).zones_match(list.candidate_zones, difference)) continue;
+    const std::int32_t distance = list.pattern(i).distance_plain(glyph);
     if (distance < best) {
       best = distance;
-      result = list.pattern(i).CharCode;
+      result = list.pattern(i).char_code;
     }
   }
-  return best > PatternBank::kAcceptDistance ? PatternBank::NoMatchChar : result;
+  return best > PatternBank::kAcceptDistance ? PatternBank::kNoMatchChar : result;
 }
 
 void BM_RecognizePlain(benchmark::State& state) {
@@ -84,8 +84,8 @@ BENCHMARK(BM_RecognizePlain)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_Recognize(benchmark::State& state) {
   Bank bank(static_cast<int>(state.range(0)));
-  if (bank.list.Recognize(bank.probe) != RecognizePlain(bank.list, bank.probe)) state.SkipWithError("forms disagree");
-  for (auto _ : state) benchmark::DoNotOptimize(bank.list.Recognize(bank.probe));
+  if (bank.list.recognize(bank.probe) != RecognizePlain(bank.list, bank.probe)) state.SkipWithError("forms disagree");
+  for (auto _ : state) benchmark::DoNotOptimize(bank.list.recognize(bank.probe));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Recognize)->Arg(100)->Arg(1000)->Arg(10000);

@@ -27,10 +27,10 @@ double MillisecondsSince(Clock::time_point start) {
 
 QImage SheetImage(std::uint32_t seed) {
   const lexavo::GreyRaster sheet = lexavo::DrawSampleSheet(seed);
-  QImage image(sheet.Width(), sheet.Height(), QImage::Format_Mono);
+  QImage image(sheet.width(), sheet.height(), QImage::Format_Mono);
   image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  for (int y = 0; y < sheet.Height(); ++y)
-    for (int x = 0; x < sheet.Width(); ++x) image.setPixel(x, y, sheet.ScanLine(y)[x] == lexavo::kInk ? 1 : 0);
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) image.setPixel(x, y, sheet.scan_line(y)[x] == lexavo::kInk ? 1 : 0);
   image.setDotsPerMeterX(11811);  // 300 dpi
   image.setDotsPerMeterY(11811);
   return image;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   lexavo::PageScanner scanner;
   const lexavo::RasterPage default_sheet(lexavo::DrawSampleSheet(lexavo::kDefaultSampleSheetSeed));
-  scanner.LearnPage(&default_sheet, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(&default_sheet, 0, true, false, 90, nullptr, nullptr);
   {
     lexavo::SearchablePdfWriter scans(in_path);
     for (int page = 0; page < kPages; ++page) scans.add_page(SheetImage(static_cast<std::uint32_t>(page + 1)), {});

@@ -15,11 +15,11 @@ std::string DefaultBankPath() {
 }
 
 void LoadReadingBanks(PageScanner& scanner, const std::vector<std::string>& files) {
-  for (const std::string& file : files) scanner.LoadBank(file);
+  for (const std::string& file : files) scanner.load_bank(file);
   if (!files.empty()) return;
   const std::string fallback = DefaultBankPath();
   if (std::filesystem::exists(fallback)) {
-    scanner.LoadBank(fallback);
+    scanner.load_bank(fallback);
   } else {
     Warn("no --bank given and no " + fallback + ": every character reads as \"~\"");
   }

@@ -69,8 +69,8 @@ class PageReader {
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.
 std::unique_ptr<PageScanner> CloneScanner(const PageScanner& original) {
   auto clone = std::make_unique<PageScanner>();
-  for (std::int32_t i = 0; i < original.Bank.Count(); ++i) {
-    clone->Bank.Add(std::make_unique<Pattern>(original.Bank.pattern(i)));
+  for (std::int32_t i = 0; i < original.bank.size(); ++i) {
+    clone->bank.add(std::make_unique<Pattern>(original.bank.pattern(i)));
   }
   return clone;
 }

@@ -30,11 +30,11 @@ int Info(const std::vector<std::string>& words) {
   if (args.HelpAsked()) return ShowHelp(kUsage);
   if (args.Positional().size() != 1) throw UsageError("bank info takes one bank file");
   const std::string& path = args.Positional()[0];
-  PatternBank bank(PageScanner::PatternSize);
-  bank.LoadFromFile(path);
+  PatternBank bank(PageScanner::kPatternSize);
+  bank.load_from_file(path);
 
   std::array<std::size_t, 256> per_char{};
-  for (std::int32_t i = 0; i < bank.Count(); ++i) ++per_char[bank.pattern(i).CharCode];
+  for (std::int32_t i = 0; i < bank.size(); ++i) ++per_char[bank.pattern(i).char_code];
   std::size_t characters = 0;
   std::string text;
   for (int ch = 0; ch < 256; ++ch) {
@@ -45,7 +45,7 @@ int Info(const std::vector<std::string>& words) {
     text += (Printable(static_cast<unsigned char>(ch)) ? Utf8Char(static_cast<unsigned char>(ch)) : " ") + "  " + code +
             "  " + std::to_string(per_char[ch]) + "\n";
   }
-  WriteStandardOutput(path + ": " + std::to_string(bank.Count()) + " patterns of " + std::to_string(characters) +
+  WriteStandardOutput(path + ": " + std::to_string(bank.size()) + " patterns of " + std::to_string(characters) +
                       " characters\n" + text);
   return 0;
 }
@@ -56,9 +56,9 @@ int Merge(const std::vector<std::string>& words) {
   const auto output = args.Value("-o");
   if (!output) throw UsageError("bank merge needs -o OUT");
   if (args.Positional().empty()) throw UsageError("bank merge needs at least one bank file to read");
-  PatternBank bank(PageScanner::PatternSize);
-  for (const std::string& path : args.Positional()) bank.LoadFromFile(path);
-  bank.SaveToFile(*output);
+  PatternBank bank(PageScanner::kPatternSize);
+  for (const std::string& path : args.Positional()) bank.load_from_file(path);
+  bank.save_to_file(*output);
   return 0;
 }
 

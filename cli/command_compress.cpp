@@ -44,12 +44,12 @@ int Run(const std::vector<std::string>& words) {
   // The compressor's buffers are large; keep them off the stack.
   const auto compressor = std::make_unique<BlockCompressor>();
   const std::int64_t written =
-      kCompress ? compressor->CompressStream(source, dest) : compressor->DecompressStream(source, dest);
+      kCompress ? compressor->compress_stream(source, dest) : compressor->decompress_stream(source, dest);
   if (written < 0) {
     throw std::runtime_error(kCompress ? "standard input cannot be compressed"
                                        : "standard input is not a well-formed compressed stream");
   }
-  const auto& bytes = dest.Bytes();
+  const auto& bytes = dest.bytes();
   WriteStandardOutput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   return 0;
 }

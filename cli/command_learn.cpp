@@ -70,8 +70,8 @@ void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::stri
   if (strict) {
     // A page --strict refuses must leave the bank as it was: it is tried on a copy first.
     PageScanner trial;
-    for (std::int32_t i = 0; i < scanner.Bank.Count(); ++i)
-      trial.Bank.Add(std::make_unique<Pattern>(scanner.Bank.pattern(i)));
+    for (std::int32_t i = 0; i < scanner.bank.size(); ++i)
+      trial.bank.add(std::make_unique<Pattern>(scanner.bank.pattern(i)));
     const TranscriptReport tried = trial.learn_text(&page, remaining, slow, tolerance);
     if (!tried.unplaced.empty()) ThrowUnplaced(page_path, truth, tried.unplaced.front());
   }
@@ -112,7 +112,7 @@ int Run(const std::vector<std::string>& words) {
   std::optional<TruthText> truth;
   if (truth_path) truth.emplace(*truth_path);
   PageScanner scanner;
-  if (bank && std::filesystem::exists(*bank)) scanner.LoadBank(*bank);
+  if (bank && std::filesystem::exists(*bank)) scanner.load_bank(*bank);
 
   Progress progress("learning", pages.size());
   for (const std::string& path : pages) {
@@ -125,7 +125,7 @@ int Run(const std::vector<std::string>& words) {
       if (truth) {
         LearnFromTruth(scanner, page, label, *truth, strict, slow, tolerance);
       } else {
-        scanner.LearnPage(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
+        scanner.learn_page(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
       }
     }
   }
@@ -135,7 +135,7 @@ int Run(const std::vector<std::string>& words) {
     if (strict) throw std::runtime_error(message + "; nothing saved");
     Warn(message + "; the rest is not used");
   }
-  scanner.SaveBank(output ? *output : *bank);
+  scanner.save_bank(output ? *output : *bank);
   return 0;
 }
 

@@ -48,13 +48,13 @@ bool PageOutput::needs_images() const { return format_ == OutputFormat::kPdf; }
 
 void PageOutput::add_page(const PageReading& reading, const QImage& image, const std::string& page_file) {
   if (!path_) {
-    WriteStandardOutput(Utf8Lines(reading.Lines()));
+    WriteStandardOutput(Utf8Lines(reading.lines()));
     return;
   }
   switch (format_) {
     case OutputFormat::kText:
     case OutputFormat::kRichText: {
-      const std::vector<std::string> lines = reading.Lines();
+      const std::vector<std::string> lines = reading.lines();
       lines_.insert(lines_.end(), lines.begin(), lines.end());
       break;
     }

@@ -47,10 +47,10 @@ std::runtime_error BankFault(const std::string& name, const std::string& what) {
 // a first frame of 1 to 4097 bytes (a block of at most 4096 bytes, kept compressed only
 // when no longer) whose block begins with a compressed or stored flag. Leaves the position.
 bool StartsLikeABank(ByteStream& source) {
-  const std::int64_t start = source.Position();
+  const std::int64_t start = source.position();
   std::uint8_t head[3] = {};
-  const std::size_t got = source.Read(head, sizeof head);
-  source.SetPosition(start);
+  const std::size_t got = source.read(head, sizeof head);
+  source.set_position(start);
   const int length = head[0] | head[1] << 8;
   return got == sizeof head && length >= 1 && length <= BlockCompressor::kBlockSize + 1 &&
          (head[2] == BlockCompressor::kCompressed || head[2] == BlockCompressor::kStored);
@@ -152,63 +152,63 @@ void WriteFileAtomically(const std::string& name, const std::vector<std::uint8_t
 
 // --- Pattern records ---------------------------------------------------------------------
 
-void Pattern::SaveToStream(ByteStream& stream) const {
-  stream.Write(&CharCode, 1);
-  std::uint8_t zones[kZoneBytes];
-  for (std::size_t i = 0; i < Zones.size(); ++i) PutInt32(zones + 4 * i, Zones[i]);
-  stream.Write(zones, sizeof zones);
-  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
-    stream.Write(Raster.ScanLine(y), static_cast<std::size_t>(Raster.Width()));
+void Pattern::save_to_stream(ByteStream& stream) const {
+  stream.write(&char_code, 1);
+  std::uint8_t zone_bytes[kZoneBytes];
+  for (std::size_t i = 0; i < zones.size(); ++i) PutInt32(zone_bytes + 4 * i, zones[i]);
+  stream.write(zone_bytes, sizeof zone_bytes);
+  for (std::int32_t y = 0; y < raster.height(); ++y) {
+    stream.write(raster.scan_line(y), static_cast<std::size_t>(raster.width()));
   }
 }
 
-void Pattern::LoadFromStream(ByteStream& stream) {
-  stream.ReadBuffer(&CharCode, 1);
-  std::uint8_t zones[kZoneBytes];
-  stream.ReadBuffer(zones, sizeof zones);
-  for (std::size_t i = 0; i < Zones.size(); ++i) Zones[i] = GetInt32(zones + 4 * i);
-  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
-    stream.ReadBuffer(Raster.ScanLine(y), static_cast<std::size_t>(Raster.Width()));
+void Pattern::load_from_stream(ByteStream& stream) {
+  stream.read_buffer(&char_code, 1);
+  std::uint8_t zone_bytes[kZoneBytes];
+  stream.read_buffer(zone_bytes, sizeof zone_bytes);
+  for (std::size_t i = 0; i < zones.size(); ++i) zones[i] = GetInt32(zone_bytes + 4 * i);
+  for (std::int32_t y = 0; y < raster.height(); ++y) {
+    stream.read_buffer(raster.scan_line(y), static_cast<std::size_t>(raster.width()));
   }
 }
 
 // --- The bank ----------------------------------------------------------------------------
 
-void PatternBank::SaveToCompressedStream(ByteStream& dest) const {
+void PatternBank::save_to_compressed_stream(ByteStream& dest) const {
   MemoryStream bank;
-  bank.Reserve(static_cast<std::size_t>(4 + Pattern::RecordSize(pattern_size_) * Count()));
+  bank.reserve(static_cast<std::size_t>(4 + Pattern::record_size(pattern_size_) * size()));
   std::uint8_t count[4];
-  PutInt32(count, Count());
-  bank.Write(count, sizeof count);
-  for (const auto& pattern : patterns_) pattern->SaveToStream(bank);
-  bank.SetPosition(0);
+  PutInt32(count, size());
+  bank.write(count, sizeof count);
+  for (const auto& pattern : patterns_) pattern->save_to_stream(bank);
+  bank.set_position(0);
   const auto compressor = std::make_unique<BlockCompressor>();
-  if (compressor->CompressStream(bank, dest) < 0) throw std::logic_error("bank stream could not be compressed");
+  if (compressor->compress_stream(bank, dest) < 0) throw std::logic_error("bank stream could not be compressed");
 }
 
-void PatternBank::LoadFromCompressedStream(ByteStream& source, const std::string& name) {
-  if (source.Position() >= source.Size()) throw BankFault(name, "is empty");
+void PatternBank::load_from_compressed_stream(ByteStream& source, const std::string& name) {
+  if (source.position() >= source.size()) throw BankFault(name, "is empty");
   MemoryStream bank;
   {
     const auto compressor = std::make_unique<BlockCompressor>();
     const bool starts_as_bank = StartsLikeABank(source);
-    if (compressor->DecompressStream(source, bank) < 0) {
+    if (compressor->decompress_stream(source, bank) < 0) {
       // A file whose very first frame is not one this program writes is some other kind
       // of file, not a damaged bank.
       if (!starts_as_bank) throw BankFault(name, "is not a Lexavo bank");
       throw BankFault(name, "is corrupt: its compressed data is malformed");
     }
   }
-  if (bank.Size() < 4) {
-    throw BankFault(name, "is corrupt: it expands to " + std::to_string(bank.Size()) +
+  if (bank.size() < 4) {
+    throw BankFault(name, "is corrupt: it expands to " + std::to_string(bank.size()) +
                               " bytes, too few to hold the pattern count");
   }
-  bank.SetPosition(0);
+  bank.set_position(0);
   std::uint8_t raw_count[4];
-  bank.ReadBuffer(raw_count, sizeof raw_count);
+  bank.read_buffer(raw_count, sizeof raw_count);
   const std::int32_t count = GetInt32(raw_count);
   if (count <= 0) return;
-  const std::int64_t held = (bank.Size() - 4) / Pattern::RecordSize(pattern_size_);
+  const std::int64_t held = (bank.size() - 4) / Pattern::record_size(pattern_size_);
   if (count > held) {
     throw BankFault(name, "is truncated or corrupt: it promises " + std::to_string(count) +
                               " patterns but holds only " + std::to_string(held));
@@ -218,23 +218,23 @@ void PatternBank::LoadFromCompressedStream(ByteStream& source, const std::string
   loaded.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     auto pattern = std::make_unique<Pattern>(pattern_size_);
-    pattern->LoadFromStream(bank);
+    pattern->load_from_stream(bank);
     loaded.push_back(std::move(pattern));
   }
-  bank.Clear();
+  bank.clear();
   patterns_.reserve(patterns_.size() + loaded.size());
   for (auto& pattern : loaded) patterns_.push_back(std::move(pattern));
 }
 
-void PatternBank::SaveToFile(const std::string& file_name) {
+void PatternBank::save_to_file(const std::string& file_name) {
   MemoryStream image;
-  SaveToCompressedStream(image);
-  WriteFileAtomically(file_name, image.Bytes());
+  save_to_compressed_stream(image);
+  WriteFileAtomically(file_name, image.bytes());
 }
 
-void PatternBank::LoadFromFile(const std::string& file_name) {
+void PatternBank::load_from_file(const std::string& file_name) {
   MemoryStream image = ReadWholeFile(file_name);
-  LoadFromCompressedStream(image, file_name);
+  load_from_compressed_stream(image, file_name);
 }
 
 }  // namespace lexavo

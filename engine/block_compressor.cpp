@@ -139,7 +139,7 @@ inline bool ExpandItem(bool code, const std::uint8_t* src, int len, int& in, std
   return true;
 }
 
-// FindMatch over the table `table`; inlined into CompressBlock.
+// find_match over the table `table`; inlined into compress_block.
 inline bool ProbeMatch(std::int16_t* table, const std::uint8_t* src, int pos, int len, int& match_len,
                        int& match_pos) {
   // Within 3 bytes of the end no match of 3 can exist, and no later lookup follows in this
@@ -157,7 +157,7 @@ inline bool ProbeMatch(std::int16_t* table, const std::uint8_t* src, int pos, in
 
 }  // namespace
 
-bool BlockCompressor::FindMatch(const std::uint8_t* src, int pos, int len, std::uint16_t& match_len,
+bool BlockCompressor::find_match(const std::uint8_t* src, int pos, int len, std::uint16_t& match_len,
                               int& match_pos) {
   int length = 0;
   const bool found = ProbeMatch(hash_table_, src, pos, len, length, match_pos);
@@ -165,7 +165,7 @@ bool BlockCompressor::FindMatch(const std::uint8_t* src, int pos, int len, std::
   return found;
 }
 
-int BlockCompressor::CompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len) {
+int BlockCompressor::compress_block(const std::uint8_t* src, std::uint8_t* dst, int len) {
   if (len < 0 || len > kBufferSize - 1) return -1;
   std::memset(hash_table_, 0xFF, sizeof hash_table_);
   dst[0] = kCompressed;
@@ -213,7 +213,7 @@ int BlockCompressor::CompressBlock(const std::uint8_t* src, std::uint8_t* dst, i
   return out;
 }
 
-int BlockCompressor::DecompressBlock(const std::uint8_t* src, std::uint8_t* dst, int len, int dst_size) {
+int BlockCompressor::decompress_block(const std::uint8_t* src, std::uint8_t* dst, int len, int dst_size) {
   if (len < 1) return -1;
   if (src[0] == kStored) {
     if (len - 1 > dst_size) return -1;
@@ -248,33 +248,33 @@ int BlockCompressor::DecompressBlock(const std::uint8_t* src, std::uint8_t* dst,
   return out;
 }
 
-std::int64_t BlockCompressor::CompressStream(ByteStream& source, ByteStream& dest) {
-  const std::int64_t start = dest.Position();
-  while (source.Position() < source.Size()) {
-    const auto read = static_cast<int>(source.Read(input_, kBlockSize));
+std::int64_t BlockCompressor::compress_stream(ByteStream& source, ByteStream& dest) {
+  const std::int64_t start = dest.position();
+  while (source.position() < source.size()) {
+    const auto read = static_cast<int>(source.read(input_, kBlockSize));
     if (read == 0) break;
-    const int block = CompressBlock(input_, output_, read);
+    const int block = compress_block(input_, output_, read);
     if (block < 0) return -1;
     const std::uint8_t length[2] = {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8)};
-    dest.Write(length, 2);
-    dest.Write(output_, static_cast<std::size_t>(block));
+    dest.write(length, 2);
+    dest.write(output_, static_cast<std::size_t>(block));
   }
-  return dest.Position() - start;
+  return dest.position() - start;
 }
 
-std::int64_t BlockCompressor::DecompressStream(ByteStream& source, ByteStream& dest) {
-  const std::int64_t start = dest.Position();
-  while (source.Position() < source.Size()) {
+std::int64_t BlockCompressor::decompress_stream(ByteStream& source, ByteStream& dest) {
+  const std::int64_t start = dest.position();
+  while (source.position() < source.size()) {
     std::uint8_t length[2];
-    if (source.Read(length, 2) != 2) return -1;
+    if (source.read(length, 2) != 2) return -1;
     const int frame = length[0] | length[1] << 8;
     if (frame > kBufferSize) return -1;
-    const auto read = static_cast<int>(source.Read(input_, static_cast<std::size_t>(frame)));
-    const int expanded = DecompressBlock(input_, output_, read, kBufferSize);
+    const auto read = static_cast<int>(source.read(input_, static_cast<std::size_t>(frame)));
+    const int expanded = decompress_block(input_, output_, read, kBufferSize);
     if (expanded < 0) return -1;
-    dest.Write(output_, static_cast<std::size_t>(expanded));
+    dest.write(output_, static_cast<std::size_t>(expanded));
   }
-  return dest.Position() - start;
+  return dest.position() - start;
 }
 
 }  // namespace lexavo

@@ -11,7 +11,7 @@
 
 namespace lexavo {
 
-bool RunMap::Plan(std::int32_t dest_len, std::int32_t source_len) {
+bool RunMap::plan(std::int32_t dest_len, std::int32_t source_len) {
   if (dest_len == dest_len_ && source_len == source_len_) return false;
   dest_len_ = dest_len;
   source_len_ = source_len;
@@ -39,24 +39,24 @@ bool RunMap::Plan(std::int32_t dest_len, std::int32_t source_len) {
   return true;
 }
 
-void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
-  if (!runs_.Plan(dest_len, source_len)) return;
+void ColumnResampler::plan(std::int32_t dest_len, std::int32_t source_len) {
+  if (!runs_.plan(dest_len, source_len)) return;
   // The shuffle ANDs the two ends of a run: runs of three or more go the plain way.
-  shuffles_ = CpuHasSsse3() && runs_.Widest() <= 2;
+  shuffles_ = CpuHasSsse3() && runs_.widest() <= 2;
   if (!shuffles_) return;
 
-  blocks_.resize(static_cast<std::size_t>(OutputLength() / kBlock));
+  blocks_.resize(static_cast<std::size_t>(output_length() / kBlock));
   constexpr std::uint8_t kNothing = 0x80;
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     Block& block = blocks_[b];
     const std::int32_t start = static_cast<std::int32_t>(b) * kBlock;
-    block.base = runs_.First(start);
+    block.base = runs_.first(start);
     for (std::int32_t k = 0; k < kBlock; ++k) {
       const std::int32_t d = start + k;
       std::uint8_t first_low = kNothing, first_high = kNothing, last_low = kNothing, last_high = kNothing;
       if (d < dest_len) {
-        const std::int32_t first = runs_.First(d) - block.base;
-        const std::int32_t last = runs_.Last(d) - block.base;
+        const std::int32_t first = runs_.first(d) - block.base;
+        const std::int32_t last = runs_.last(d) - block.base;
         if (last >= 2 * kBlock) {
           // Shrinking by nearly two: this block's runs span more than one window.
           shuffles_ = false;
@@ -73,10 +73,10 @@ void ColumnResampler::Plan(std::int32_t dest_len, std::int32_t source_len) {
   }
 }
 
-void ColumnResampler::ResamplePlain(const std::uint8_t* source, std::uint8_t* out) const {
-  for (std::int32_t d = 0; d < runs_.DestLength(); ++d) {
+void ColumnResampler::resample_plain(const std::uint8_t* source, std::uint8_t* out) const {
+  for (std::int32_t d = 0; d < runs_.dest_length(); ++d) {
     std::uint8_t value = 0xFF;
-    for (std::int32_t s = runs_.First(d); s <= runs_.Last(d); ++s) value &= source[s];
+    for (std::int32_t s = runs_.first(d); s <= runs_.last(d); ++s) value &= source[s];
     out[d] = value;
   }
 }
@@ -103,14 +103,14 @@ __attribute__((target("ssse3"))) void ResampleBlocks(const std::vector<Block>& b
 }  // namespace
 #endif
 
-void ColumnResampler::Resample(const std::uint8_t* source, std::uint8_t* out) const {
+void ColumnResampler::resample(const std::uint8_t* source, std::uint8_t* out) const {
 #ifdef LEXAVO_X86
   if (shuffles_) {
     ResampleBlocks(blocks_, source, out);
     return;
   }
 #endif
-  ResamplePlain(source, out);
+  resample_plain(source, out);
 }
 
 }  // namespace lexavo

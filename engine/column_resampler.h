@@ -16,13 +16,13 @@ class RunMap {
  public:
   // Makes the map for these lengths; false when the map in hand is already for them
   // (glyphs of a line often share a size).
-  bool Plan(std::int32_t dest_len, std::int32_t source_len);
+  bool plan(std::int32_t dest_len, std::int32_t source_len);
 
-  std::int32_t DestLength() const { return dest_len_; }
+  std::int32_t dest_length() const { return dest_len_; }
   // The ends of index d's run, inclusive.
-  std::int32_t First(std::int32_t d) const { return first_[d]; }
-  std::int32_t Last(std::int32_t d) const { return last_[d]; }
-  std::int32_t Widest() const { return widest_; }
+  std::int32_t first(std::int32_t d) const { return first_[d]; }
+  std::int32_t last(std::int32_t d) const { return last_[d]; }
+  std::int32_t widest() const { return widest_; }
 
  private:
   std::int32_t dest_len_ = 0;
@@ -37,21 +37,21 @@ class ColumnResampler {
   // Bytes a source row must hold after its last pixel (any value): the shuffle reads whole
   // windows.
   static constexpr std::int32_t kSourcePadding = 32;
-  // Destination pixels are written in blocks of this many; `OutputLength` rounds up to it.
+  // Destination pixels are written in blocks of this many; `output_length` rounds up to it.
   static constexpr std::int32_t kBlock = 16;
 
   // Destination columns map onto source columns as RunMap says.
-  void Plan(std::int32_t dest_len, std::int32_t source_len);
+  void plan(std::int32_t dest_len, std::int32_t source_len);
 
-  std::int32_t DestLength() const { return runs_.DestLength(); }
-  // Bytes `Resample` may write: the destination length rounded up to whole blocks.
-  std::int32_t OutputLength() const { return (DestLength() + kBlock - 1) / kBlock * kBlock; }
+  std::int32_t dest_length() const { return runs_.dest_length(); }
+  // Bytes `resample` may write: the destination length rounded up to whole blocks.
+  std::int32_t output_length() const { return (dest_length() + kBlock - 1) / kBlock * kBlock; }
 
   // `source` holds the source row followed by kSourcePadding readable bytes; `out` holds
-  // OutputLength() bytes, of which the first DestLength() are the result.
-  void Resample(const std::uint8_t* source, std::uint8_t* out) const;
+  // output_length() bytes, of which the first dest_length() are the result.
+  void resample(const std::uint8_t* source, std::uint8_t* out) const;
   // The same bytes through a plain loop; the reference for the shuffle.
-  void ResamplePlain(const std::uint8_t* source, std::uint8_t* out) const;
+  void resample_plain(const std::uint8_t* source, std::uint8_t* out) const;
 
  private:
   // 16 destination columns drawn from a 32-byte window of the source: each column is the

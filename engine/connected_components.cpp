@@ -28,16 +28,16 @@ void Unite(std::vector<std::int32_t>& parent, std::int32_t a, std::int32_t b) {
 
 InkComponents FindInkComponents(const GreyRaster& raster, const Rect& area) {
   InkComponents found;
-  const std::int32_t left = std::max(area.Left, 0);
-  const std::int32_t top = std::max(area.Top, 0);
-  const std::int32_t right = std::min(area.Right, raster.Width());
-  const std::int32_t bottom = std::min(area.Bottom, raster.Height());
+  const std::int32_t left = std::max(area.left, 0);
+  const std::int32_t top = std::max(area.top, 0);
+  const std::int32_t right = std::min(area.right, raster.width());
+  const std::int32_t bottom = std::min(area.bottom, raster.height());
   if (left >= right || top >= bottom) return found;
 
   std::vector<std::int32_t> parent;
   std::size_t previous_begin = 0, previous_end = 0;
   for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* row = raster.ScanLine(y);
+    const std::uint8_t* row = raster.scan_line(y);
     const std::size_t row_begin = found.runs.size();
     std::int32_t x = left;
     while (x < right) {
@@ -84,9 +84,9 @@ InkComponents FindInkComponents(const GreyRaster& raster, const Rect& area) {
     }
     run.component = id;
     InkComponent& component = found.components[static_cast<std::size_t>(id)];
-    component.box.Left = std::min(component.box.Left, run.left);
-    component.box.Right = std::max(component.box.Right, run.right);
-    component.box.Bottom = run.row + 1;
+    component.box.left = std::min(component.box.left, run.left);
+    component.box.right = std::max(component.box.right, run.right);
+    component.box.bottom = run.row + 1;
     component.pixels += run.right - run.left;
     ++component.run_count;
   }
@@ -122,10 +122,10 @@ void PaintComponents(const InkComponents& found, const std::vector<std::int32_t>
   for (const std::int32_t index : indices) {
     found.ForEachRun(index, [&](const InkRun& run) {
       const std::int32_t y = run.row - origin_y;
-      if (y < 0 || y >= dest.Height()) return;
+      if (y < 0 || y >= dest.height()) return;
       const std::int32_t from = std::max(run.left - origin_x, 0);
-      const std::int32_t to = std::min(run.right - origin_x, dest.Width());
-      if (from < to) std::memset(dest.ScanLine(y) + from, kInk, static_cast<std::size_t>(to - from));
+      const std::int32_t to = std::min(run.right - origin_x, dest.width());
+      if (from < to) std::memset(dest.scan_line(y) + from, kInk, static_cast<std::size_t>(to - from));
     });
   }
 }

@@ -19,7 +19,7 @@ std::int32_t MedianScore(const std::vector<ExplainedGlyph>& glyphs) {
 std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
   if (metrics.known && metrics.x_height > 0) return metrics.x_height;
   std::vector<std::int32_t> heights;
-  for (const LineGlyph& glyph : line.glyphs) heights.push_back(glyph.box.Height());
+  for (const LineGlyph& glyph : line.glyphs) heights.push_back(glyph.box.height());
   if (heights.empty()) return 1;
   std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
   return std::max(1, heights[heights.size() / 2] * 2 / 3);
@@ -65,7 +65,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
                                     std::int32_t max_width, const PieceScore& score, std::int32_t& mean_score) {
   std::vector<std::int32_t> bounds{0};
   for (const std::int32_t cut : CutColumns(ink, glyph, min_width)) bounds.push_back(cut);
-  const std::int32_t width = glyph.box.Width();
+  const std::int32_t width = glyph.box.width();
   bounds.push_back(width);
   const std::size_t n = bounds.size();
   // best[k]: the lowest sum of score x width of pieces covering [0, bounds[k]).
@@ -81,8 +81,8 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
       if (best[j] == kNone || piece_width < min_width) continue;
       LineGlyph piece = (j == 0 && k == n - 1)
                             ? glyph
-                            : PieceOf(ink, glyph, glyph.box.Left + bounds[j], glyph.box.Left + bounds[k]);
-      if (piece.box.Width() <= 0) continue;
+                            : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
+      if (piece.box.width() <= 0) continue;
       const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width;
       if (total < best[k]) {
         best[k] = total;
@@ -105,7 +105,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
 std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher) {
   std::vector<ExplainedGlyph> glyphs;
   for (const LineGlyph& glyph : line.glyphs) glyphs.push_back({glyph, matcher.Choose(line.ink, glyph, metrics)});
-  if (glyphs.empty() || matcher.bank().Count() == 0) return glyphs;
+  if (glyphs.empty() || matcher.bank().size() == 0) return glyphs;
 
   const std::int32_t unit = LineUnit(line, metrics);
   // Most glyphs of a line are read right: a glyph far worse than the line's median is not.
@@ -118,12 +118,12 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     ExplainedGlyph& a = glyphs[i];
     const ExplainedGlyph& b = glyphs[i + 1];
     const bool either_poor = a.choice.score > poor || b.choice.score > poor;
-    const std::int32_t gap = b.glyph.box.Left - std::max(a.glyph.box.Right, b.glyph.box.Left);
+    const std::int32_t gap = b.glyph.box.left - std::max(a.glyph.box.right, b.glyph.box.left);
     if (either_poor && gap * 3 <= unit) {
       LineGlyph joined = Joined(line.ink, a.glyph, b.glyph);
-      if (joined.box.Width() <= unit * 2) {
+      if (joined.box.width() <= unit * 2) {
         const GlyphChoice choice = choose(joined);
-        if (choice.ch != PatternBank::NoMatchChar && choice.score < std::min(a.choice.score, b.choice.score)) {
+        if (choice.ch != PatternBank::kNoMatchChar && choice.score < std::min(a.choice.score, b.choice.score)) {
           a = {std::move(joined), choice};
           glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1));
           continue;  // the joined glyph may take its next neighbour too
@@ -138,14 +138,14 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   std::vector<ExplainedGlyph> result;
   const PieceScore piece_score = [&](const LineGlyph& piece) {
     const GlyphChoice choice = choose(piece);
-    return choice.ch == PatternBank::NoMatchChar ? 254 : choice.score;
+    return choice.ch == PatternBank::kNoMatchChar ? 254 : choice.score;
   };
   const std::int32_t min_width = std::max(2, unit / 5);
   const std::int32_t max_width = unit * 2;
   for (ExplainedGlyph& explained : glyphs) {
     const LineGlyph& glyph = explained.glyph;
-    const bool wide = glyph.box.Width() > max_width;
-    if (glyph.box.Width() < 2 * min_width || (!wide && explained.choice.score <= poor)) {
+    const bool wide = glyph.box.width() > max_width;
+    if (glyph.box.width() < 2 * min_width || (!wide && explained.choice.score <= poor)) {
       result.push_back(std::move(explained));
       continue;
     }
@@ -156,7 +156,7 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;
     for (std::size_t k = 0; better && k < pieces.size(); ++k) {
       const GlyphChoice choice = choose(pieces[k]);
-      better = choice.ch != PatternBank::NoMatchChar && choice.score < explained.choice.score;
+      better = choice.ch != PatternBank::kNoMatchChar && choice.score < explained.choice.score;
       cut.push_back({std::move(pieces[k]), choice});
     }
     if (!better) {

@@ -18,11 +18,11 @@ constexpr std::uint8_t kPatternInk = 128;
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample) {
   std::int64_t sum = 0;
   std::int64_t count = 0;
-  const std::int32_t height = std::min(pattern.Height(), sample.Height());
-  const std::int32_t width = std::min(pattern.Width(), sample.Width());
+  const std::int32_t height = std::min(pattern.height(), sample.height());
+  const std::int32_t width = std::min(pattern.width(), sample.width());
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint8_t* p = pattern.ScanLine(y);
-    const std::uint8_t* s = sample.ScanLine(y);
+    const std::uint8_t* p = pattern.scan_line(y);
+    const std::uint8_t* s = sample.scan_line(y);
     std::int32_t x = 0;
 #ifdef __SSE2__
     // 16 pixels a step: each pixel's term fits a byte (at most 254), summed by SAD.
@@ -54,21 +54,21 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
 
 const GreyRaster& GlyphMatcher::Normalise(const InkComponents& ink, const LineGlyph& glyph) {
   PaintGlyph(ink, glyph, own_ink_);
-  const std::int32_t width = glyph.box.Width();
-  const std::int32_t height = glyph.box.Height();
+  const std::int32_t width = glyph.box.width();
+  const std::int32_t height = glyph.box.height();
   Rect source{0, 0, width, height};
   // As the design's trimming widens a box narrower than half its height, and the same
   // for a box flatter than half its width.
   if (width < height / 2) {
     const std::int32_t d = (height / 2 - width) / 2;
-    source.Left -= d;
-    source.Right += d;
+    source.left -= d;
+    source.right += d;
   } else if (height < width / 2) {
     const std::int32_t d = (width / 2 - height) / 2;
-    source.Top -= d;
-    source.Bottom += d;
+    source.top -= d;
+    source.bottom += d;
   }
-  StretchCopy(glyph_, glyph_.ClipRect(), own_ink_, source);
+  StretchCopy(glyph_, glyph_.clip_rect(), own_ink_, source);
   return glyph_;
 }
 
@@ -78,7 +78,7 @@ GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyp
   GlyphChoice best;
   bool best_fits = false;
   for (const PatternBank::Candidate& candidate : candidates) {
-    const std::int32_t two_sided = TwoSidedDistance(bank_.pattern(candidate.index).Raster, sample);
+    const std::int32_t two_sided = TwoSidedDistance(bank_.pattern(candidate.index).raster, sample);
     const std::int32_t score = (candidate.distance + two_sided) / 2;
     const bool fits = ClassMisfit(ClassOf(candidate.ch), glyph.box, metrics) <= kClassContradiction;
     // A candidate whose class fits the glyph's place beats every one that does not.
@@ -88,16 +88,16 @@ GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyp
       best_fits = fits;
     }
   }
-  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::NoMatchChar;
+  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;
 }
 
 std::int32_t GlyphMatcher::DistanceTo(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch) {
   const GreyRaster& sample = Normalise(ink, glyph);
   std::int32_t best = 254;
-  for (std::int32_t i = bank_.IndexOfChar(ch); i >= 0; i = bank_.IndexOfCharFrom(i + 1, ch)) {
+  for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) {
     const Pattern& pattern = bank_.pattern(i);
-    best = std::min(best, (pattern.Distance(sample) + TwoSidedDistance(pattern.Raster, sample)) / 2);
+    best = std::min(best, (pattern.distance(sample) + TwoSidedDistance(pattern.raster, sample)) / 2);
   }
   return best;
 }

@@ -19,7 +19,7 @@ namespace lexavo {
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample);
 
 struct GlyphChoice {
-  Char1252 ch = PatternBank::NoMatchChar;
+  Char1252 ch = PatternBank::kNoMatchChar;
   std::int32_t distance = 254;  // the bank's distance of the chosen pattern
   std::int32_t score = 254;     // what the choice was ranked by; lower is surer
 };
@@ -38,7 +38,7 @@ class GlyphMatcher {
   // flat ones heightened around their centre first, so that a bar keeps its shape.
   const GreyRaster& Normalise(const InkComponents& ink, const LineGlyph& glyph);
 
-  // The character the bank reads the glyph as on its line, or NoMatchChar.
+  // The character the bank reads the glyph as on its line, or kNoMatchChar.
   GlyphChoice Choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics);
 
   // The nearest distance of the glyph to a pattern of `ch`, both sides counted; 254 when

@@ -5,15 +5,15 @@
 
 namespace lexavo {
 
-void GreyRaster::SetSize(std::int32_t width, std::int32_t height) {
+void GreyRaster::set_size(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   pixels_.assign(static_cast<std::size_t>(width_) * height_, kWhite);
 }
 
-void GreyRaster::Fill(std::uint8_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
+void GreyRaster::fill(std::uint8_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
 
-void InitGreyRaster(GreyRaster& raster, std::int32_t n) { raster.SetSize(n, n); }
+void InitGreyRaster(GreyRaster& raster, std::int32_t n) { raster.set_size(n, n); }
 
 std::uint8_t GreyFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   // Distance to grey g is minimised by the mean of the three channels, rounded; 255 is no
@@ -23,12 +23,12 @@ std::uint8_t GreyFromRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue
 }
 
 void ClearToWhite(GreyRaster& raster, const Rect& rect) {
-  const std::int32_t left = std::max(rect.Left, 0);
-  const std::int32_t right = std::min(rect.Right, raster.Width());
-  const std::int32_t top = std::max(rect.Top, 0);
-  const std::int32_t bottom = std::min(rect.Bottom, raster.Height());
+  const std::int32_t left = std::max(rect.left, 0);
+  const std::int32_t right = std::min(rect.right, raster.width());
+  const std::int32_t top = std::max(rect.top, 0);
+  const std::int32_t bottom = std::min(rect.bottom, raster.height());
   if (left >= right) return;
-  for (std::int32_t y = top; y < bottom; ++y) std::memset(raster.ScanLine(y) + left, kWhite, right - left);
+  for (std::int32_t y = top; y < bottom; ++y) std::memset(raster.scan_line(y) + left, kWhite, right - left);
 }
 
 }  // namespace lexavo

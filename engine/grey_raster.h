@@ -13,15 +13,15 @@ inline constexpr std::uint8_t kInk = 0;
 // What fresh rasters hold and what white becomes when a page is copied in.
 inline constexpr std::uint8_t kWhite = 254;
 
-// Right and Bottom are exclusive.
+// Right and bottom are exclusive.
 struct Rect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
 
-  std::int32_t Width() const { return Right - Left; }
-  std::int32_t Height() const { return Bottom - Top; }
+  std::int32_t width() const { return right - left; }
+  std::int32_t height() const { return bottom - top; }
   bool operator==(const Rect&) const = default;
 };
 
@@ -29,18 +29,18 @@ struct Rect {
 class GreyRaster {
  public:
   GreyRaster() = default;
-  GreyRaster(std::int32_t width, std::int32_t height) { SetSize(width, height); }
+  GreyRaster(std::int32_t width, std::int32_t height) { set_size(width, height); }
 
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
-  Rect ClipRect() const { return {0, 0, width_, height_}; }
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  Rect clip_rect() const { return {0, 0, width_, height_}; }
 
   // Resizing fills the raster with white; callers overwrite it anyway.
-  void SetSize(std::int32_t width, std::int32_t height);
-  void Fill(std::uint8_t value);
+  void set_size(std::int32_t width, std::int32_t height);
+  void fill(std::uint8_t value);
 
-  std::uint8_t* ScanLine(std::int32_t row) { return pixels_.data() + static_cast<std::size_t>(row) * width_; }
-  const std::uint8_t* ScanLine(std::int32_t row) const {
+  std::uint8_t* scan_line(std::int32_t row) { return pixels_.data() + static_cast<std::size_t>(row) * width_; }
+  const std::uint8_t* scan_line(std::int32_t row) const {
     return pixels_.data() + static_cast<std::size_t>(row) * width_;
   }
 

@@ -21,9 +21,9 @@ std::int32_t typical_letter_height(const InkComponents& ink, const InkRoles& rol
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     if (roles[i] != InkRole::text) continue;
     const Rect& box = ink.components[i].box;
-    if (box.Height() < kMinLetterHeight) continue;
-    if (box.Height() * kPageFraction > page_height || box.Width() * kPageFraction > page_width) continue;
-    heights.push_back(box.Height());
+    if (box.height() < kMinLetterHeight) continue;
+    if (box.height() * kPageFraction > page_height || box.width() * kPageFraction > page_width) continue;
+    heights.push_back(box.height());
   }
   if (heights.empty()) return 0;
   const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
@@ -35,7 +35,7 @@ std::int32_t typical_stroke_width(const InkComponents& ink, const InkRoles& role
   std::vector<std::int32_t> widths;
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     const Rect& box = ink.components[i].box;
-    if (roles[i] != InkRole::text || 2 * box.Height() < letter_height || box.Height() > 2 * letter_height) continue;
+    if (roles[i] != InkRole::text || 2 * box.height() < letter_height || box.height() > 2 * letter_height) continue;
     ink.ForEachRun(static_cast<std::int32_t>(i), [&](const InkRun& run) { widths.push_back(run.right - run.left); });
   }
   if (widths.empty()) return 0;

@@ -23,14 +23,14 @@ std::int32_t Overlap(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int
 // True when `mark` stands over or under `base` as a dot or an accent does: most of its
 // columns lie within the base's, and their rows barely meet.
 bool StacksOn(const Rect& mark, const Rect& base) {
-  const std::int32_t columns = Overlap(mark.Left, mark.Right, base.Left, base.Right);
-  if (columns * 2 < mark.Width()) return false;
-  const std::int32_t rows = Overlap(mark.Top, mark.Bottom, base.Top, base.Bottom);
-  return rows * 4 <= std::min(mark.Height(), base.Height());
+  const std::int32_t columns = Overlap(mark.left, mark.right, base.left, base.right);
+  if (columns * 2 < mark.width()) return false;
+  const std::int32_t rows = Overlap(mark.top, mark.bottom, base.top, base.bottom);
+  return rows * 4 <= std::min(mark.height(), base.height());
 }
 
 Rect Union(const Rect& a, const Rect& b) {
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 // The box of the glyph's ink within its column range; empty when there is none.
@@ -116,7 +116,7 @@ LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
     }
   }
   std::stable_sort(result.glyphs.begin(), result.glyphs.end(), [](const LineGlyph& a, const LineGlyph& b) {
-    return a.box.Left + a.box.Right < b.box.Left + b.box.Right;
+    return a.box.left + a.box.right < b.box.left + b.box.right;
   });
   return result;
 }
@@ -143,27 +143,27 @@ LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& 
 }
 
 std::vector<std::int32_t> ColumnInk(const InkComponents& ink, const LineGlyph& glyph) {
-  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(glyph.box.Width(), 0)), 0);
+  std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(glyph.box.width(), 0)), 0);
   for (const std::int32_t c : glyph.components) {
     ink.ForEachRun(c, [&](const InkRun& run) {
-      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.Left});
-      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.Right});
-      for (std::int32_t x = left; x < right; ++x) ++columns[static_cast<std::size_t>(x - glyph.box.Left)];
+      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.left});
+      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.right});
+      for (std::int32_t x = left; x < right; ++x) ++columns[static_cast<std::size_t>(x - glyph.box.left)];
     });
   }
   return columns;
 }
 
 void PaintGlyph(const InkComponents& ink, const LineGlyph& glyph, GreyRaster& dest) {
-  dest.SetSize(glyph.box.Width(), glyph.box.Height());
-  dest.Fill(kWhite);
+  dest.set_size(glyph.box.width(), glyph.box.height());
+  dest.fill(kWhite);
   for (const std::int32_t c : glyph.components) {
     ink.ForEachRun(c, [&](const InkRun& run) {
-      const std::int32_t y = run.row - glyph.box.Top;
-      if (y < 0 || y >= dest.Height()) return;
-      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.Left});
-      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.Right});
-      for (std::int32_t x = left; x < right; ++x) dest.ScanLine(y)[x - glyph.box.Left] = kInk;
+      const std::int32_t y = run.row - glyph.box.top;
+      if (y < 0 || y >= dest.height()) return;
+      const std::int32_t left = std::max({run.left, glyph.from, glyph.box.left});
+      const std::int32_t right = std::min({run.right, glyph.to, glyph.box.right});
+      for (std::int32_t x = left; x < right; ++x) dest.scan_line(y)[x - glyph.box.left] = kInk;
     });
   }
 }

@@ -17,30 +17,30 @@ std::int32_t Median(std::vector<std::int32_t> values) {
 // Boxes tall enough to be letters rather than marks: at least 40% of the line's tall boxes.
 std::vector<Rect> LetterBoxes(const std::vector<Rect>& boxes) {
   std::vector<std::int32_t> heights;
-  for (const Rect& box : boxes) heights.push_back(box.Height());
+  for (const Rect& box : boxes) heights.push_back(box.height());
   std::sort(heights.begin(), heights.end());
   if (heights.empty()) return {};
   const std::int32_t tall = heights[heights.size() * 4 / 5];
   std::vector<Rect> letters;
   for (const Rect& box : boxes)
-    if (box.Height() * 5 >= tall * 2) letters.push_back(box);
+    if (box.height() * 5 >= tall * 2) letters.push_back(box);
   return letters;
 }
 
 std::int32_t BaselineOf(const std::vector<Rect>& letters) {
   std::vector<std::int32_t> bottoms;
-  for (const Rect& box : letters) bottoms.push_back(box.Bottom);
+  for (const Rect& box : letters) bottoms.push_back(box.bottom);
   return Median(bottoms);
 }
 
 // Heights of the letters whose bottom lies on the baseline.
 std::vector<std::int32_t> SittingHeights(const std::vector<Rect>& letters, std::int32_t baseline) {
   std::int32_t tallest = 0;
-  for (const Rect& box : letters) tallest = std::max(tallest, box.Height());
+  for (const Rect& box : letters) tallest = std::max(tallest, box.height());
   const std::int32_t slack = std::max(2, tallest / 10);
   std::vector<std::int32_t> heights;
   for (const Rect& box : letters)
-    if (std::abs(box.Bottom - baseline) <= slack) heights.push_back(box.Height());
+    if (std::abs(box.bottom - baseline) <= slack) heights.push_back(box.height());
   std::sort(heights.begin(), heights.end());
   return heights;
 }

@@ -6,16 +6,16 @@
 
 namespace lexavo {
 
-void ByteStream::ReadBuffer(void* buffer, std::size_t count) {
-  if (Read(buffer, count) != count) throw std::runtime_error("Stream read error");
+void ByteStream::read_buffer(void* buffer, std::size_t count) {
+  if (read(buffer, count) != count) throw std::runtime_error("Stream read error");
 }
 
-void MemoryStream::SetPosition(std::int64_t position) {
+void MemoryStream::set_position(std::int64_t position) {
   if (position < 0) throw std::invalid_argument("negative stream position");
   position_ = position;
 }
 
-std::size_t MemoryStream::Read(void* buffer, std::size_t count) {
+std::size_t MemoryStream::read(void* buffer, std::size_t count) {
   const auto size = static_cast<std::int64_t>(bytes_.size());
   if (position_ >= size || count == 0) return 0;
   const std::size_t n = std::min(count, static_cast<std::size_t>(size - position_));
@@ -24,7 +24,7 @@ std::size_t MemoryStream::Read(void* buffer, std::size_t count) {
   return n;
 }
 
-void MemoryStream::Write(const void* buffer, std::size_t count) {
+void MemoryStream::write(const void* buffer, std::size_t count) {
   if (count == 0) return;
   const auto start = static_cast<std::size_t>(position_);
   const std::size_t end = start + count;
@@ -37,7 +37,7 @@ void MemoryStream::Write(const void* buffer, std::size_t count) {
   position_ = static_cast<std::int64_t>(end);
 }
 
-void MemoryStream::Clear() {
+void MemoryStream::clear() {
   std::vector<std::uint8_t>().swap(bytes_);
   position_ = 0;
 }

@@ -20,7 +20,7 @@ std::vector<Rect> letter_boxes(const InkComponents& ink, const InkRoles& roles, 
   std::vector<Rect> letters;
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     const Rect& box = ink.components[i].box;
-    if (roles[i] == InkRole::text && 2 * box.Height() >= letter_height && box.Height() <= 3 * letter_height)
+    if (roles[i] == InkRole::text && 2 * box.height() >= letter_height && box.height() <= 3 * letter_height)
       letters.push_back(box);
   }
   return letters;
@@ -30,8 +30,8 @@ std::vector<Rect> letter_boxes(const InkComponents& ink, const InkRoles& roles, 
 
 PageLayout analyse_layout(const GreyRaster& page) {
   PageLayout layout;
-  const std::int32_t width = page.Width(), height = page.Height();
-  const InkComponents ink = FindInkComponents(page, page.ClipRect());
+  const std::int32_t width = page.width(), height = page.height();
+  const InkComponents ink = FindInkComponents(page, page.clip_rect());
   InkRoles roles(ink.components.size(), InkRole::text);
 
   // Letters are measured twice: margins and pictures first, against a first measure;
@@ -46,7 +46,7 @@ PageLayout analyse_layout(const GreyRaster& page) {
   std::vector<std::int32_t> text;
   for (std::size_t i = 0; i < ink.components.size(); ++i)
     if (roles[i] == InkRole::text) text.push_back(static_cast<std::int32_t>(i));
-  layout.page.SetSize(width, height);
+  layout.page.set_size(width, height);
   PaintComponents(ink, text, 0, 0, layout.page);
 
   const SkewMeasure skew = measure_skew(letter_boxes(ink, roles, layout.letter_height));
@@ -84,7 +84,7 @@ LayoutOutline outline_layout(const GreyRaster& page) {
     outline.lines.insert(outline.lines.end(), lines.begin(), lines.end());
   }
   if (layout.straightened) {
-    const Straightening straightening(layout.skew_degrees, page.Width(), page.Height());
+    const Straightening straightening(layout.skew_degrees, page.width(), page.height());
     for (Rect& box : outline.blocks) box = straightening.page_box(box);
     for (Rect& box : outline.lines) box = straightening.page_box(box);
     for (LeftOutRegion& region : outline.left_out) region.box = straightening.page_box(region.box);

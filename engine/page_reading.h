@@ -23,7 +23,7 @@ struct ReadWord {
   Rect box;
   std::vector<ReadGlyph> glyphs;
 
-  std::string Text() const {
+  std::string text() const {
     std::string text;
     for (const ReadGlyph& glyph : glyphs) text += glyph.text;
     return text;
@@ -37,11 +37,11 @@ struct ReadLine {
   std::vector<ReadWord> words;
 
   // The words joined by single spaces.
-  std::string Text() const {
+  std::string text() const {
     std::string text;
     for (const ReadWord& word : words) {
       if (!text.empty()) text += ' ';
-      text += word.Text();
+      text += word.text();
     }
     return text;
   }
@@ -63,10 +63,10 @@ struct PageReading {
   std::vector<std::string> warnings;
 
   // Every line's text in reading order, as the plain reading pass hands them out.
-  std::vector<std::string> Lines() const {
+  std::vector<std::string> lines() const {
     std::vector<std::string> lines;
     for (const ReadBlock& block : blocks)
-      for (const ReadLine& line : block.lines) lines.push_back(line.Text());
+      for (const ReadLine& line : block.lines) lines.push_back(line.text());
     return lines;
   }
 };

@@ -36,8 +36,8 @@ constexpr std::size_t kMaxPicturesSearched = 64;
 constexpr std::int32_t kFallbackDivisor = 50;
 
 bool contains(const Rect& outer, const Rect& inner) {
-  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-         inner.Bottom <= outer.Bottom;
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ std::vector<LeftOutRegion> find_left_out_regions(const InkComponents& ink, std::
     if (roles[i] != InkRole::text) continue;
     const InkComponent& piece = ink.components[i];
     const Rect& box = piece.box;
-    const std::int64_t w = box.Width(), h = box.Height();
-    const bool touches_edge = box.Left <= 0 || box.Top <= 0 || box.Right >= page_width || box.Bottom >= page_height;
+    const std::int64_t w = box.width(), h = box.height();
+    const bool touches_edge = box.left <= 0 || box.top <= 0 || box.right >= page_width || box.bottom >= page_height;
     const double density = static_cast<double>(piece.pixels) / static_cast<double>(w * h);
     const double runs_per_row_per_letter =
         static_cast<double>(piece.run_count) * static_cast<double>(letter) / static_cast<double>(w * h);
@@ -81,7 +81,7 @@ std::vector<LeftOutRegion> find_left_out_regions(const InkComponents& ink, std::
   const auto reach = static_cast<std::int32_t>(letter / kPictureReachDivisor);
   if (pictures.size() > kMaxPicturesSearched) pictures.resize(kMaxPicturesSearched);
   for (Rect& picture : pictures) {
-    picture = {picture.Left - reach, picture.Top - reach, picture.Right + reach, picture.Bottom + reach};
+    picture = {picture.left - reach, picture.top - reach, picture.right + reach, picture.bottom + reach};
   }
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     if (roles[i] != InkRole::text) continue;
@@ -103,12 +103,12 @@ void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std:
   const std::int32_t rows = (page_height + cell - 1) / cell;
   std::vector<std::int32_t> small_pieces(static_cast<std::size_t>(columns) * rows, 0);
   auto cell_of = [&](const Rect& box) {
-    const std::int32_t x = std::clamp((box.Left + box.Right) / 2 / cell, 0, columns - 1);
-    const std::int32_t y = std::clamp((box.Top + box.Bottom) / 2 / cell, 0, rows - 1);
+    const std::int32_t x = std::clamp((box.left + box.right) / 2 / cell, 0, columns - 1);
+    const std::int32_t y = std::clamp((box.top + box.bottom) / 2 / cell, 0, rows - 1);
     return static_cast<std::size_t>(y) * columns + x;
   };
   const auto small = [&](const Rect& box) {
-    return kSmallDivisor * box.Width() <= letter_height && kSmallDivisor * box.Height() <= letter_height;
+    return kSmallDivisor * box.width() <= letter_height && kSmallDivisor * box.height() <= letter_height;
   };
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     const Rect& box = ink.components[i].box;

@@ -7,9 +7,9 @@ namespace lexavo {
 
 namespace {
 
-// A band of rows at least this many rows high is a text line (Bottom - Top > 6).
+// A band of rows at least this many rows high is a text line (bottom - top > 6).
 constexpr std::int32_t kMinLineRows = 7;
-// A band of columns at least this wide is cut into a box (Right - Left > 1).
+// A band of columns at least this wide is cut into a box (right - left > 1).
 constexpr std::int32_t kMinBandColumns = 2;
 // A trimmed box is valid when it is at least this wide and high (> 6).
 constexpr std::int32_t kMinBoxSide = 7;
@@ -51,41 +51,41 @@ void MinInto(std::uint8_t* __restrict acc, const std::uint8_t* __restrict row, s
 }  // namespace
 
 PageScanner::PageScanner() {
-  InitGreyRaster(PageRaster, PatternSize);
-  InitGreyRaster(GlyphRaster, PatternSize);
+  InitGreyRaster(page_raster, kPatternSize);
+  InitGreyRaster(glyph_raster, kPatternSize);
 }
 
 // --- Segmentation ----------------------------------------------------------------------
 
-bool PageScanner::RowHoldsInk(std::int32_t row, std::int32_t left, std::int32_t right) const {
-  if (row < 0 || row >= PageRaster.Height()) return false;
+bool PageScanner::row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const {
+  if (row < 0 || row >= page_raster.height()) return false;
   left = std::max(left, 0);
-  right = std::min(right, PageRaster.Width());
+  right = std::min(right, page_raster.width());
   if (left >= right) return false;
-  return std::memchr(PageRaster.ScanLine(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
+  return std::memchr(page_raster.scan_line(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
 }
 
-void PageScanner::ComputeColumnInk(std::int32_t top, std::int32_t bottom, std::int32_t from,
+void PageScanner::compute_column_ink(std::int32_t top, std::int32_t bottom, std::int32_t from,
                                            std::int32_t count, std::uint8_t* out) const {
   std::fill(out, out + count, 0xFF);
   top = std::max(top, 0);
-  bottom = std::min(bottom, PageRaster.Height());
-  for (std::int32_t y = top; y < bottom; ++y) MinInto(out, PageRaster.ScanLine(y) + from, count);
+  bottom = std::min(bottom, page_raster.height());
+  for (std::int32_t y = top; y < bottom; ++y) MinInto(out, page_raster.scan_line(y) + from, count);
 }
 
-bool PageScanner::FindNextLine(std::int32_t& top, std::int32_t& bottom) {
-  const std::int32_t height = PageRaster.Height();
-  const std::int32_t width = PageRaster.Width();
-  while (top < height && !RowHoldsInk(top, 0, width)) ++top;
+bool PageScanner::find_next_line(std::int32_t& top, std::int32_t& bottom) {
+  const std::int32_t height = page_raster.height();
+  const std::int32_t width = page_raster.width();
+  while (top < height && !row_holds_ink(top, 0, width)) ++top;
   if (top >= height) return false;
   bottom = top + 1;
-  while (bottom < height && RowHoldsInk(bottom, 0, width)) ++bottom;
+  while (bottom < height && row_holds_ink(bottom, 0, width)) ++bottom;
   return true;
 }
 
-bool PageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, std::int32_t& left,
+bool PageScanner::find_next_char(std::int32_t top, std::int32_t bottom, std::int32_t& left,
                                        std::int32_t& right) {
-  const std::int32_t width = PageRaster.Width();
+  const std::int32_t width = page_raster.width();
   if (left >= width) return false;
   // Columns left of 0 hold no ink.
   const std::int32_t from = std::max(left, 0);
@@ -112,7 +112,7 @@ bool PageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, std::int32
   bool in_band = false;
   for (std::int32_t x0 = from; x0 < width; x0 += kChunk) {
     const std::int32_t count = std::min(kChunk, width - x0);
-    ComputeColumnInk(top, bottom, x0, count, ink);
+    compute_column_ink(top, bottom, x0, count, ink);
     for (std::int32_t k = 0; k < count; ++k) {
       if (!in_band) {
         if (ink[k] == kInk) {
@@ -133,44 +133,44 @@ bool PageScanner::FindNextChar(std::int32_t top, std::int32_t bottom, std::int32
   return false;
 }
 
-bool PageScanner::TrimCharRect(Rect& box) {
+bool PageScanner::trim_char_rect(Rect& box) {
   // Both searches succeed for every box the walk builds; for any other box an inkless
   // search leaves an empty height, which is rejected below.
-  std::int32_t new_top = box.Top;
-  while (new_top < box.Bottom && !RowHoldsInk(new_top, box.Left, box.Right)) ++new_top;
-  std::int32_t new_bottom = box.Bottom;
-  while (new_bottom > new_top && !RowHoldsInk(new_bottom - 1, box.Left, box.Right)) --new_bottom;
+  std::int32_t new_top = box.top;
+  while (new_top < box.bottom && !row_holds_ink(new_top, box.left, box.right)) ++new_top;
+  std::int32_t new_bottom = box.bottom;
+  while (new_bottom > new_top && !row_holds_ink(new_bottom - 1, box.left, box.right)) --new_bottom;
 
   const std::int32_t half = (new_bottom - new_top) / 2;
-  const std::int32_t width = box.Right - box.Left;
+  const std::int32_t width = box.right - box.left;
   if (width < half) {
     const std::int32_t d = (half - width) / 2;
-    box.Left -= d;
-    box.Right += d;
+    box.left -= d;
+    box.right += d;
   }
-  box.Top = new_top;
-  box.Bottom = new_bottom;
-  return box.Right - box.Left >= kMinBoxSide && box.Bottom - box.Top >= kMinBoxSide;
+  box.top = new_top;
+  box.bottom = new_bottom;
+  return box.right - box.left >= kMinBoxSide && box.bottom - box.top >= kMinBoxSide;
 }
 
-void PageScanner::NormaliseGlyph(const Rect& box) {
-  // Parts of a widened box outside PageRaster read as white.
-  StretchCopy(GlyphRaster, GlyphRaster.ClipRect(), PageRaster, box);
+void PageScanner::normalise_glyph(const Rect& box) {
+  // Parts of a widened box outside page_raster read as white.
+  StretchCopy(glyph_raster, glyph_raster.clip_rect(), page_raster, box);
 }
 
 // --- The page walk ---------------------------------------------------------------------
 
-bool PageScanner::CopyPage(const PageSource& page) {
+bool PageScanner::copy_page(const PageSource& page) {
   try {
-    return page.CopyInto(PageRaster);
+    return page.copy_into(page_raster);
   } catch (...) {
     // A failed copy ends the pass silently.
     return false;
   }
 }
 
-void PageScanner::ProcessPendingMessages() {
-  if (OnProcessMessages) OnProcessMessages();
+void PageScanner::process_pending_messages() {
+  if (on_process_messages) on_process_messages();
 }
 
 std::int32_t PageScanner::line_count() {
@@ -179,7 +179,7 @@ std::int32_t PageScanner::line_count() {
     line_count_ = 0;
     std::int32_t top = 0;
     std::int32_t bottom = 0;
-    while (FindNextLine(top, bottom)) {
+    while (find_next_line(top, bottom)) {
       if (bottom - top >= kMinLineRows) ++line_count_;
       top = bottom;
     }
@@ -187,7 +187,7 @@ std::int32_t PageScanner::line_count() {
   return line_count_;
 }
 
-void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
+void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const LineHook& line_start,
                                    const GlyphHook& glyph, const LineHook& line_end) {
   ClearOnExit forget_line(line_ink_valid_);
   stop_requested_ = false;
@@ -195,25 +195,25 @@ void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const Lin
   lines_done_ = 0;
   std::int32_t top = 0;
   std::int32_t bottom = 0;
-  while (FindNextLine(top, bottom)) {
+  while (find_next_line(top, bottom)) {
     if (bottom - top >= kMinLineRows) {
       line_start();
-      line_ink_.resize(static_cast<std::size_t>(PageRaster.Width()));
-      ComputeColumnInk(top, bottom, 0, PageRaster.Width(), line_ink_.data());
+      line_ink_.resize(static_cast<std::size_t>(page_raster.width()));
+      compute_column_ink(top, bottom, 0, page_raster.width(), line_ink_.data());
       line_ink_top_ = top;
       line_ink_bottom_ = bottom;
       line_ink_valid_ = true;
 
       std::int32_t left = start_column;
       std::int32_t right = 0;
-      while (FindNextChar(top, bottom, left, right)) {
+      while (find_next_char(top, bottom, left, right)) {
         if (right - left >= kMinBandColumns) {
           Rect box{left, top, right, bottom};
-          if (TrimCharRect(box)) {
-            NormaliseGlyph(box);
+          if (trim_char_rect(box)) {
+            normalise_glyph(box);
             if (preview != nullptr) {
-              preview->CopyRect(preview->ClipRect(), PageRaster, box);
-              ProcessPendingMessages();
+              preview->copy_rect(preview->clip_rect(), page_raster, box);
+              process_pending_messages();
             }
             if (!glyph()) return;
             if (stop_requested_) {
@@ -234,58 +234,58 @@ void PageScanner::WalkPage(std::int32_t start_column, Canvas* preview, const Lin
 
 // --- Recognition pass ------------------------------------------------------------------
 
-void PageScanner::ReadPage(const PageSource* page, std::int32_t start_column, Canvas* preview,
+void PageScanner::read_page(const PageSource* page, std::int32_t start_column, Canvas* preview,
                                    LineSink* lines) {
   if (busy_ || page == nullptr || lines == nullptr) return;
   FlagScope running(busy_);
 
-  lines->Clear();
-  if (!CopyPage(*page)) return;
+  lines->clear();
+  if (!copy_page(*page)) return;
 
   std::string text;
-  WalkPage(
+  walk_page(
       start_column, preview, [&] { text.clear(); },
       [&] {
-        const Char1252 ch = Bank.Recognize(GlyphRaster);
-        if (OnCharRead) OnCharRead(*this, ch);
+        const Char1252 ch = bank.recognize(glyph_raster);
+        if (on_char_read) on_char_read(*this, ch);
         text.push_back(static_cast<char>(ch));
         return true;
       },
-      [&] { lines->Append(text); });
+      [&] { lines->append(text); });
 }
 
-void PageScanner::ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target,
+void PageScanner::show_patterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target,
                                        Canvas* canvas) {
-  if (target) Bank.CopyPatternTo(ch, target);
-  if (canvas != nullptr) Bank.DrawPatterns(ch, canvas);
+  if (target) bank.copy_pattern_to(ch, target);
+  if (canvas != nullptr) bank.draw_patterns(ch, canvas);
 }
 
-void PageScanner::ClearBank() { Bank.Clear(); }
+void PageScanner::clear_bank() { bank.clear(); }
 
 // --- Learning pass ---------------------------------------------------------------------
 
-void PageScanner::LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
+void PageScanner::learn_page(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
                                     std::int32_t tolerance, Canvas* preview, Canvas* patterns) {
   if (busy_ || page == nullptr) return;
   FlagScope running(busy_);
 
-  if (!CopyPage(*page)) return;
+  if (!copy_page(*page)) return;
 
   // In formatted mode one variable for the whole pass: an answer carries on.
   Char1252 current = 'A';
-  WalkPage(
+  walk_page(
       start_column, preview, [] {},
       [&] {
-        if (!formatted) current = Bank.Recognize(GlyphRaster);
+        if (!formatted) current = bank.recognize(glyph_raster);
         bool skip = false;
         bool stop = false;
-        if (OnLearnChar) OnLearnChar(*this, current, skip, stop);
+        if (on_learn_char) on_learn_char(*this, current, skip, stop);
         if (stop) return false;
         if (!skip) {
-          Bank.Learn(current, GlyphRaster, slow, tolerance);
+          bank.learn(current, glyph_raster, slow, tolerance);
           if (patterns != nullptr) {
-            Bank.DrawPatterns(current, patterns);
-            ProcessPendingMessages();
+            bank.draw_patterns(current, patterns);
+            process_pending_messages();
           }
         }
         return true;

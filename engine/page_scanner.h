@@ -17,7 +17,7 @@ namespace lexavo {
 
 class PageScanner {
  public:
-  static constexpr std::int32_t PatternSize = 64;
+  static constexpr std::int32_t kPatternSize = 64;
 
   // Tells the owner each character read; the character cannot be changed.
   using CharReadEvent = std::function<void(PageScanner& sender, Char1252 ch)>;
@@ -29,25 +29,25 @@ class PageScanner {
   PageScanner(const PageScanner&) = delete;
   PageScanner& operator=(const PageScanner&) = delete;
 
-  LearnCharEvent OnLearnChar;
-  CharReadEvent OnCharRead;
+  LearnCharEvent on_learn_char;
+  CharReadEvent on_char_read;
   // The host's "process pending messages", run after each preview and each pattern drawing.
-  ProcessMessages OnProcessMessages;
+  ProcessMessages on_process_messages;
 
-  PatternBank Bank{PatternSize};
-  GreyRaster PageRaster;
-  GreyRaster GlyphRaster;
+  PatternBank bank{kPatternSize};
+  GreyRaster page_raster;
+  GreyRaster glyph_raster;
 
-  // Segmentation of PageRaster; Right and Bottom are exclusive.
-  bool FindNextLine(std::int32_t& top, std::int32_t& bottom);
-  bool FindNextChar(std::int32_t top, std::int32_t bottom, std::int32_t& left, std::int32_t& right);
-  bool TrimCharRect(Rect& box);
+  // Segmentation of page_raster; Right and Bottom are exclusive.
+  bool find_next_line(std::int32_t& top, std::int32_t& bottom);
+  bool find_next_char(std::int32_t top, std::int32_t bottom, std::int32_t& left, std::int32_t& right);
+  bool trim_char_rect(Rect& box);
 
   // Reads the page into `lines`, one string per text line. Does nothing when page or
   // lines is absent, or when a pass is already running.
-  void ReadPage(const PageSource* page, std::int32_t start_column, Canvas* preview, LineSink* lines);
-  // Trains the bank from the page, asking OnLearnChar for each glyph.
-  void LearnPage(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
+  void read_page(const PageSource* page, std::int32_t start_column, Canvas* preview, LineSink* lines);
+  // Trains the bank from the page, asking on_learn_char for each glyph.
+  void learn_page(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
                  std::int32_t tolerance, Canvas* preview, Canvas* patterns);
 
   // Text reading with the bank: the page as blocks, lines, words and glyphs, beside the
@@ -58,14 +58,14 @@ class PageScanner {
   TranscriptReport learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
                               std::int32_t tolerance);
 
-  void ShowPatterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target, Canvas* canvas);
-  void ClearBank();
+  void show_patterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target, Canvas* canvas);
+  void clear_bank();
   // Appends the patterns of a bank file; raises std::runtime_error naming the file on failure.
-  void LoadBank(const std::string& file_name);
-  void SaveBank(const std::string& file_name);
+  void load_bank(const std::string& file_name);
+  void save_bank(const std::string& file_name);
 
   // True while a pass runs; a second pass started meanwhile returns at once.
-  bool Busy() const { return busy_; }
+  bool busy() const { return busy_; }
   // Asks the running pass to end after the glyph in hand. What it has done stays: the
   // lines read so far, the part of the line it was in included, or the patterns learned.
   void request_stop() { stop_requested_ = true; }
@@ -79,22 +79,22 @@ class PageScanner {
   using LineHook = std::function<void()>;
   using GlyphHook = std::function<bool()>;
 
-  // Copies the page into PageRaster; false when the copy fails or raises.
-  bool CopyPage(const PageSource& page);
+  // Copies the page into page_raster; false when the copy fails or raises.
+  bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.
-  void WalkPage(std::int32_t start_column, Canvas* preview, const LineHook& line_start, const GlyphHook& glyph,
+  void walk_page(std::int32_t start_column, Canvas* preview, const LineHook& line_start, const GlyphHook& glyph,
                 const LineHook& line_end);
-  // Stretches `box` of PageRaster onto the whole GlyphRaster.
-  void NormaliseGlyph(const Rect& box);
-  void ProcessPendingMessages();
+  // Stretches `box` of page_raster onto the whole glyph_raster.
+  void normalise_glyph(const Rect& box);
+  void process_pending_messages();
 
-  // For the `count` columns from `from` on (all inside PageRaster), the smallest value in
+  // For the `count` columns from `from` on (all inside page_raster), the smallest value in
   // rows [top, bottom) into `out`: 0 exactly when the column holds ink in those rows.
   // Computed row by row.
-  void ComputeColumnInk(std::int32_t top, std::int32_t bottom, std::int32_t from, std::int32_t count,
+  void compute_column_ink(std::int32_t top, std::int32_t bottom, std::int32_t from, std::int32_t count,
                         std::uint8_t* out) const;
   // True when the row holds ink in columns [left, right) (clipped to the raster).
-  bool RowHoldsInk(std::int32_t row, std::int32_t left, std::int32_t right) const;
+  bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
   bool busy_ = false;
   bool stop_requested_ = false;

@@ -4,8 +4,8 @@
 
 namespace lexavo {
 
-void PageScanner::LoadBank(const std::string& file_name) { Bank.LoadFromFile(file_name); }
+void PageScanner::load_bank(const std::string& file_name) { bank.load_from_file(file_name); }
 
-void PageScanner::SaveBank(const std::string& file_name) { Bank.SaveToFile(file_name); }
+void PageScanner::save_bank(const std::string& file_name) { bank.save_to_file(file_name); }
 
 }  // namespace lexavo

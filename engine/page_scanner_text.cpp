@@ -27,16 +27,16 @@ class BusyScope {
 PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
-  if (!CopyPage(*page)) return {};
-  return TextReader(Bank).Read(analyse_layout(PageRaster));
+  if (!copy_page(*page)) return {};
+  return TextReader(bank).read(analyse_layout(page_raster));
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
                                          std::int32_t tolerance) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
-  if (!CopyPage(*page)) return {};
-  return LearnTranscript(Bank, analyse_layout(PageRaster), texts, slow, tolerance);
+  if (!copy_page(*page)) return {};
+  return LearnTranscript(bank, analyse_layout(page_raster), texts, slow, tolerance);
 }
 
 }  // namespace lexavo

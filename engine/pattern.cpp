@@ -11,7 +11,7 @@
 
 namespace lexavo {
 
-Pattern::Pattern(std::int32_t size) { InitGreyRaster(Raster, size); }
+Pattern::Pattern(std::int32_t size) { InitGreyRaster(raster, size); }
 
 namespace {
 
@@ -41,7 +41,7 @@ InkCount CountInk(const GreyRaster& raster, std::int32_t top, std::int32_t botto
     pending = 0;
   };
   for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* row = raster.ScanLine(y);
+    const std::uint8_t* row = raster.scan_line(y);
     for (std::int32_t x = left; x < vector_end; x += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
       const __m128i is_ink = _mm_cmpeq_epi8(bytes, zero);
@@ -56,7 +56,7 @@ InkCount CountInk(const GreyRaster& raster, std::int32_t top, std::int32_t botto
   for (const std::uint8_t lane : lanes) count.least_grey = std::min(count.least_grey, lane);
 #endif
   for (std::int32_t y = top; y < bottom; ++y) {
-    const std::uint8_t* row = raster.ScanLine(y);
+    const std::uint8_t* row = raster.scan_line(y);
     for (std::int32_t x = vector_end; x < right; ++x) {
       if (row[x] == kInk) {
         ++count.ink;
@@ -74,11 +74,11 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   std::array<std::int32_t, 4> zones{};
   std::int32_t ink = 0;
   // Zones are 32 x 32 blocks: block row zy, block column zx adds to entry zx * (zy + 1).
-  for (std::int32_t top = 0; top < glyph.Height(); top += 32) {
+  for (std::int32_t top = 0; top < glyph.height(); top += 32) {
     const std::int32_t zone_row = top / 32;
-    const std::int32_t bottom = std::min(top + 32, glyph.Height());
-    for (std::int32_t left = 0; left < glyph.Width(); left += 32) {
-      const std::int32_t count = CountInk(glyph, top, bottom, left, std::min(left + 32, glyph.Width())).ink;
+    const std::int32_t bottom = std::min(top + 32, glyph.height());
+    for (std::int32_t left = 0; left < glyph.width(); left += 32) {
+      const std::int32_t count = CountInk(glyph, top, bottom, left, std::min(left + 32, glyph.width())).ink;
       ink += count;
       const std::int32_t index = (left / 32) * (zone_row + 1);
       // Only rasters larger than 64 x 64 could reach past the vector; they are not used.
@@ -90,16 +90,16 @@ std::array<std::int32_t, 4> ZonesOf(const GreyRaster& glyph) {
   return zones;
 }
 
-void Pattern::ComputeZones(const GreyRaster& sample) {
-  const auto zones = ZonesOf(sample);
-  for (std::size_t i = 0; i < zones.size(); ++i) Zones[i] = IsNew ? zones[i] : (Zones[i] + zones[i]) / 2;
+void Pattern::compute_zones(const GreyRaster& sample) {
+  const auto found = ZonesOf(sample);
+  for (std::size_t i = 0; i < found.size(); ++i) zones[i] = is_new ? found[i] : (zones[i] + found[i]) / 2;
 }
 
-void Pattern::MergeSample(const GreyRaster& sample, bool slow) {
-  for (std::int32_t y = 0; y < Raster.Height(); ++y) {
-    std::uint8_t* pattern = Raster.ScanLine(y);
-    const std::uint8_t* row = sample.ScanLine(y);
-    for (std::int32_t x = 0; x < Raster.Width(); ++x) {
+void Pattern::merge_sample(const GreyRaster& sample, bool slow) {
+  for (std::int32_t y = 0; y < raster.height(); ++y) {
+    std::uint8_t* pattern = raster.scan_line(y);
+    const std::uint8_t* row = sample.scan_line(y);
+    for (std::int32_t x = 0; x < raster.width(); ++x) {
       const unsigned p = pattern[x];
       const unsigned s = row[x];
       if (slow) {
@@ -109,13 +109,13 @@ void Pattern::MergeSample(const GreyRaster& sample, bool slow) {
       }
     }
   }
-  ComputeZones(sample);
-  IsNew = false;
+  compute_zones(sample);
+  is_new = false;
 }
 
-bool Pattern::ZonesMatch(const ZoneVector& other, std::int32_t& difference) const {
+bool Pattern::zones_match(const ZoneVector& other, std::int32_t& difference) const {
   difference = 0;
-  for (std::size_t i = 0; i < 4; ++i) difference += std::abs(Zones[i] - other[i]);
+  for (std::size_t i = 0; i < 4; ++i) difference += std::abs(zones[i] - other[i]);
   return difference < 4;
 }
 
@@ -129,14 +129,14 @@ std::int32_t MeanOf(DistanceSums sums) {
 
 template <typename Kernel>
 std::int32_t DistanceWith(const GreyRaster& pattern, const GreyRaster& sample, Kernel kernel) {
-  const auto width = static_cast<std::size_t>(pattern.Width());
+  const auto width = static_cast<std::size_t>(pattern.width());
   // Equal widths keep both rasters' rows back to back: one call covers them all.
-  if (sample.Width() == pattern.Width() && sample.Height() >= pattern.Height()) {
-    return MeanOf(kernel(pattern.ScanLine(0), sample.ScanLine(0), width * pattern.Height()));
+  if (sample.width() == pattern.width() && sample.height() >= pattern.height()) {
+    return MeanOf(kernel(pattern.scan_line(0), sample.scan_line(0), width * pattern.height()));
   }
   DistanceSums total;
-  for (std::int32_t y = 0; y < pattern.Height(); ++y) {
-    const DistanceSums row = kernel(pattern.ScanLine(y), sample.ScanLine(y), width);
+  for (std::int32_t y = 0; y < pattern.height(); ++y) {
+    const DistanceSums row = kernel(pattern.scan_line(y), sample.scan_line(y), width);
     total.sum += row.sum;
     total.count += row.count;
   }
@@ -145,19 +145,19 @@ std::int32_t DistanceWith(const GreyRaster& pattern, const GreyRaster& sample, K
 
 }  // namespace
 
-std::int32_t Pattern::Distance(const GreyRaster& sample) const {
-  return DistanceWith(Raster, sample, DistanceSumsFast);
+std::int32_t Pattern::distance(const GreyRaster& sample) const {
+  return DistanceWith(raster, sample, DistanceSumsFast);
 }
 
 SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
   SampleInk ink;
-  rows = std::min(rows, sample.Height());
+  rows = std::min(rows, sample.height());
   ink.rows_per_chunk = (rows + SampleInk::kChunks - 1) / SampleInk::kChunks;
   std::uint8_t least_grey = 0xFF;
   for (std::int32_t chunk = 0; chunk < SampleInk::kChunks; ++chunk) {
     ink.before[chunk] = ink.total;
     const std::int32_t top = std::min(chunk * ink.rows_per_chunk, rows);
-    const InkCount count = CountInk(sample, top, std::min(top + ink.rows_per_chunk, rows), 0, sample.Width());
+    const InkCount count = CountInk(sample, top, std::min(top + ink.rows_per_chunk, rows), 0, sample.width());
     ink.total += count.ink;
     least_grey = std::min(least_grey, count.least_grey);
   }
@@ -166,13 +166,13 @@ SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows) {
   return ink;
 }
 
-std::int32_t Pattern::DistanceBelow(const GreyRaster& sample, const SampleInk& ink,
+std::int32_t Pattern::distance_below(const GreyRaster& sample, const SampleInk& ink,
                                             std::int32_t limit) const {
-  const std::int32_t width = Raster.Width();
-  const std::int32_t rows_per_chunk = (Raster.Height() + SampleInk::kChunks - 1) / SampleInk::kChunks;
-  if (sample.Width() != width || sample.Height() < Raster.Height() || ink.rows_per_chunk != rows_per_chunk ||
+  const std::int32_t width = raster.width();
+  const std::int32_t rows_per_chunk = (raster.height() + SampleInk::kChunks - 1) / SampleInk::kChunks;
+  if (sample.width() != width || sample.height() < raster.height() || ink.rows_per_chunk != rows_per_chunk ||
       rows_per_chunk == 0) {
-    return Distance(sample);
+    return distance(sample);
   }
   // After a band of rows, the mean to come is at least the smaller of: the sum so far over
   // all the sample's ink plus the pattern-only pixels so far (what is left can only add
@@ -180,11 +180,11 @@ std::int32_t Pattern::DistanceBelow(const GreyRaster& sample, const SampleInk& i
   // sample's least quarter grey), and that least quarter grey itself.
   DistanceSums total;
   for (std::int32_t chunk = 0; chunk < SampleInk::kChunks; ++chunk) {
-    const std::int32_t top = std::min(chunk * ink.rows_per_chunk, Raster.Height());
-    const std::int32_t bottom = std::min(top + ink.rows_per_chunk, Raster.Height());
+    const std::int32_t top = std::min(chunk * ink.rows_per_chunk, raster.height());
+    const std::int32_t bottom = std::min(top + ink.rows_per_chunk, raster.height());
     if (top >= bottom) break;
     const std::size_t offset = static_cast<std::size_t>(top) * width;
-    const DistanceSums part = DistanceSumsFast(Raster.ScanLine(0) + offset, sample.ScanLine(0) + offset,
+    const DistanceSums part = DistanceSumsFast(raster.scan_line(0) + offset, sample.scan_line(0) + offset,
                                                static_cast<std::size_t>(bottom - top) * width);
     total.sum += part.sum;
     total.count += part.count;
@@ -196,8 +196,8 @@ std::int32_t Pattern::DistanceBelow(const GreyRaster& sample, const SampleInk& i
   return MeanOf(total);
 }
 
-std::int32_t Pattern::DistancePlain(const GreyRaster& sample) const {
-  return DistanceWith(Raster, sample, DistanceSumsPlain);
+std::int32_t Pattern::distance_plain(const GreyRaster& sample) const {
+  return DistanceWith(raster, sample, DistanceSumsPlain);
 }
 
 }  // namespace lexavo

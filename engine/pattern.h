@@ -34,34 +34,34 @@ class Pattern {
  public:
   explicit Pattern(std::int32_t size);
 
-  // Updates Zones from the sample's ink: replaced while IsNew, averaged afterwards.
-  void ComputeZones(const GreyRaster& sample);
-  // Blends the sample into Raster, then ComputeZones, then IsNew = false.
-  void MergeSample(const GreyRaster& sample, bool slow);
+  // Updates zones from the sample's ink: replaced while is_new, averaged afterwards.
+  void compute_zones(const GreyRaster& sample);
+  // Blends the sample into raster, then compute_zones, then is_new = false.
+  void merge_sample(const GreyRaster& sample, bool slow);
   // True when the zone entries 0..3 differ from `other` by less than 4 in all.
-  bool ZonesMatch(const ZoneVector& other, std::int32_t& difference) const;
+  bool zones_match(const ZoneVector& other, std::int32_t& difference) const;
   // Mean grey under the sample's ink and a quarter of the sample's grey under the
   // pattern's full ink; 0 for a perfect fit, 254 when nothing can be compared.
-  std::int32_t Distance(const GreyRaster& sample) const;
+  std::int32_t distance(const GreyRaster& sample) const;
   // Distance when it is below `limit`; otherwise some value not below `limit`, found as
   // soon as the part summed proves that the whole cannot come below it. `ink` is
-  // SampleInkOf(sample, Raster.Height()).
-  std::int32_t DistanceBelow(const GreyRaster& sample, const SampleInk& ink, std::int32_t limit) const;
+  // SampleInkOf(sample, raster.height()).
+  std::int32_t distance_below(const GreyRaster& sample, const SampleInk& ink, std::int32_t limit) const;
   // The same result through a plain per-pixel loop; the reference for the fast form.
-  std::int32_t DistancePlain(const GreyRaster& sample) const;
+  std::int32_t distance_plain(const GreyRaster& sample) const;
 
-  // The pattern's bank file record (engine/bank_file.cpp): CharCode, the five Zones entries
-  // as 32-bit little-endian integers, then the raster's rows from the top. IsNew is not
+  // The pattern's bank file record (engine/bank_file.cpp): char_code, the five zones entries
+  // as 32-bit little-endian integers, then the raster's rows from the top. is_new is not
   // stored, and loading leaves it as it is. Loading raises when the stream ends first.
-  void SaveToStream(ByteStream& stream) const;
-  void LoadFromStream(ByteStream& stream);
+  void save_to_stream(ByteStream& stream) const;
+  void load_from_stream(ByteStream& stream);
   // Bytes of one record for patterns of the given size: 4117 for 64.
-  static std::int64_t RecordSize(std::int32_t size) { return 21 + std::int64_t{size} * size; }
+  static std::int64_t record_size(std::int32_t size) { return 21 + std::int64_t{size} * size; }
 
-  Char1252 CharCode = 0;
-  ZoneVector Zones{};
-  GreyRaster Raster;
-  bool IsNew = true;
+  Char1252 char_code = 0;
+  ZoneVector zones{};
+  GreyRaster raster;
+  bool is_new = true;
 };
 
 // Zones of a glyph's ink, scaled to tenths of the ink count; all 0 for a glyph without ink.

@@ -7,36 +7,36 @@ namespace lexavo {
 
 PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
 
-PatternBank::~PatternBank() { Clear(); }
+PatternBank::~PatternBank() { clear(); }
 
-void PatternBank::Clear() { patterns_.clear(); }
+void PatternBank::clear() { patterns_.clear(); }
 
-void PatternBank::Add(std::unique_ptr<Pattern> pattern) { patterns_.push_back(std::move(pattern)); }
+void PatternBank::add(std::unique_ptr<Pattern> pattern) { patterns_.push_back(std::move(pattern)); }
 
-std::int32_t PatternBank::IndexOfChar(Char1252 ch) const { return IndexOfCharFrom(0, ch); }
+std::int32_t PatternBank::index_of_char(Char1252 ch) const { return index_of_char_from(0, ch); }
 
-std::int32_t PatternBank::IndexOfCharFrom(std::int32_t start, Char1252 ch) const {
-  for (std::int32_t i = start; i < Count(); ++i) {
-    if (patterns_[i]->CharCode == ch) return i;
+std::int32_t PatternBank::index_of_char_from(std::int32_t start, Char1252 ch) const {
+  for (std::int32_t i = start; i < size(); ++i) {
+    if (patterns_[i]->char_code == ch) return i;
   }
   return -1;
 }
 
-void PatternBank::ComputeZones(const GreyRaster& glyph) {
+void PatternBank::compute_zones(const GreyRaster& glyph) {
   const auto zones = ZonesOf(glyph);
-  for (std::size_t i = 0; i < zones.size(); ++i) CandidateZones[i] = zones[i];
+  for (std::size_t i = 0; i < zones.size(); ++i) candidate_zones[i] = zones[i];
 }
 
-Char1252 PatternBank::Recognize(const GreyRaster& glyph) {
-  ComputeZones(glyph);
+Char1252 PatternBank::recognize(const GreyRaster& glyph) {
+  compute_zones(glyph);
   // The patterns that pass the zone test, nearest zones first: the pattern that wins is
   // then usually met early, and the distances after it can stop as soon as they lose.
   candidates_.clear();
-  for (std::int32_t i = 0; i < Count(); ++i) {
+  for (std::int32_t i = 0; i < size(); ++i) {
     std::int32_t difference = 0;
-    if (patterns_[i]->ZonesMatch(CandidateZones, difference)) candidates_.push_back({difference, i});
+    if (patterns_[i]->zones_match(candidate_zones, difference)) candidates_.push_back({difference, i});
   }
-  if (candidates_.empty()) return NoMatchChar;
+  if (candidates_.empty()) return kNoMatchChar;
   std::sort(candidates_.begin(), candidates_.end());
 
   // Nothing beyond the accepted distance can change the answer.
@@ -47,13 +47,13 @@ Char1252 PatternBank::Recognize(const GreyRaster& glyph) {
     // Of equal distances the first in list order wins: a pattern before the best one
     // wins a tie, a pattern after it must come below.
     const std::int32_t limit = best_index >= 0 && index < best_index ? best + 1 : best;
-    const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
+    const std::int32_t distance = patterns_[index]->distance_below(glyph, ink, limit);
     if (distance < limit) {
       best = distance;
       best_index = index;
     }
   }
-  return best_index < 0 ? NoMatchChar : patterns_[best_index]->CharCode;
+  return best_index < 0 ? kNoMatchChar : patterns_[best_index]->char_code;
 }
 
 std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph, std::size_t count,
@@ -61,12 +61,12 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
   std::vector<Candidate> best;
   if (count == 0) return best;
   const auto zones = ZonesOf(glyph);
-  ZoneVector candidate_zones{};
-  std::copy(zones.begin(), zones.end(), candidate_zones.begin());
+  ZoneVector glyph_zones{};
+  std::copy(zones.begin(), zones.end(), glyph_zones.begin());
   std::vector<std::pair<std::int32_t, std::int32_t>> order;
-  for (std::int32_t i = 0; i < Count(); ++i) {
+  for (std::int32_t i = 0; i < size(); ++i) {
     std::int32_t difference = 0;
-    if (patterns_[i]->ZonesMatch(candidate_zones, difference)) order.push_back({difference, i});
+    if (patterns_[i]->zones_match(glyph_zones, difference)) order.push_back({difference, i});
   }
   std::sort(order.begin(), order.end());
   const SampleInk ink = SampleInkOf(glyph, pattern_size_);
@@ -76,7 +76,7 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
   // Distances never exceed 254: 255 lets every one through.
   constexpr std::int32_t kNoLimit = 255;
   for (const auto& [difference, index] : order) {
-    const Char1252 ch = patterns_[index]->CharCode;
+    const Char1252 ch = patterns_[index]->char_code;
     const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
     // What the pattern must come below (or tie, with a lower index) to change the answer.
     std::int32_t limit = kNoLimit;
@@ -86,7 +86,7 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
       limit = best.back().distance + 1;
     }
     if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
-    const std::int32_t distance = patterns_[index]->DistanceBelow(glyph, ink, limit);
+    const std::int32_t distance = patterns_[index]->distance_below(glyph, ink, limit);
     if (distance >= limit) continue;
     const Candidate candidate{ch, distance, index};
     if (same != best.end()) {
@@ -103,59 +103,59 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
   return best;
 }
 
-void PatternBank::AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow) {
+void PatternBank::append_new(Char1252 ch, const GreyRaster& glyph, bool slow) {
   auto pattern = std::make_unique<Pattern>(pattern_size_);
-  pattern->CharCode = ch;
-  pattern->MergeSample(glyph, slow);
+  pattern->char_code = ch;
+  pattern->merge_sample(glyph, slow);
   patterns_.push_back(std::move(pattern));
 }
 
-void PatternBank::Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
+void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
   Pattern* nearest = nullptr;
   for (const auto& pattern : patterns_) {
-    if (pattern->CharCode != ch) continue;
-    const std::int32_t distance = pattern->Distance(glyph);
+    if (pattern->char_code != ch) continue;
+    const std::int32_t distance = pattern->distance(glyph);
     if (distance < best) {
       best = distance;
       nearest = pattern.get();
     }
   }
   if (nearest != nullptr && best <= tolerance) {
-    nearest->MergeSample(glyph, slow);
+    nearest->merge_sample(glyph, slow);
   } else {
-    AppendNew(ch, glyph, slow);
+    append_new(ch, glyph, slow);
   }
 }
 
-void PatternBank::CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const {
+void PatternBank::copy_pattern_to(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const {
   if (!target) return;
-  const std::int32_t index = IndexOfChar(ch);
+  const std::int32_t index = index_of_char(ch);
   if (index < 0) return;
   try {
-    target(patterns_[index]->Raster);
+    target(patterns_[index]->raster);
   } catch (...) {
     // The target's own failure is no concern of the bank.
   }
 }
 
-void PatternBank::DrawPatterns(Char1252 ch, Canvas* canvas) const {
+void PatternBank::draw_patterns(Char1252 ch, Canvas* canvas) const {
   if (canvas == nullptr) return;
-  const Rect clip = canvas->ClipRect();
-  canvas->ClearToWhite(clip);
-  std::int32_t index = IndexOfChar(ch);
+  const Rect clip = canvas->clip_rect();
+  canvas->clear_to_white(clip);
+  std::int32_t index = index_of_char(ch);
   if (index < 0) return;
-  const std::int32_t limit = clip.Right - clip.Left;
+  const std::int32_t limit = clip.right - clip.left;
   const std::int32_t cell_width = pattern_size_;
   Rect cell = clip;
-  cell.Right = cell_width;
-  canvas->CopyRect(cell, patterns_[index]->Raster, patterns_[index]->Raster.ClipRect());
-  index = IndexOfCharFrom(index + 1, ch);
-  while (index != -1 && cell.Right < limit) {
-    cell.Left += cell_width;
-    cell.Right += cell_width;
-    canvas->CopyRect(cell, patterns_[index]->Raster, patterns_[index]->Raster.ClipRect());
-    index = IndexOfCharFrom(index + 1, ch);
+  cell.right = cell_width;
+  canvas->copy_rect(cell, patterns_[index]->raster, patterns_[index]->raster.clip_rect());
+  index = index_of_char_from(index + 1, ch);
+  while (index != -1 && cell.right < limit) {
+    cell.left += cell_width;
+    cell.right += cell_width;
+    canvas->copy_rect(cell, patterns_[index]->raster, patterns_[index]->raster.clip_rect());
+    index = index_of_char_from(index + 1, ch);
   }
 }
 

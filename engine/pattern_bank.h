@@ -17,7 +17,7 @@ namespace lexavo {
 class PatternBank {
  public:
   // What Recognize returns when no pattern is close enough.
-  static constexpr Char1252 NoMatchChar = '~';
+  static constexpr Char1252 kNoMatchChar = '~';
   // The largest distance Recognize accepts.
   static constexpr std::int32_t kAcceptDistance = 100;
 
@@ -26,62 +26,62 @@ class PatternBank {
   PatternBank(const PatternBank&) = delete;
   PatternBank& operator=(const PatternBank&) = delete;
 
-  std::int32_t PatternSize() const { return pattern_size_; }
-  std::int32_t Count() const { return static_cast<std::int32_t>(patterns_.size()); }
+  std::int32_t pattern_size() const { return pattern_size_; }
+  std::int32_t size() const { return static_cast<std::int32_t>(patterns_.size()); }
   const Pattern& pattern(std::int32_t index) const { return *patterns_[index]; }
   Pattern& pattern(std::int32_t index) { return *patterns_[index]; }
 
-  void Clear();
+  void clear();
   // Appends at the end; list order is insertion order and breaks ties.
-  void Add(std::unique_ptr<Pattern> pattern);
+  void add(std::unique_ptr<Pattern> pattern);
 
-  std::int32_t IndexOfChar(Char1252 ch) const;
-  std::int32_t IndexOfCharFrom(std::int32_t start, Char1252 ch) const;
+  std::int32_t index_of_char(Char1252 ch) const;
+  std::int32_t index_of_char_from(std::int32_t start, Char1252 ch) const;
 
-  // Fills CandidateZones 0..3 from the glyph's ink.
-  void ComputeZones(const GreyRaster& glyph);
-  // The character of the nearest pattern that passes the zone test, or NoMatchChar when
+  // Fills candidate_zones 0..3 from the glyph's ink.
+  void compute_zones(const GreyRaster& glyph);
+  // The character of the nearest pattern that passes the zone test, or kNoMatchChar when
   // none is within kAcceptDistance. Of equal distances the first in list order wins.
-  Char1252 Recognize(const GreyRaster& glyph);
+  Char1252 recognize(const GreyRaster& glyph);
   // One answer of nearest: a character and its pattern nearest the glyph.
   struct Candidate {
-    Char1252 ch = NoMatchChar;
+    Char1252 ch = kNoMatchChar;
     std::int32_t distance = 0;
     std::int32_t index = -1;
   };
   // The `count` characters whose patterns that pass the zone test lie nearest the glyph,
   // nearest first, each with its nearest pattern; of equal distances the earlier pattern
   // comes first. With a `spread`, only characters within it of the nearest one (which
-  // spares the distances that cannot come so near). Unlike Recognize it applies no
-  // acceptance limit and keeps CandidateZones.
+  // spares the distances that cannot come so near). Unlike recognize it applies no
+  // acceptance limit and keeps candidate_zones.
   std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count,
                                  std::int32_t spread = 255) const;
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
-  void Learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);
+  void learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);
   // Hands the raster of the first pattern of `ch` to `target`; errors it raises are dropped.
-  void CopyPatternTo(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const;
+  void copy_pattern_to(Char1252 ch, const std::function<void(const GreyRaster&)>& target) const;
   // Clears the canvas and paints the patterns of `ch` side by side in list order.
-  void DrawPatterns(Char1252 ch, Canvas* canvas) const;
+  void draw_patterns(Char1252 ch, Canvas* canvas) const;
 
   // Bank files: saving replaces the file atomically; loading appends all of the file's
   // patterns or, on any fault, none. Both raise std::runtime_error naming the file.
-  void SaveToFile(const std::string& file_name);
-  void LoadFromFile(const std::string& file_name);
+  void save_to_file(const std::string& file_name);
+  void load_from_file(const std::string& file_name);
   // What the two file operations do in memory: write the compressed bank image that a bank
   // file holds at the stream's position, and read one from the stream's position to its
   // end. `name` is the file that error messages name.
-  void SaveToCompressedStream(ByteStream& dest) const;
-  void LoadFromCompressedStream(ByteStream& source, const std::string& name);
+  void save_to_compressed_stream(ByteStream& dest) const;
+  void load_from_compressed_stream(ByteStream& source, const std::string& name);
 
-  ZoneVector CandidateZones{};
+  ZoneVector candidate_zones{};
 
  private:
-  void AppendNew(Char1252 ch, const GreyRaster& glyph, bool slow);
+  void append_new(Char1252 ch, const GreyRaster& glyph, bool slow);
 
   std::int32_t pattern_size_;
   std::vector<std::unique_ptr<Pattern>> patterns_;
-  // Recognize's list of (zone difference, index), kept to spare an allocation per glyph.
+  // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };
 

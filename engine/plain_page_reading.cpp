@@ -11,24 +11,24 @@ class BoxRecorder : public Canvas, public LineSink {
  public:
   BoxRecorder(ReadBlock& block, Canvas* preview, LineSink* lines) : block_(block), preview_(preview), lines_(lines) {}
 
-  Rect ClipRect() const override { return preview_ ? preview_->ClipRect() : Rect{0, 0, 1, 1}; }
-  void ClearToWhite(const Rect& rect) override {
-    if (preview_) preview_->ClearToWhite(rect);
+  Rect clip_rect() const override { return preview_ ? preview_->clip_rect() : Rect{0, 0, 1, 1}; }
+  void clear_to_white(const Rect& rect) override {
+    if (preview_) preview_->clear_to_white(rect);
   }
-  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
+  void copy_rect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
     pending_.push_back(ReadGlyph{source_rect, {}, 0});
-    if (preview_) preview_->CopyRect(dest_rect, source, source_rect);
+    if (preview_) preview_->copy_rect(dest_rect, source, source_rect);
   }
   void Character(Char1252 ch) {
     if (!pending_.empty()) pending_.back().text.assign(1, static_cast<char>(ch));
   }
 
-  void Clear() override {
+  void clear() override {
     block_.lines.clear();
-    if (lines_) lines_->Clear();
+    if (lines_) lines_->clear();
   }
-  void Append(const std::string& text) override {
-    if (lines_) lines_->Append(text);
+  void append(const std::string& text) override {
+    if (lines_) lines_->append(text);
     ReadLine line;
     if (!pending_.empty()) {
       ReadWord word;
@@ -36,7 +36,7 @@ class BoxRecorder : public Canvas, public LineSink {
       word.box = word.glyphs.front().box;
       for (const ReadGlyph& glyph : word.glyphs) word.box = Union(word.box, glyph.box);
       line.box = word.box;
-      line.baseline = word.box.Bottom;
+      line.baseline = word.box.bottom;
       line.words.push_back(std::move(word));
     }
     pending_.clear();
@@ -44,7 +44,7 @@ class BoxRecorder : public Canvas, public LineSink {
   }
 
   static Rect Union(const Rect& a, const Rect& b) {
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
   }
 
  private:
@@ -64,16 +64,16 @@ PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* 
   struct Restore {
     PageScanner& scanner;
     PageScanner::CharReadEvent handler;
-    ~Restore() { scanner.OnCharRead = std::move(handler); }
-  } restore{scanner, scanner.OnCharRead};
-  scanner.OnCharRead = [&](PageScanner& sender, Char1252 ch) {
+    ~Restore() { scanner.on_char_read = std::move(handler); }
+  } restore{scanner, scanner.on_char_read};
+  scanner.on_char_read = [&](PageScanner& sender, Char1252 ch) {
     recorder.Character(ch);
     if (restore.handler) restore.handler(sender, ch);
   };
-  scanner.ReadPage(&page, 0, &recorder, &recorder);
+  scanner.read_page(&page, 0, &recorder, &recorder);
 
-  reading.width = scanner.PageRaster.Width();
-  reading.height = scanner.PageRaster.Height();
+  reading.width = scanner.page_raster.width();
+  reading.height = scanner.page_raster.height();
   bool first = true;
   for (const ReadLine& line : block.lines) {
     if (line.words.empty()) continue;

@@ -12,7 +12,7 @@ namespace lexavo {
 // Reads the page with the scanner's bank. A text line without glyphs stays an empty line.
 // An empty page, or one that cannot be copied, gives a reading without lines. `preview` and
 // `lines` (the window's) get what the pass gives them as without this, and the scanner's
-// OnCharRead still hears each character.
+// on_char_read still hears each character.
 PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* preview = nullptr,
                           LineSink* lines = nullptr);
 

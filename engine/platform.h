@@ -20,25 +20,25 @@ class PageSource {
   virtual ~PageSource() = default;
   // Sizes `raster` to the page and copies the page into it, black to 0 and white to 254.
   // Returns false when the copy fails; `raster` is then left in an unspecified state.
-  virtual bool CopyInto(GreyRaster& raster) const = 0;
+  virtual bool copy_into(GreyRaster& raster) const = 0;
 };
 
 // A drawing surface the engine paints rasters on (glyph preview, pattern strip).
 class Canvas {
  public:
   virtual ~Canvas() = default;
-  virtual Rect ClipRect() const = 0;
-  virtual void ClearToWhite(const Rect& rect) = 0;
+  virtual Rect clip_rect() const = 0;
+  virtual void clear_to_white(const Rect& rect) = 0;
   // Stretch copy of `source_rect` of `source` onto `dest_rect`, as StretchCopy does.
-  virtual void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) = 0;
+  virtual void copy_rect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) = 0;
 };
 
 // An ordered list of strings the engine clears and appends to (the text view's lines).
 class LineSink {
  public:
   virtual ~LineSink() = default;
-  virtual void Clear() = 0;
-  virtual void Append(const std::string& line) = 0;
+  virtual void clear() = 0;
+  virtual void append(const std::string& line) = 0;
 };
 
 // Lets the host handle its pending events once (repaints, clicks) during a long pass.
@@ -50,11 +50,11 @@ using ProcessMessages = std::function<void()>;
 class RasterPage : public PageSource {
  public:
   explicit RasterPage(GreyRaster raster) : raster_(std::move(raster)) {}
-  bool CopyInto(GreyRaster& raster) const override {
+  bool copy_into(GreyRaster& raster) const override {
     raster = raster_;
     return true;
   }
-  GreyRaster& Raster() { return raster_; }
+  GreyRaster& raster() { return raster_; }
 
  private:
   GreyRaster raster_;
@@ -64,13 +64,13 @@ class RasterPage : public PageSource {
 class RasterCanvas : public Canvas {
  public:
   RasterCanvas(std::int32_t width, std::int32_t height) : raster_(width, height) {}
-  Rect ClipRect() const override { return raster_.ClipRect(); }
-  void ClearToWhite(const Rect& rect) override { lexavo::ClearToWhite(raster_, rect); }
-  void CopyRect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
+  Rect clip_rect() const override { return raster_.clip_rect(); }
+  void clear_to_white(const Rect& rect) override { lexavo::ClearToWhite(raster_, rect); }
+  void copy_rect(const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) override {
     StretchCopy(raster_, dest_rect, source, source_rect);
   }
-  const GreyRaster& Raster() const { return raster_; }
-  GreyRaster& Raster() { return raster_; }
+  const GreyRaster& raster() const { return raster_; }
+  GreyRaster& raster() { return raster_; }
 
  private:
   GreyRaster raster_;
@@ -79,8 +79,8 @@ class RasterCanvas : public Canvas {
 // A string list.
 class StringListSink : public LineSink {
  public:
-  void Clear() override { lines.clear(); }
-  void Append(const std::string& line) override { lines.push_back(line); }
+  void clear() override { lines.clear(); }
+  void append(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
 };
 

@@ -26,7 +26,7 @@ constexpr std::int32_t kBlockGapHalves = 3;
 constexpr int kMaxDepth = 48;
 
 Rect united(const Rect& a, const Rect& b) {
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 Rect bounds_of(const std::vector<Rect>& boxes) {
@@ -50,8 +50,8 @@ class DisjointSets {
 
 // Whether two boxes stand on one row: they share half the height of the lower.
 bool on_one_row(const Rect& a, const Rect& b) {
-  const std::int32_t overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
-  return 2 * overlap >= std::min(a.Height(), b.Height());
+  const std::int32_t overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return 2 * overlap >= std::min(a.height(), b.height());
 }
 
 // The gap that a tenth of the gaps between neighbours on a row exceed (`pieces` sorted by
@@ -63,8 +63,8 @@ std::int32_t wide_gap(const std::vector<Rect>& pieces, std::int32_t letter_heigh
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& a = pieces[i];
     std::int32_t nearest = reach + 1;
-    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + reach; ++j) {
-      if (pieces[j].Left >= a.Right && on_one_row(a, pieces[j])) nearest = std::min(nearest, pieces[j].Left - a.Right);
+    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].left <= a.right + reach; ++j) {
+      if (pieces[j].left >= a.right && on_one_row(a, pieces[j])) nearest = std::min(nearest, pieces[j].left - a.right);
     }
     if (nearest <= reach) gaps.push_back(nearest);
   }
@@ -78,13 +78,13 @@ std::int32_t wide_gap(const std::vector<Rect>& pieces, std::int32_t letter_heigh
 // widens before the next word). Pieces of nothing but marks (a dot over a short letter,
 // with nothing beside it) join the line piece they sit on, or stay out.
 std::vector<Rect> line_pieces(std::vector<Rect> pieces, std::int32_t letter_height) {
-  std::sort(pieces.begin(), pieces.end(), [](const Rect& a, const Rect& b) { return a.Left < b.Left; });
+  std::sort(pieces.begin(), pieces.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
   const std::int32_t word_gap = std::clamp(kWideGapHalves * wide_gap(pieces, letter_height) / 2,
                                            kWordGapHalves * letter_height / 2, kMostWordGapHalves * letter_height / 2);
   DisjointSets sets(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& a = pieces[i];
-    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].Left <= a.Right + word_gap; ++j) {
+    for (std::size_t j = i + 1; j < pieces.size() && pieces[j].left <= a.right + word_gap; ++j) {
       if (on_one_row(a, pieces[j])) sets.join(i, j);
     }
   }
@@ -96,7 +96,7 @@ std::vector<Rect> line_pieces(std::vector<Rect> pieces, std::int32_t letter_heig
   std::vector<std::int32_t> piece_of(pieces.size(), -1);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& box = pieces[i];
-    const bool letter = 2 * box.Height() >= letter_height || 2 * box.Width() >= letter_height;
+    const bool letter = 2 * box.height() >= letter_height || 2 * box.width() >= letter_height;
     std::int32_t& index = piece_of[sets.find(i)];
     if (index < 0) {
       index = static_cast<std::int32_t>(found.size());
@@ -114,11 +114,11 @@ std::vector<Rect> line_pieces(std::vector<Rect> pieces, std::int32_t letter_heig
   // below (commas).
   const std::size_t letter_lines = lines.size();
   for (const Rect& mark : marks) {
-    const std::int32_t x2 = mark.Left + mark.Right, y2 = mark.Top + mark.Bottom;
+    const std::int32_t x2 = mark.left + mark.right, y2 = mark.top + mark.bottom;
     for (std::size_t k = 0; k < letter_lines; ++k) {
       const Rect& line = lines[k];
-      if (x2 >= 2 * line.Left && x2 <= 2 * line.Right && y2 >= 2 * (line.Top - letter_height) &&
-          y2 <= 2 * line.Bottom + letter_height) {
+      if (x2 >= 2 * line.left && x2 <= 2 * line.right && y2 >= 2 * (line.top - letter_height) &&
+          y2 <= 2 * line.bottom + letter_height) {
         lines[k] = united(line, mark);
         break;
       }
@@ -170,13 +170,13 @@ class BlockCutter {
 
     // Columns first: a gap that runs through every row of the region.
     Spans columns;
-    for (const Rect& line : lines) columns.emplace_back(line.Left, line.Right);
-    const Spans column_gaps = free_stretches(columns, all.Left, all.Right, column_gap_);
+    for (const Rect& line : lines) columns.emplace_back(line.left, line.right);
+    const Spans column_gaps = free_stretches(columns, all.left, all.right, column_gap_);
     if (!column_gaps.empty()) {
       std::vector<std::vector<Rect>> parts(column_gaps.size() + 1);
       for (const Rect& line : lines) {
         std::size_t part = 0;
-        while (part < column_gaps.size() && line.Left >= column_gaps[part].second) ++part;
+        while (part < column_gaps.size() && line.left >= column_gaps[part].second) ++part;
         parts[part].push_back(line);
       }
       for (std::vector<Rect>& part : parts) cut(std::move(part), depth + 1, blocks);
@@ -187,16 +187,16 @@ class BlockCutter {
     // column gap (with the free margin beside a column that has not begun or has ended),
     // so that a heading across the columns stands alone and lines of side-by-side
     // columns stay together whether or not their rows line up.
-    std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.Top < b.Top; });
+    std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
     std::vector<std::vector<Rect>> bands;
     std::int32_t band_bottom = 0;
     for (const Rect& line : lines) {
-      if (bands.empty() || line.Top >= band_bottom) {
+      if (bands.empty() || line.top >= band_bottom) {
         bands.emplace_back();
-        band_bottom = line.Bottom;
+        band_bottom = line.bottom;
       }
       bands.back().push_back(line);
-      band_bottom = std::max(band_bottom, line.Bottom);
+      band_bottom = std::max(band_bottom, line.bottom);
     }
     if (bands.size() == 1) {
       blocks.push_back(all);
@@ -208,11 +208,11 @@ class BlockCutter {
     Rect previous{};
     for (const std::vector<Rect>& band : bands) {
       Spans covered;
-      for (const Rect& line : band) covered.emplace_back(line.Left, line.Right);
-      const Spans gaps = free_stretches(covered, all.Left, all.Right, column_gap_);
+      for (const Rect& line : band) covered.emplace_back(line.left, line.right);
+      const Spans gaps = free_stretches(covered, all.left, all.right, column_gap_);
       const Rect here = bounds_of(band);
       bool join = false;
-      if (!groups.empty() && here.Top - previous.Bottom <= block_gap_) {
+      if (!groups.empty() && here.top - previous.bottom <= block_gap_) {
         const Spans common = common_stretches(shared, gaps, column_gap_);
         if (!shared.empty() && !common.empty()) {
           join = true;
@@ -242,7 +242,7 @@ class BlockCutter {
       const std::size_t before = blocks.size();
       cut(std::move(group), depth + 1, blocks);
       const bool single = blocks.size() == before + 1;
-      if (single && previous_single && blocks.back().Top - blocks[last_single].Bottom <= block_gap_) {
+      if (single && previous_single && blocks.back().top - blocks[last_single].bottom <= block_gap_) {
         blocks[last_single] = united(blocks[last_single], blocks.back());
         blocks.pop_back();
       } else if (single) {

@@ -116,10 +116,10 @@ SkewMeasure measure_skew(const std::vector<Rect>& letters) {
   lefts.reserve(letters.size());
   rights.reserve(letters.size());
   for (const Rect& box : letters) {
-    bottoms.push_back({(box.Left + box.Right) / 2.0, static_cast<double>(box.Bottom)});
+    bottoms.push_back({(box.left + box.right) / 2.0, static_cast<double>(box.bottom)});
     // A page on its side has its lines standing on the letters' left or right edges.
-    lefts.push_back({(box.Top + box.Bottom) / 2.0, static_cast<double>(box.Left)});
-    rights.push_back({(box.Top + box.Bottom) / 2.0, static_cast<double>(box.Right)});
+    lefts.push_back({(box.top + box.bottom) / 2.0, static_cast<double>(box.left)});
+    rights.push_back({(box.top + box.bottom) / 2.0, static_cast<double>(box.right)});
   }
 
   ProjectionScore rows(std::move(bottoms));
@@ -168,14 +168,14 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
 
   for (std::int32_t y = 0; y < height_; ++y) {
     const auto shift = static_cast<std::int32_t>(std::lround(-(y - cy) * slope_));
-    std::uint8_t* target = out.ScanLine(y);
+    std::uint8_t* target = out.scan_line(y);
     for (const Run& run : runs) {
       const std::int32_t source_row = y + run.row_offset;
-      if (source_row < 0 || source_row >= page.Height()) continue;
+      if (source_row < 0 || source_row >= page.height()) continue;
       const std::int32_t from = std::max(run.from, -shift);
-      const std::int32_t to = std::min(run.to, page.Width() - shift);
+      const std::int32_t to = std::min(run.to, page.width() - shift);
       if (from >= to) continue;
-      std::memcpy(target + from, page.ScanLine(source_row) + from + shift, static_cast<std::size_t>(to - from));
+      std::memcpy(target + from, page.scan_line(source_row) + from + shift, static_cast<std::size_t>(to - from));
     }
   }
   return out;
@@ -187,8 +187,8 @@ namespace {
 template <typename Move>
 Rect moved_box(const Rect& box, Move&& move) {
   double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
-  for (const double x : {static_cast<double>(box.Left), static_cast<double>(box.Right)}) {
-    for (const double y : {static_cast<double>(box.Top), static_cast<double>(box.Bottom)}) {
+  for (const double x : {static_cast<double>(box.left), static_cast<double>(box.right)}) {
+    for (const double y : {static_cast<double>(box.top), static_cast<double>(box.bottom)}) {
       const auto [moved_x, moved_y] = move(x, y);
       left = std::min(left, moved_x);
       right = std::max(right, moved_x);

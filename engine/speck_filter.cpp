@@ -23,7 +23,7 @@ constexpr std::int32_t kTouchingDivisor = 10;
 // Letters the marks are measured against: the page's letters, capitals and the joined
 // letters of script faces, not marks themselves.
 bool letter_sized(const Rect& box, std::int32_t letter_height) {
-  return 2 * box.Height() >= letter_height && box.Height() <= 4 * letter_height;
+  return 2 * box.height() >= letter_height && box.height() <= 4 * letter_height;
 }
 
 // The top and bottom of a letter's ink in the columns of `mark`, give or take a little:
@@ -36,7 +36,7 @@ struct InkSpan {
 InkSpan ink_under(const InkComponents& ink, std::int32_t letter, const Rect& mark, std::int32_t slack) {
   InkSpan span;
   ink.ForEachRun(letter, [&](const InkRun& run) {
-    if (run.right <= mark.Left - slack || run.left >= mark.Right + slack) return;
+    if (run.right <= mark.left - slack || run.left >= mark.right + slack) return;
     if (!span.found) span = {run.row, run.row + 1, true};
     span.top = std::min(span.top, run.row);
     span.bottom = std::max(span.bottom, run.row + 1);
@@ -51,17 +51,17 @@ InkSpan ink_under(const InkComponents& ink, std::int32_t letter, const Rect& mar
 bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, std::int32_t letter_height) {
   const std::int32_t l = letter_height;
   const Rect& letter = ink.components[static_cast<std::size_t>(index)].box;
-  if (mark.Left >= letter.Left && mark.Right <= letter.Right && mark.Top >= letter.Top && mark.Bottom <= letter.Bottom)
+  if (mark.left >= letter.left && mark.right <= letter.right && mark.top >= letter.top && mark.bottom <= letter.bottom)
     return true;
-  const std::int32_t gap = std::max(mark.Left - letter.Right, letter.Left - mark.Right);
+  const std::int32_t gap = std::max(mark.left - letter.right, letter.left - mark.right);
   // Monospaced faces set a stop in the middle of a letter's width, and after a letter with
   // a descender the baseline is the previous letter's.
-  if (2 * gap <= 3 * l && 4 * std::abs(mark.Bottom - letter.Bottom) <= l) return true;
-  if (gap <= l && 4 * std::abs(mark.Top - letter.Top) <= l) return true;
+  if (2 * gap <= 3 * l && 4 * std::abs(mark.bottom - letter.bottom) <= l) return true;
+  if (gap <= l && 4 * std::abs(mark.top - letter.top) <= l) return true;
   const InkSpan span = ink_under(ink, index, mark, l / 4);
   if (!span.found) return false;
-  if (mark.Bottom <= span.top + l / 4 && 5 * (span.top - mark.Bottom) <= 2 * l) return true;
-  return mark.Top >= span.bottom - l / 4 && 5 * (mark.Top - span.bottom) <= 2 * l;
+  if (mark.bottom <= span.top + l / 4 && 5 * (span.top - mark.bottom) <= 2 * l) return true;
+  return mark.top >= span.bottom - l / 4 && 5 * (mark.top - span.bottom) <= 2 * l;
 }
 
 // Whether piece `index` has ink within `reach` of the ink of `box`: runs, not boxes, so
@@ -69,8 +69,8 @@ bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, 
 bool ink_within(const InkComponents& ink, std::int32_t index, const Rect& box, std::int32_t reach) {
   bool found = false;
   ink.ForEachRun(index, [&](const InkRun& run) {
-    found = found || (run.row >= box.Top - reach && run.row < box.Bottom + reach && run.right > box.Left - reach &&
-                      run.left < box.Right + reach);
+    found = found || (run.row >= box.top - reach && run.row < box.bottom + reach && run.right > box.left - reach &&
+                      run.left < box.right + reach);
   });
   return found;
 }
@@ -81,8 +81,8 @@ class PieceGrid {
   template <typename Keep>
   PieceGrid(const InkComponents& ink, std::int32_t letter_height, Keep&& keep) : cell_(std::max(letter_height, 1)) {
     for (const InkComponent& piece : ink.components) {
-      right_ = std::max(right_, piece.box.Right);
-      bottom_ = std::max(bottom_, piece.box.Bottom);
+      right_ = std::max(right_, piece.box.right);
+      bottom_ = std::max(bottom_, piece.box.bottom);
     }
     columns_ = right_ / cell_ + 1;
     rows_ = bottom_ / cell_ + 1;
@@ -108,10 +108,10 @@ class PieceGrid {
  private:
   template <typename Each>
   void for_cells(const Rect& box, Each&& each) {
-    const std::int32_t x0 = std::clamp(box.Left / cell_, 0, columns_ - 1);
-    const std::int32_t x1 = std::clamp((box.Right - 1) / cell_, 0, columns_ - 1);
-    const std::int32_t y0 = std::clamp(box.Top / cell_, 0, rows_ - 1);
-    const std::int32_t y1 = std::clamp((box.Bottom - 1) / cell_, 0, rows_ - 1);
+    const std::int32_t x0 = std::clamp(box.left / cell_, 0, columns_ - 1);
+    const std::int32_t x1 = std::clamp((box.right - 1) / cell_, 0, columns_ - 1);
+    const std::int32_t y0 = std::clamp(box.top / cell_, 0, rows_ - 1);
+    const std::int32_t y1 = std::clamp((box.bottom - 1) / cell_, 0, rows_ - 1);
     for (std::int32_t y = y0; y <= y1; ++y)
       for (std::int32_t x = x0; x <= x1; ++x) each(cells_[static_cast<std::size_t>(y) * columns_ + x]);
   }
@@ -131,7 +131,7 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
   const auto is_text = [&](std::size_t i) { return roles[i] == InkRole::text; };
   const auto is_small = [&](std::size_t i) {
     const Rect& box = ink.components[i].box;
-    return kSmallDivisor * box.Width() <= l && kSmallDivisor * box.Height() <= l;
+    return kSmallDivisor * box.width() <= l && kSmallDivisor * box.height() <= l;
   };
   PieceGrid letters(ink, letter_height,
                     [&](std::size_t i) { return is_text(i) && letter_sized(ink.components[i].box, letter_height); });
@@ -147,16 +147,16 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
     const InkComponent& piece = ink.components[i];
     const Rect& box = piece.box;
     // A piece all but touching other ink is part of it: a stroke broken by the scan.
-    const Rect close{box.Left - touching, box.Top - touching, box.Right + touching, box.Bottom + touching};
+    const Rect close{box.left - touching, box.top - touching, box.right + touching, box.bottom + touching};
     const bool broken_stroke = pieces.any_near(close, [&](std::int32_t other) {
       const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
-      return static_cast<std::size_t>(other) != i && near.Left < close.Right && close.Left < near.Right &&
-             near.Top < close.Bottom && close.Top < near.Bottom && ink_within(ink, other, box, touching);
+      return static_cast<std::size_t>(other) != i && near.left < close.right && close.left < near.right &&
+             near.top < close.bottom && close.top < near.bottom && ink_within(ink, other, box, touching);
     });
     bool kept = broken_stroke;
     if (!kept && piece.pixels > dust_pixels) {
-      const Rect around{box.Left - letter_height, box.Top - letter_height, box.Right + letter_height,
-                        box.Bottom + letter_height};
+      const Rect around{box.left - letter_height, box.top - letter_height, box.right + letter_height,
+                        box.bottom + letter_height};
       kept = letters.any_near(around, [&](std::int32_t letter) { return belongs_to(box, ink, letter, letter_height); });
     }
     verdicts[i] = kept ? Verdict::kept : Verdict::stray;
@@ -169,12 +169,12 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
     const Rect& box = piece.box;
     const bool stacked =
         piece.pixels > dust_pixels &&
-        pieces.any_near({box.Left, box.Top - stack_gap, box.Right, box.Bottom + stack_gap}, [&](std::int32_t other) {
+        pieces.any_near({box.left, box.top - stack_gap, box.right, box.bottom + stack_gap}, [&](std::int32_t other) {
           const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
           const Verdict verdict = verdicts[static_cast<std::size_t>(other)];
-          const bool mark = verdict == Verdict::kept || (verdict == Verdict::not_small && 2 * near.Height() < l);
-          return mark && near.Left < box.Right &&
-                 box.Left < near.Right && std::max(near.Top - box.Bottom, box.Top - near.Bottom) <= stack_gap;
+          const bool mark = verdict == Verdict::kept || (verdict == Verdict::not_small && 2 * near.height() < l);
+          return mark && near.left < box.right &&
+                 box.left < near.right && std::max(near.top - box.bottom, box.top - near.bottom) <= stack_gap;
         });
     if (stacked) continue;
     roles[i] = InkRole::speck;

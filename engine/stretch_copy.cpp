@@ -51,39 +51,39 @@ struct StretchBuffers {
 }  // namespace
 
 void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& source, const Rect& source_rect) {
-  const std::int32_t dw = dest_rect.Width();
-  const std::int32_t dh = dest_rect.Height();
-  const std::int32_t sw = source_rect.Width();
-  const std::int32_t sh = source_rect.Height();
+  const std::int32_t dw = dest_rect.width();
+  const std::int32_t dh = dest_rect.height();
+  const std::int32_t sw = source_rect.width();
+  const std::int32_t sh = source_rect.height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
 
   // Exact same-size copy of rows fully inside both rasters: the page copy takes this path.
-  if (dw == sw && dh == sh && dest_rect == dest.ClipRect() && source_rect == source.ClipRect()) {
-    for (std::int32_t y = 0; y < dh; ++y) std::memcpy(dest.ScanLine(y), source.ScanLine(y), static_cast<std::size_t>(dw));
+  if (dw == sw && dh == sh && dest_rect == dest.clip_rect() && source_rect == source.clip_rect()) {
+    for (std::int32_t y = 0; y < dh; ++y) std::memcpy(dest.scan_line(y), source.scan_line(y), static_cast<std::size_t>(dw));
     return;
   }
-  const std::int32_t out_left = std::max(dest_rect.Left, 0);
-  const std::int32_t out_right = std::min(dest_rect.Right, dest.Width());
+  const std::int32_t out_left = std::max(dest_rect.left, 0);
+  const std::int32_t out_right = std::min(dest_rect.right, dest.width());
   if (out_left >= out_right) return;
 
   thread_local StretchBuffers buffers;
   ColumnResampler& columns = buffers.columns;
-  columns.Plan(dw, sw);
-  buffers.rows.Plan(dh, sh);
+  columns.plan(dw, sw);
+  buffers.rows.plan(dh, sh);
   buffers.line.resize(static_cast<std::size_t>(sw + ColumnResampler::kSourcePadding), kWhite);
   buffers.segment.resize(static_cast<std::size_t>(sw));
-  buffers.out.resize(static_cast<std::size_t>(columns.OutputLength()));
+  buffers.out.resize(static_cast<std::size_t>(columns.output_length()));
 
-  const std::int32_t inside_left = std::clamp(source_rect.Left, 0, source.Width());
-  const std::int32_t inside_right = std::clamp(source_rect.Right, 0, source.Width());
-  const bool columns_inside = inside_left == source_rect.Left && inside_right == source_rect.Right;
+  const std::int32_t inside_left = std::clamp(source_rect.left, 0, source.width());
+  const std::int32_t inside_right = std::clamp(source_rect.right, 0, source.width());
+  const bool columns_inside = inside_left == source_rect.left && inside_right == source_rect.right;
   auto source_row = [&](std::int32_t sy) -> const std::uint8_t* {
-    const bool row_inside = sy >= 0 && sy < source.Height();
-    if (row_inside && columns_inside) return source.ScanLine(sy) + source_rect.Left;
+    const bool row_inside = sy >= 0 && sy < source.height();
+    if (row_inside && columns_inside) return source.scan_line(sy) + source_rect.left;
     std::uint8_t* segment = buffers.segment.data();
     std::fill(segment, segment + sw, kWhite);
     if (row_inside && inside_left < inside_right) {
-      CopyBytes(segment + (inside_left - source_rect.Left), source.ScanLine(sy) + inside_left,
+      CopyBytes(segment + (inside_left - source_rect.left), source.scan_line(sy) + inside_left,
                 inside_right - inside_left);
     }
     return segment;
@@ -91,34 +91,34 @@ void StretchCopy(GreyRaster& dest, const Rect& dest_rect, const GreyRaster& sour
   // The AND of source rows first..last (relative to the rectangle) into `line`.
   auto merge_rows = [&](std::int32_t first, std::int32_t last) {
     std::uint8_t* line = buffers.line.data();
-    CopyBytes(line, source_row(source_rect.Top + first), sw);
-    for (std::int32_t r = first + 1; r <= last; ++r) AndBytes(line, line, source_row(source_rect.Top + r), sw);
+    CopyBytes(line, source_row(source_rect.top + first), sw);
+    for (std::int32_t r = first + 1; r <= last; ++r) AndBytes(line, line, source_row(source_rect.top + r), sw);
   };
 
   // Whole destination rows of whole blocks are resampled in place; others go through `out`.
-  const bool in_place = out_left == dest_rect.Left && out_right == dest_rect.Right &&
-                        columns.OutputLength() == dw;
+  const bool in_place = out_left == dest_rect.left && out_right == dest_rect.right &&
+                        columns.output_length() == dw;
   // Enlarging vertically maps several destination rows onto the same source rows: the
   // row last resampled is reused. Rows clipped away are never resampled.
   std::int32_t held_first = -1;
   std::int32_t held_last = -1;
   const std::uint8_t* held = nullptr;
   for (std::int32_t dy = 0; dy < dh; ++dy) {
-    const std::int32_t y = dest_rect.Top + dy;
-    if (y < 0 || y >= dest.Height()) continue;
-    const std::int32_t first = buffers.rows.First(dy);
-    const std::int32_t last = buffers.rows.Last(dy);
-    std::uint8_t* target = in_place ? dest.ScanLine(y) + out_left : buffers.out.data();
+    const std::int32_t y = dest_rect.top + dy;
+    if (y < 0 || y >= dest.height()) continue;
+    const std::int32_t first = buffers.rows.first(dy);
+    const std::int32_t last = buffers.rows.last(dy);
+    std::uint8_t* target = in_place ? dest.scan_line(y) + out_left : buffers.out.data();
     if (first != held_first || last != held_last) {
       merge_rows(first, last);
-      columns.Resample(buffers.line.data(), target);
+      columns.resample(buffers.line.data(), target);
       held_first = first;
       held_last = last;
       held = target;
     } else if (in_place) {
       CopyBytes(target, held, dw);
     }
-    if (!in_place) CopyBytes(dest.ScanLine(y) + out_left, buffers.out.data() + (out_left - dest_rect.Left), out_right - out_left);
+    if (!in_place) CopyBytes(dest.scan_line(y) + out_left, buffers.out.data() + (out_left - dest_rect.left), out_right - out_left);
   }
 }
 

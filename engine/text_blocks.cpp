@@ -119,16 +119,16 @@ std::vector<Band> SplitTouchingLines(const GreyRaster& page, std::int32_t left, 
 }  // namespace
 
 std::vector<Rect> FindBlockLines(const GreyRaster& page, const Rect& block) {
-  const std::int32_t left = std::max(block.Left, 0);
-  const std::int32_t right = std::min(block.Right, page.Width());
-  const std::int32_t top = std::max(block.Top, 0);
-  const std::int32_t bottom = std::min(block.Bottom, page.Height());
+  const std::int32_t left = std::max(block.left, 0);
+  const std::int32_t right = std::min(block.right, page.width());
+  const std::int32_t top = std::max(block.top, 0);
+  const std::int32_t bottom = std::min(block.bottom, page.height());
   std::vector<Rect> lines;
   if (left >= right || top >= bottom) return lines;
 
   std::vector<Band> bands;
   const auto row_ink = [&](std::int32_t y) {
-    return std::memchr(page.ScanLine(y) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
+    return std::memchr(page.scan_line(y) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
   };
   for (std::int32_t y = top; y < bottom;) {
     if (!row_ink(y)) {
@@ -169,7 +169,7 @@ std::vector<Rect> FindBlockLines(const GreyRaster& page, const Rect& block) {
     std::int32_t ink_left = right;
     std::int32_t ink_right = left;
     for (std::int32_t y = band.top; y < band.bottom; ++y) {
-      const std::uint8_t* row = page.ScanLine(y);
+      const std::uint8_t* row = page.scan_line(y);
       for (std::int32_t x = left; x < ink_left; ++x)
         if (row[x] == kInk) {
           ink_left = x;

@@ -13,8 +13,8 @@ namespace lexavo {
 namespace {
 
 Rect Union(const Rect& a, const Rect& b) {
-  if (a.Width() <= 0 || a.Height() <= 0) return b;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+  if (a.width() <= 0 || a.height() <= 0) return b;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 std::vector<Rect> BoxesOf(const std::vector<LineGlyph>& glyphs) {
@@ -28,8 +28,8 @@ void MapOntoScannedPage(PageReading& reading, const Straightening& straightening
   for (ReadBlock& block : reading.blocks) {
     block.box = straightening.page_box(block.box);
     for (ReadLine& line : block.lines) {
-      const std::int32_t middle = (line.box.Left + line.box.Right) / 2;
-      line.baseline = straightening.page_box({middle, line.baseline, middle, line.baseline}).Top;
+      const std::int32_t middle = (line.box.left + line.box.right) / 2;
+      line.baseline = straightening.page_box({middle, line.baseline, middle, line.baseline}).top;
       line.box = straightening.page_box(line.box);
       for (ReadWord& word : line.words) {
         word.box = straightening.page_box(word.box);
@@ -62,12 +62,12 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, cons
   return segmented;
 }
 
-PageReading TextReader::Read(const PageLayout& layout) {
+PageReading TextReader::read(const PageLayout& layout) {
   const GreyRaster& page = layout.page;
   const std::vector<Rect>& blocks = layout.blocks;
   PageReading reading;
-  reading.width = page.Width();
-  reading.height = page.Height();
+  reading.width = page.width();
+  reading.height = page.height();
   reading.skew_degrees = layout.skew_degrees;
   reading.warnings = layout.warnings;
   const auto segmented = SegmentPage(page, blocks);
@@ -112,7 +112,7 @@ PageReading TextReader::Read(const PageLayout& layout) {
     }
     reading.blocks.push_back(std::move(block));
   }
-  if (layout.straightened) MapOntoScannedPage(reading, Straightening(layout.skew_degrees, page.Width(), page.Height()));
+  if (layout.straightened) MapOntoScannedPage(reading, Straightening(layout.skew_degrees, page.width(), page.height()));
   return reading;
 }
 

@@ -32,7 +32,7 @@ class TextReader {
 
   // Reads the straightened, cleaned page of `layout` block by block; the boxes of the
   // reading are on the page as it was scanned.
-  PageReading Read(const PageLayout& layout);
+  PageReading read(const PageLayout& layout);
 
  private:
   const PatternBank& bank_;

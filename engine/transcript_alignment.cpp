@@ -25,7 +25,7 @@ LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const Lin
     if (static_cast<Char1252>(c) > ' ') text_.push_back(c);  // spaces and controls hold no ink
   // The line's own scale: its ink widths shared out over its characters.
   double ink_width = 0;
-  for (const LineGlyph& glyph : glyphs_) ink_width += glyph.box.Width();
+  for (const LineGlyph& glyph : glyphs_) ink_width += glyph.box.width();
   double relative = 0;
   for (const char c : text_) relative += RelativeWidth(static_cast<Char1252>(c));
   const double unit = relative > 0 ? ink_width / relative : 0;
@@ -47,12 +47,12 @@ bool LineAligner::PlaceFits(const LineGlyph& glyph, Char1252 ch) const {
 }
 
 std::int32_t LineAligner::BankDistance(const LineGlyph& glyph, Char1252 ch) {
-  std::int32_t first = bank_.IndexOfChar(ch);
+  std::int32_t first = bank_.index_of_char(ch);
   if (first < 0) return 254;
   const GreyRaster& sample = matcher_.Normalise(line_.ink, glyph);
   std::int32_t best = 254;
-  for (std::int32_t i = first; i >= 0; i = bank_.IndexOfCharFrom(i + 1, ch))
-    best = std::min(best, bank_.pattern(i).Distance(sample));
+  for (std::int32_t i = first; i >= 0; i = bank_.index_of_char_from(i + 1, ch))
+    best = std::min(best, bank_.pattern(i).distance(sample));
   return best;
 }
 
@@ -73,8 +73,8 @@ bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
 std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index) {
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
   const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway), 100);
-  const std::int32_t width = std::min(WidthCost(glyph.box.Width(), ExpectedWidth(index, 1)), 200);
-  if (bank_.IndexOfChar(ch) < 0) return kUnknownCharCost + misfit + width / 2;
+  const std::int32_t width = std::min(WidthCost(glyph.box.width(), ExpectedWidth(index, 1)), 200);
+  if (bank_.index_of_char(ch) < 0) return kUnknownCharCost + misfit + width / 2;
   return BankDistance(glyph, ch) + misfit / 2 + width / 4;
 }
 
@@ -111,7 +111,7 @@ bool LineAligner::RunFits(const LineGlyph& glyph, std::int32_t first, std::int32
 
 std::int32_t LineAligner::RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
   const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_, kAligningLeeway), 100);
-  return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.Width(), ExpectedWidth(first, count));
+  return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.width(), ExpectedWidth(first, count));
 }
 
 std::vector<AlignmentStep> LineAligner::Align() {

@@ -31,7 +31,7 @@ class LineLearner {
         tolerance_(tolerance) {}
 
   // Learns what it can place; false when nothing of the line can be placed.
-  bool Learn(std::int32_t& learned, std::int32_t& left_out) {
+  bool learn(std::int32_t& learned, std::int32_t& left_out) {
     const std::vector<AlignmentStep> steps = aligner_.Align();
     const std::string& text = aligner_.text();
     if (!Trustworthy(steps)) {
@@ -59,9 +59,9 @@ class LineLearner {
       if (step.chars > 1) pieces = CutForChars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
-        if (pieces[k].box.Width() > 0 && Confident(pieces[k], index, anchored)) {
+        if (pieces[k].box.width() > 0 && Confident(pieces[k], index, anchored)) {
           const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-          bank_.Learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+          bank_.learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
           ++placed;
         }
       }
@@ -110,7 +110,7 @@ class LineLearner {
     for (const AlignmentStep& step : steps) {
       if (step.glyphs != 1 || step.chars != 1) continue;
       const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)]);
-      if (bank_.IndexOfChar(ch) < 0) continue;
+      if (bank_.index_of_char(ch) < 0) continue;
       ++known;
       const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
       if (aligner_.BankReadsAs(glyph, ch)) ++near;
@@ -133,15 +133,15 @@ class LineLearner {
   bool Confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.PlaceFits(glyph, ch)) return false;
-    if (bank_.IndexOfChar(ch) >= 0) return aligner_.BankReadsAs(glyph, ch);
+    if (bank_.index_of_char(ch) >= 0) return aligner_.BankReadsAs(glyph, ch);
     return anchored &&
-           LineAligner::WidthCost(glyph.box.Width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
+           LineAligner::WidthCost(glyph.box.width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
   }
 
   // The pieces of a glyph that stands for `count` characters: cut at the thin columns
   // nearest the characters' expected borders, choosing among them by the aligner's cost.
   std::vector<LineGlyph> CutForChars(const LineGlyph& glyph, std::int32_t first, std::int32_t count) {
-    const std::int32_t width = glyph.box.Width();
+    const std::int32_t width = glyph.box.width();
     const double expected = aligner_.ExpectedWidth(first, count);
     if (width <= 0 || expected <= 0) return {};
     const double scale = width / expected;
@@ -163,8 +163,8 @@ class LineLearner {
         if (k == count ? c != n - 1 : (c == n - 1 || std::abs(bounds[c] - target) > slack)) continue;
         for (std::size_t p = 0; p < c; ++p) {
           if (best[static_cast<std::size_t>(k - 1)][p] >= kNone) continue;
-          const LineGlyph piece = PieceOf(line_.ink.ink, glyph, glyph.box.Left + bounds[p], glyph.box.Left + bounds[c]);
-          if (piece.box.Width() <= 0) continue;
+          const LineGlyph piece = PieceOf(line_.ink.ink, glyph, glyph.box.left + bounds[p], glyph.box.left + bounds[c]);
+          if (piece.box.width() <= 0) continue;
           const std::int32_t total = best[static_cast<std::size_t>(k - 1)][p] + aligner_.SingleCost(piece, first + k - 1);
           if (total < best[static_cast<std::size_t>(k)][c]) {
             best[static_cast<std::size_t>(k)][c] = total;
@@ -177,7 +177,7 @@ class LineLearner {
     std::vector<LineGlyph> pieces;
     for (std::size_t k = static_cast<std::size_t>(count), c = n - 1; k > 0; --k) {
       const std::size_t p = previous[k][c];
-      pieces.push_back(PieceOf(line_.ink.ink, glyph, glyph.box.Left + bounds[p], glyph.box.Left + bounds[c]));
+      pieces.push_back(PieceOf(line_.ink.ink, glyph, glyph.box.left + bounds[p], glyph.box.left + bounds[c]));
       c = p;
     }
     std::reverse(pieces.begin(), pieces.end());
@@ -218,7 +218,7 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
     }
     report.text_lines_used = std::max(report.text_lines_used, pair + 1);
     LineLearner learner(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
-    if (!learner.Learn(report.learned, report.left_out))
+    if (!learner.learn(report.learned, report.left_out))
       report.unplaced.push_back({static_cast<std::int32_t>(i + 1), pair + 1});
   }
   return report;

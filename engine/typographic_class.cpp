@@ -65,8 +65,8 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
   if (!metrics.known || metrics.x_height <= 0 || cls == TypographicClass::kAny) return 0;
   // Heights above the baseline in hundredths of the x-height.
   const std::int32_t x = metrics.x_height;
-  const std::int32_t top = (metrics.baseline - box.Top) * 100 / x;
-  const std::int32_t bottom = (metrics.baseline - box.Bottom) * 100 / x;
+  const std::int32_t top = (metrics.baseline - box.top) * 100 / x;
+  const std::int32_t bottom = (metrics.baseline - box.bottom) * 100 / x;
   const std::int32_t ascender = std::max(metrics.ascender * 100 / x, 100);
   // How far a top may stray from the x-height or the ascender height and still count as
   // there: the leeway's share of the distance between the two, at least a tenth of the

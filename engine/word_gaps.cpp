@@ -12,7 +12,7 @@ namespace {
 double LineScale(const std::vector<Rect>& boxes, const LineMetrics& metrics) {
   if (metrics.known && metrics.x_height > 0) return metrics.x_height;
   std::vector<std::int32_t> heights;
-  for (const Rect& box : boxes) heights.push_back(box.Height());
+  for (const Rect& box : boxes) heights.push_back(box.height());
   if (heights.empty()) return 1;
   std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
   return std::max(1, heights[heights.size() / 2]);
@@ -22,10 +22,10 @@ double LineScale(const std::vector<Rect>& boxes, const LineMetrics& metrics) {
 std::vector<double> GapsOf(const std::vector<Rect>& boxes) {
   std::vector<double> gaps;
   for (std::size_t i = 1; i < boxes.size(); ++i) {
-    std::int32_t reach = boxes[i - 1].Right;
+    std::int32_t reach = boxes[i - 1].right;
     // A box that overhangs (an italic f) hides the one before it; the gap starts after both.
-    if (i >= 2) reach = std::max(reach, boxes[i - 2].Right);
-    gaps.push_back(std::max(0, boxes[i].Left - reach));
+    if (i >= 2) reach = std::max(reach, boxes[i - 2].right);
+    gaps.push_back(std::max(0, boxes[i].left - reach));
   }
   return gaps;
 }
@@ -103,7 +103,7 @@ double FixedPitch(const std::vector<std::vector<Rect>>& lines) {
   std::vector<double> steps;
   for (const auto& boxes : lines)
     for (std::size_t i = 1; i < boxes.size(); ++i)
-      steps.push_back((boxes[i].Left + boxes[i].Right - boxes[i - 1].Left - boxes[i - 1].Right) / 2.0);
+      steps.push_back((boxes[i].left + boxes[i].right - boxes[i - 1].left - boxes[i - 1].right) / 2.0);
   if (steps.size() < 8) return 0;
   std::vector<double> sorted = steps;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
@@ -138,7 +138,7 @@ std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect
     for (std::size_t l = 0; l < lines.size(); ++l) {
       const auto& boxes = lines[l];
       for (std::size_t i = 1; i < boxes.size(); ++i) {
-        const double step = (boxes[i].Left + boxes[i].Right - boxes[i - 1].Left - boxes[i - 1].Right) / 2.0;
+        const double step = (boxes[i].left + boxes[i].right - boxes[i - 1].left - boxes[i - 1].right) / 2.0;
         spaces[l].push_back(std::round(step / pitch) >= 2);
       }
     }

@@ -1,4 +1,4 @@
-// DecompressStream on any bytes: never reads or writes outside a buffer, and reports what it
+// decompress_stream on any bytes: never reads or writes outside a buffer, and reports what it
 // wrote. The same bytes, compressed and expanded again, come back unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryStream frames(input);
   MemoryStream expanded;
-  const std::int64_t written = compressor->DecompressStream(frames, expanded);
-  if (written < -1 || (written >= 0 && written != expanded.Size())) std::abort();
+  const std::int64_t written = compressor->decompress_stream(frames, expanded);
+  if (written < -1 || (written >= 0 && written != expanded.size())) std::abort();
 
   MemoryStream source(input);
   MemoryStream packed;
-  if (compressor->CompressStream(source, packed) != packed.Size()) std::abort();
-  packed.SetPosition(0);
+  if (compressor->compress_stream(source, packed) != packed.size()) std::abort();
+  packed.set_position(0);
   MemoryStream back;
-  if (compressor->DecompressStream(packed, back) != static_cast<std::int64_t>(size)) std::abort();
-  if (size != 0 && std::memcmp(back.Bytes().data(), data, size) != 0) std::abort();
+  if (compressor->decompress_stream(packed, back) != static_cast<std::int64_t>(size)) std::abort();
+  if (size != 0 && std::memcmp(back.bytes().data(), data, size) != 0) std::abort();
   return 0;
 }

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QImage image = file.page(index);
         if (!lexavo::PageSizeAllowed(image.width(), image.height())) std::abort();
         lexavo::GreyRaster raster;
-        if (!lexavo::ImagePage(image).CopyInto(raster)) std::abort();
-        if (raster.Width() != image.width() || raster.Height() != image.height()) std::abort();
+        if (!lexavo::ImagePage(image).copy_into(raster)) std::abort();
+        if (raster.width() != image.width() || raster.height() != image.height()) std::abort();
       } catch (const std::runtime_error&) {
       }
     }

@@ -10,14 +10,14 @@ namespace lexavo {
 namespace {
 
 QString BoxTitle(const Rect& box) {
-  return QStringLiteral("bbox %1 %2 %3 %4").arg(box.Left).arg(box.Top).arg(box.Right).arg(box.Bottom);
+  return QStringLiteral("bbox %1 %2 %3 %4").arg(box.left).arg(box.top).arg(box.right).arg(box.bottom);
 }
 
 QString Unicode(const std::string& text) { return QString::fromStdString(Utf8From1252(text)); }
 
 // The line's baseline as hOCR has it: slope and offset from the box's bottom.
 QString LineTitle(const ReadLine& line) {
-  const std::int32_t offset = line.baseline > 0 ? line.baseline - line.box.Bottom : 0;
+  const std::int32_t offset = line.baseline > 0 ? line.baseline - line.box.bottom : 0;
   return BoxTitle(line.box) + QStringLiteral("; baseline 0 %1").arg(offset);
 }
 
@@ -61,7 +61,7 @@ void WritePage(QXmlStreamWriter& xml, const HocrPage& page, int page_number) {
         xml.writeAttribute(QStringLiteral("class"), QStringLiteral("ocrx_word"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("word_%1_%2").arg(page_id).arg(++words));
         xml.writeAttribute(QStringLiteral("title"), BoxTitle(word.box) + QStringLiteral("; x_wconf %1").arg(Confidence(word)));
-        xml.writeCharacters(Unicode(word.Text()));
+        xml.writeCharacters(Unicode(word.text()));
         xml.writeEndElement();
       }
       xml.writeEndElement();

@@ -24,14 +24,14 @@ std::array<std::uint8_t, 256> GreyTable(const QImage& image) {
 void CopyMono(const QImage& image, GreyRaster& raster) {
   const auto greys = GreyTable(image);
   const BitExpansion expansion(greys[0], greys[1], image.format() == QImage::Format_Mono);
-  for (int y = 0; y < image.height(); ++y) expansion.Expand(image.constScanLine(y), raster.ScanLine(y), image.width());
+  for (int y = 0; y < image.height(); ++y) expansion.Expand(image.constScanLine(y), raster.scan_line(y), image.width());
 }
 
 void CopyIndexed8(const QImage& image, GreyRaster& raster) {
   const auto greys = GreyTable(image);
   for (int y = 0; y < image.height(); ++y) {
     const uchar* in = image.constScanLine(y);
-    std::uint8_t* out = raster.ScanLine(y);
+    std::uint8_t* out = raster.scan_line(y);
     for (int x = 0; x < image.width(); ++x) out[x] = greys[in[x]];
   }
 }
@@ -39,7 +39,7 @@ void CopyIndexed8(const QImage& image, GreyRaster& raster) {
 void CopyGrey8(const QImage& image, GreyRaster& raster) {
   for (int y = 0; y < image.height(); ++y) {
     const uchar* in = image.constScanLine(y);
-    std::uint8_t* out = raster.ScanLine(y);
+    std::uint8_t* out = raster.scan_line(y);
     for (int x = 0; x < image.width(); ++x) out[x] = in[x] == 255 ? kWhite : in[x];
   }
 }
@@ -47,7 +47,7 @@ void CopyGrey8(const QImage& image, GreyRaster& raster) {
 void CopyRgb32(const QImage& image, GreyRaster& raster) {
   for (int y = 0; y < image.height(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    std::uint8_t* out = raster.ScanLine(y);
+    std::uint8_t* out = raster.scan_line(y);
     for (int x = 0; x < image.width(); ++x) out[x] = GreyFromRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
   }
 }
@@ -57,8 +57,8 @@ void CopyRgb32(const QImage& image, GreyRaster& raster) {
 void CopyImageToRaster(const QImage& image, GreyRaster& raster) {
   // Every path below writes every pixel: a raster of the right size (the scanner's page
   // raster, page after page) need not be filled with white first.
-  if (raster.Width() != image.width() || raster.Height() != image.height()) {
-    raster.SetSize(image.width(), image.height());
+  if (raster.width() != image.width() || raster.height() != image.height()) {
+    raster.set_size(image.width(), image.height());
   }
   switch (image.format()) {
     case QImage::Format_Mono:
@@ -81,7 +81,7 @@ void CopyImageToRaster(const QImage& image, GreyRaster& raster) {
   }
 }
 
-bool ImagePage::CopyInto(GreyRaster& raster) const {
+bool ImagePage::copy_into(GreyRaster& raster) const {
   if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0) return false;
   CopyImageToRaster(image_, raster);
   return true;

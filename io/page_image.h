@@ -20,7 +20,7 @@ void CopyImageToRaster(const QImage& image, GreyRaster& raster);
 class ImagePage : public PageSource {
  public:
   explicit ImagePage(QImage image) : image_(std::move(image)) {}
-  bool CopyInto(GreyRaster& raster) const override;
+  bool copy_into(GreyRaster& raster) const override;
 
  private:
   QImage image_;

@@ -52,7 +52,7 @@ class SaneBackend : public ScanBackend {
   std::atomic<bool> cancelled_{false};
   int wake_fd_ = -1;          // eventfd that Cancel() signals
   int empty_reads_ = 0;
-  bool at_end_of_frame_ = false;  // the last Read() met the end of the frame
+  bool at_end_of_frame_ = false;  // the last read() met the end of the frame
 };
 
 }  // namespace lexavo

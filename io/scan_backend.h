@@ -87,8 +87,8 @@ class ScanBackend {
   // Ends the scan of the current page (after the last frame, after a failure, after a
   // cancel), on the thread that reads.
   virtual void EndScan() = 0;
-  // May be called from any thread at any time, also while Read() waits, also before Open().
-  // Makes the running or next Read()/Start() return Cancelled.
+  // May be called from any thread at any time, also while read() waits, also before Open().
+  // Makes the running or next read()/Start() return Cancelled.
   virtual void Cancel() = 0;
 };
 

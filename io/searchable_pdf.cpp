@@ -107,14 +107,14 @@ QByteArray TextLayer(const PageReading& reading, double x_scale, double y_scale,
   for (const ReadBlock& block : reading.blocks) {
     for (const ReadLine& line : block.lines) {
       for (const ReadWord& word : line.words) {
-        const std::string text = word.Text();
-        if (text.empty() || word.box.Width() <= 0) continue;
-        const Rect& height_box = line.box.Height() > 0 ? line.box : word.box;
-        const double size = std::max(1.0, height_box.Height() * y_scale);
-        const std::int32_t baseline = line.baseline > 0 ? line.baseline : word.box.Bottom;
+        const std::string text = word.text();
+        if (text.empty() || word.box.width() <= 0) continue;
+        const Rect& height_box = line.box.height() > 0 ? line.box : word.box;
+        const double size = std::max(1.0, height_box.height() * y_scale);
+        const std::int32_t baseline = line.baseline > 0 ? line.baseline : word.box.bottom;
         const double natural_width = static_cast<double>(text.size()) * kGlyphWidth / 1000.0 * size;
-        const double stretch = 100.0 * word.box.Width() * x_scale / natural_width;
-        out += "/F1 " + Number(size) + " Tf " + Number(stretch) + " Tz 1 0 0 1 " + Number(word.box.Left * x_scale) +
+        const double stretch = 100.0 * word.box.width() * x_scale / natural_width;
+        out += "/F1 " + Number(size) + " Tf " + Number(stretch) + " Tz 1 0 0 1 " + Number(word.box.left * x_scale) +
                ' ' + Number(page_height - baseline * y_scale) + " Tm " + PdfString(text) + " Tj\n";
       }
     }

@@ -29,8 +29,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 std::vector<std::uint8_t> EncodeBmp1(const GreyRaster& raster) {
-  const std::uint32_t width = static_cast<std::uint32_t>(raster.Width());
-  const std::uint32_t height = static_cast<std::uint32_t>(raster.Height());
+  const std::uint32_t width = static_cast<std::uint32_t>(raster.width());
+  const std::uint32_t height = static_cast<std::uint32_t>(raster.height());
   const std::uint32_t stride = (width + 31) / 32 * 4;
   const std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + kPaletteSize;
   const std::uint32_t image_size = stride * height;
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> EncodeBmp1(const GreyRaster& raster) {
   Put32(out, 0x00FFFFFF);
 
   for (std::uint32_t y = height; y-- > 0;) {
-    const std::uint8_t* row = raster.ScanLine(static_cast<std::int32_t>(y));
+    const std::uint8_t* row = raster.scan_line(static_cast<std::int32_t>(y));
     const std::size_t start = out.size();
     out.resize(start + stride, 0);
     std::uint8_t* bits = out.data() + start;
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> EncodeBmp1(const GreyRaster& raster) {
 }  // namespace
 
 void WriteBmp1(const GreyRaster& raster, const std::string& path) {
-  if (raster.Width() <= 0 || raster.Height() <= 0) Fail(path, "the image is empty", 0);
+  if (raster.width() <= 0 || raster.height() <= 0) Fail(path, "the image is empty", 0);
   const std::vector<std::uint8_t> bytes = EncodeBmp1(raster);
 
   // A fresh temporary file beside the target, so that the rename stays on one file system.

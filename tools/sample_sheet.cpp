@@ -194,15 +194,15 @@ double Warp(const std::array<Wave, 5>& waves, const Point& p) {
 
 // Inks every pixel whose centre lies within `radius` of the segment a-b.
 void DrawCapsule(GreyRaster& raster, Point a, Point b, double radius) {
-  const auto clampx = [&](double v) { return std::clamp(static_cast<std::int32_t>(std::floor(v)), 0, raster.Width() - 1); };
-  const auto clampy = [&](double v) { return std::clamp(static_cast<std::int32_t>(std::floor(v)), 0, raster.Height() - 1); };
+  const auto clampx = [&](double v) { return std::clamp(static_cast<std::int32_t>(std::floor(v)), 0, raster.width() - 1); };
+  const auto clampy = [&](double v) { return std::clamp(static_cast<std::int32_t>(std::floor(v)), 0, raster.height() - 1); };
   const std::int32_t x0 = clampx(std::min(a.x, b.x) - radius - 1), x1 = clampx(std::max(a.x, b.x) + radius + 1);
   const std::int32_t y0 = clampy(std::min(a.y, b.y) - radius - 1), y1 = clampy(std::max(a.y, b.y) + radius + 1);
   const double vx = b.x - a.x, vy = b.y - a.y;
   const double length2 = vx * vx + vy * vy;
   const double r2 = radius * radius;
   for (std::int32_t y = y0; y <= y1; ++y) {
-    std::uint8_t* row = raster.ScanLine(y);
+    std::uint8_t* row = raster.scan_line(y);
     for (std::int32_t x = x0; x <= x1; ++x) {
       const double px = x + 0.5 - a.x, py = y + 0.5 - a.y;
       double t = length2 > 0 ? (px * vx + py * vy) / length2 : 0;
@@ -243,10 +243,10 @@ GreyRaster DrawSample(const Letter& letter, const Style& style) {
 // clear of the cell's border, and crossing the cell's middle row (so that the samples of a
 // line together make one band of rows).
 bool SampleFits(const GreyRaster& cell) {
-  std::vector<bool> ink_columns(cell.Width(), false), ink_rows(cell.Height(), false);
-  for (std::int32_t y = 0; y < cell.Height(); ++y) {
-    const std::uint8_t* row = cell.ScanLine(y);
-    for (std::int32_t x = 0; x < cell.Width(); ++x)
+  std::vector<bool> ink_columns(cell.width(), false), ink_rows(cell.height(), false);
+  for (std::int32_t y = 0; y < cell.height(); ++y) {
+    const std::uint8_t* row = cell.scan_line(y);
+    for (std::int32_t x = 0; x < cell.width(); ++x)
       if (row[x] == kInk) ink_columns[x] = ink_rows[y] = true;
   }
   const auto one_band = [](const std::vector<bool>& ink, std::int32_t low, std::int32_t high, std::int32_t must) {
@@ -258,8 +258,8 @@ bool SampleFits(const GreyRaster& cell) {
     const std::int32_t to = static_cast<std::int32_t>(end - ink.begin());
     return from >= low && to <= high && to - from >= 7 && (must < 0 || (from <= must && must < to));
   };
-  return one_band(ink_columns, kCellBorder, cell.Width() - kCellBorder, -1) &&
-         one_band(ink_rows, kCellBorder, cell.Height() - kCellBorder, cell.Height() / 2);
+  return one_band(ink_columns, kCellBorder, cell.width() - kCellBorder, -1) &&
+         one_band(ink_rows, kCellBorder, cell.height() - kCellBorder, cell.height() / 2);
 }
 
 std::uint64_t Mix(std::uint64_t value) { return Random(value).Next(); }
@@ -283,7 +283,7 @@ GreyRaster DrawSampleSheet(std::uint32_t seed) {
       if (!fits) cell = DrawSample(letter, NeutralStyle());
       StretchCopy(page, {kLeftMargin + index * kCellWidth, kTopMargin + line * kCellHeight,
                          kLeftMargin + (index + 1) * kCellWidth, kTopMargin + (line + 1) * kCellHeight},
-                  cell, cell.ClipRect());
+                  cell, cell.clip_rect());
     }
   }
   return page;

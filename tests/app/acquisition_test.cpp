@@ -45,7 +45,7 @@ QRect Fitted(const MainWindow& w) {
   const QImage& page = ui.page_image->Picture();
   const auto b =
       lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height());
-  return {b->Left, b->Top, b->Width, b->Height};
+  return {b->left, b->top, b->width, b->height};
 }
 
 QStringList Names(const std::vector<ScanDevice>& devices) {

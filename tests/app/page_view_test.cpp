@@ -33,7 +33,7 @@ QString SavedPage(const QTemporaryDir& folder, const QString& name, const QImage
   return file_name;
 }
 
-QRect Bounds(const ImageBounds& b) { return {b.Left, b.Top, b.Width, b.Height}; }
+QRect Bounds(const ImageBounds& b) { return {b.left, b.top, b.width, b.height}; }
 
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();

@@ -553,9 +553,9 @@ class TextViewTest : public QObject {
 
     // A line-end character in a line (a pattern's code) keeps the line one paragraph.
     lexavo::TextEditLines lines(ui.text_edit);
-    lines.Clear();
-    lines.Append("a\nb");
-    lines.Append("c\rd");
+    lines.clear();
+    lines.append("a\nb");
+    lines.append("c\rd");
     QCOMPARE(BlockTexts(document), QStringLiteral("a b\nc d"));
   }
 };

@@ -39,8 +39,8 @@ int WriteBank(const QString& file_name, const QStringList& lines) {
   QTemporaryDir folder;
   MainWindow window(folder.path());
   LearnFormatted(window, lines);
-  window.scanner().SaveBank(QFile::encodeName(file_name).toStdString());
-  return window.scanner().Bank.Count();
+  window.scanner().save_bank(QFile::encodeName(file_name).toStdString());
+  return window.scanner().bank.size();
 }
 
 void WriteFile(const QString& file_name, const QByteArray& bytes) {
@@ -56,10 +56,10 @@ QString DebugText(const QVariant& value) {
 }
 
 bool StripIsWhite(const lexavo::PaintBox& box) {
-  const lexavo::GreyRaster& raster = box.Backing();
-  for (int y = 0; y < raster.Height(); ++y) {
-    for (int x = 0; x < raster.Width(); ++x) {
-      if (raster.ScanLine(y)[x] != lexavo::kWhite) return false;
+  const lexavo::GreyRaster& raster = box.backing();
+  for (int y = 0; y < raster.height(); ++y) {
+    for (int x = 0; x < raster.width(); ++x) {
+      if (raster.scan_line(y)[x] != lexavo::kWhite) return false;
     }
   }
   return true;
@@ -144,7 +144,7 @@ class WindowTest : public QObject {
     }
     // The built-in page, fitted to the window.
     const auto fitted = lexavo::FitToWindowBounds(1764, 3080, ui.page_scroll->width(), ui.page_scroll->height());
-    QCOMPARE(ui.page_image->geometry(), QRect(fitted->Left, fitted->Top, fitted->Width, fitted->Height));
+    QCOMPARE(ui.page_image->geometry(), QRect(fitted->left, fitted->top, fitted->width, fitted->height));
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -295,9 +295,9 @@ class WindowTest : public QObject {
     WindowFixture f;
     const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
     f.window.show();
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -309,7 +309,7 @@ class WindowTest : public QObject {
     QVERIFY(QDir::setCurrent(current_folder.path()));
     f.window.show();
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -320,7 +320,7 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors[0].contains("Default.OCR"), qPrintable(f.errors[0]));
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
   }
 
   void LoadBankAppendsAndClearBankEmpties() {
@@ -332,7 +332,7 @@ class WindowTest : public QObject {
     f.chosen_files = {bank, bank};
     ui.load_bank_button->click();
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
     QCOMPARE(f.dialogs.size(), std::size_t{2});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
@@ -346,21 +346,21 @@ class WindowTest : public QObject {
     f.answers = {QMessageBox::Cancel};
     ui.clear_bank_button->click();
     QCOMPARE(f.questions, QStringList{QStringLiteral("Remove all %1 patterns from the bank?").arg(2 * patterns)});
-    QCOMPARE(f.window.scanner().Bank.Count(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Bank: empty"));
     // An empty bank has nothing to ask about.
     ui.clear_bank_button->click();
     QCOMPARE(f.questions.size(), 2);
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
 
     // Cancelling the dialog changes nothing.
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -368,7 +368,7 @@ class WindowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AA", "BBB"});
-    const int patterns = f.window.scanner().Bank.Count();
+    const int patterns = f.window.scanner().bank.size();
     QVERIFY(patterns > 0);
 
     const QString bank = f.folder.filePath("saved.OCR");
@@ -383,7 +383,7 @@ class WindowTest : public QObject {
     ui.clear_bank_button->click();
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -403,11 +403,11 @@ class WindowTest : public QObject {
     QCOMPARE(f.errors.size(), 2);
     QVERIFY2(f.errors[0].contains("damaged.OCR"), qPrintable(f.errors[0]));
     QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
     // The window goes on working after the error.
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().Bank.Count(), 0);
+    QCOMPARE(f.window.scanner().bank.size(), 0);
   }
 
   void GridShowsACharactersPatternsWhileIdle() {
@@ -419,12 +419,45 @@ class WindowTest : public QObject {
     f.ClickCell(2, 1);  // "B"
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
     QVERIFY(!StripIsWhite(*ui.patterns_box));
-    const int patterns = f.window.scanner().Bank.Count();
+    const int patterns = f.window.scanner().bank.size();
 
     f.ClickCell(3, 1);  // "C": no pattern
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("C"));
     QVERIFY(StripIsWhite(*ui.patterns_box));
-    QCOMPARE(f.window.scanner().Bank.Count(), patterns);
+    QCOMPARE(f.window.scanner().bank.size(), patterns);
+  }
+
+  void PatternsBoxShowsEachPatternWhole() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAA", "BBB"});
+    f.ShowSheet(ui.learn_sheet);
+    f.ClickCell(2, 1);  // "B"
+    const QImage shown = ui.learn_sheet->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&](QPoint at) { return shown.pixelColor(at).value() < 128; };
+
+    // Every pixel of the pattern as drawn shows where the box is, the top row included.
+    const lexavo::GreyRaster& drawn = ui.patterns_box->backing();
+    const QPoint box = ui.patterns_box->pos();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const bool drawn_ink = drawn.scan_line(y)[x] < 128;
+        ink += drawn_ink;
+        QVERIFY2(dark(box + QPoint(x, y)) == drawn_ink, qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+      }
+    }
+    QVERIFY(ink > 0);
+    // Inside the frame's lines, a white ground keeps the ink off them on every side.
+    const int line = ui.patterns_frame->frameWidth();
+    const QRect inside = ui.patterns_frame->geometry().adjusted(line, line, -line, -line);
+    QVERIFY(inside.contains(ui.patterns_box->geometry()));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      QVERIFY2(!dark({x, inside.top()}) && !dark({x, inside.bottom()}), qPrintable(QString::number(x)));
+    }
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      QVERIFY2(!dark({inside.left(), y}) && !dark({inside.right(), y}), qPrintable(QString::number(y)));
+    }
   }
 
   void ToleranceLabelFollowsTheTrackBar() {

@@ -12,8 +12,8 @@ Q_DECLARE_METATYPE(ImageBounds)
 namespace {
 
 QByteArray Describe(const ImageBounds& b) {
-  return QByteArray("left ") + QByteArray::number(b.Left) + " top " + QByteArray::number(b.Top) + " " +
-         QByteArray::number(b.Width) + " x " + QByteArray::number(b.Height);
+  return QByteArray("left ") + QByteArray::number(b.left) + " top " + QByteArray::number(b.top) + " " +
+         QByteArray::number(b.width) + " x " + QByteArray::number(b.height);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ Bytes Compress(const Bytes& bank_stream) {
   auto fc = std::make_unique<BlockCompressor>();
   MemoryStream in(bank_stream);
   MemoryStream out;
-  fc->CompressStream(in, out);
-  return out.Bytes();
+  fc->compress_stream(in, out);
+  return out.bytes();
 }
 
 Bytes Int32Le(std::int32_t value) {
@@ -87,11 +87,11 @@ Bytes Int32Le(std::int32_t value) {
 
 std::unique_ptr<Pattern> RandomPattern(std::mt19937& rng, bool noisy) {
   auto pattern = std::make_unique<Pattern>(64);
-  pattern->CharCode = static_cast<Char1252>(rng());
-  for (auto& zone : pattern->Zones) zone = static_cast<std::int32_t>(rng());
-  pattern->IsNew = (rng() & 1) != 0;
+  pattern->char_code = static_cast<Char1252>(rng());
+  for (auto& zone : pattern->zones) zone = static_cast<std::int32_t>(rng());
+  pattern->is_new = (rng() & 1) != 0;
   for (int y = 0; y < 64; ++y) {
-    std::uint8_t* row = pattern->Raster.ScanLine(y);
+    std::uint8_t* row = pattern->raster.scan_line(y);
     for (int x = 0; x < 64; ++x) {
       if (noisy) {
         row[x] = static_cast<std::uint8_t>(rng() % 255);
@@ -106,10 +106,10 @@ std::unique_ptr<Pattern> RandomPattern(std::mt19937& rng, bool noisy) {
 
 void FillBank(PatternBank& bank, int count, unsigned seed) {
   std::mt19937 rng(seed);
-  for (int i = 0; i < count; ++i) bank.Add(RandomPattern(rng, i % 3 == 2));
+  for (int i = 0; i < count; ++i) bank.add(RandomPattern(rng, i % 3 == 2));
 }
 
-// What a bank holds, IsNew aside: everything a bank file stores.
+// What a bank holds, is_new aside: everything a bank file stores.
 struct Stored {
   Char1252 ch;
   ZoneVector zones;
@@ -119,9 +119,9 @@ struct Stored {
 
 std::vector<Stored> Contents(const PatternBank& bank) {
   std::vector<Stored> out;
-  for (std::int32_t i = 0; i < bank.Count(); ++i) {
+  for (std::int32_t i = 0; i < bank.size(); ++i) {
     const Pattern& p = bank.pattern(i);
-    out.push_back({p.CharCode, p.Zones, p.Raster});
+    out.push_back({p.char_code, p.zones, p.raster});
   }
   return out;
 }
@@ -139,21 +139,21 @@ std::string ErrorOf(const std::function<void()>& action) {
 
 TEST(BankFile, PatternRecordLayout) {
   Pattern pattern(64);
-  pattern.CharCode = 0x41;
-  pattern.Zones = {1, -2, 0x01020304, 7, -2147483647 - 1};
+  pattern.char_code = 0x41;
+  pattern.zones = {1, -2, 0x01020304, 7, -2147483647 - 1};
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) pattern.Raster.ScanLine(y)[x] = static_cast<std::uint8_t>((y * 64 + x) % 255);
+    for (int x = 0; x < 64; ++x) pattern.raster.scan_line(y)[x] = static_cast<std::uint8_t>((y * 64 + x) % 255);
   MemoryStream stream;
-  pattern.SaveToStream(stream);
-  const Bytes& bytes = stream.Bytes();
+  pattern.save_to_stream(stream);
+  const Bytes& bytes = stream.bytes();
   ASSERT_EQ(bytes.size(), 4117u);
-  ASSERT_EQ(Pattern::RecordSize(64), 4117);
+  ASSERT_EQ(Pattern::record_size(64), 4117);
   struct Field {
     std::size_t offset;
     const char* hex;
   };
   const Field fields[] = {
-      {0, "41"},                                  // CharCode
+      {0, "41"},                                  // char_code
       {1, "01 00 00 00"},                         // Zones[0]
       {5, "FE FF FF FF"},                         // Zones[1] = -2
       {9, "04 03 02 01"},                         // Zones[2], little-endian
@@ -170,22 +170,22 @@ TEST(BankFile, PatternRecordLayout) {
   }
 
   Pattern back(64);
-  back.IsNew = false;
-  stream.SetPosition(0);
-  back.LoadFromStream(stream);
-  EXPECT_EQ(back.CharCode, pattern.CharCode);
-  EXPECT_EQ(back.Zones, pattern.Zones);
-  EXPECT_EQ(back.Raster, pattern.Raster);
-  EXPECT_FALSE(back.IsNew);  // not stored, not touched
-  EXPECT_EQ(stream.Position(), 4117);
+  back.is_new = false;
+  stream.set_position(0);
+  back.load_from_stream(stream);
+  EXPECT_EQ(back.char_code, pattern.char_code);
+  EXPECT_EQ(back.zones, pattern.zones);
+  EXPECT_EQ(back.raster, pattern.raster);
+  EXPECT_FALSE(back.is_new);  // not stored, not touched
+  EXPECT_EQ(stream.position(), 4117);
 }
 
 TEST(BankFile, PatternLoadRaisesWhenTheRecordIsCutOff) {
   Pattern pattern(64);
   MemoryStream stream;
-  pattern.SaveToStream(stream);
-  MemoryStream cut(Bytes(stream.Bytes().begin(), stream.Bytes().end() - 1));
-  EXPECT_THROW(pattern.LoadFromStream(cut), std::runtime_error);
+  pattern.save_to_stream(stream);
+  MemoryStream cut(Bytes(stream.bytes().begin(), stream.bytes().end() - 1));
+  EXPECT_THROW(pattern.load_from_stream(cut), std::runtime_error);
 }
 
 // --- Worked examples -------------------------------------------------------------------------
@@ -208,20 +208,20 @@ TEST(BankFile, WorkedExamples) {
     PatternBank bank(64);
     for (int i = 0; i < c.patterns; ++i) {
       auto pattern = std::make_unique<Pattern>(64);
-      pattern->CharCode = 0x41;
-      bank.Add(std::move(pattern));
+      pattern->char_code = 0x41;
+      bank.add(std::move(pattern));
     }
-    bank.SaveToFile(name);
+    bank.save_to_file(name);
     EXPECT_EQ(Hex(ReadFile(name)), c.file) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"}) << c.what << ": no temporary file left";
 
     MemoryStream image;
-    bank.SaveToCompressedStream(image);
-    EXPECT_EQ(Hex(image.Bytes()), c.file) << c.what;
+    bank.save_to_compressed_stream(image);
+    EXPECT_EQ(Hex(image.bytes()), c.file) << c.what;
 
     PatternBank loaded(64);
-    loaded.LoadFromFile(name);
-    EXPECT_EQ(loaded.Count(), c.patterns) << c.what;
+    loaded.load_from_file(name);
+    EXPECT_EQ(loaded.size(), c.patterns) << c.what;
     EXPECT_EQ(Contents(loaded), Contents(bank)) << c.what;
   }
 }
@@ -230,24 +230,24 @@ TEST(BankFile, WorkedExamples) {
 TEST(BankFile, OnePatternStreamIsTwoBlocks) {
   PatternBank bank(64);
   auto pattern = std::make_unique<Pattern>(64);
-  pattern->CharCode = 0x41;
-  bank.Add(std::move(pattern));
+  pattern->char_code = 0x41;
+  bank.add(std::move(pattern));
   MemoryStream image;
-  bank.SaveToCompressedStream(image);
+  bank.save_to_compressed_stream(image);
   auto fc = std::make_unique<BlockCompressor>();
-  image.SetPosition(0);
+  image.set_position(0);
   MemoryStream stream;
-  EXPECT_EQ(fc->DecompressStream(image, stream), 4121);
-  const Bytes& bytes = stream.Bytes();
+  EXPECT_EQ(fc->decompress_stream(image, stream), 4121);
+  const Bytes& bytes = stream.bytes();
   EXPECT_EQ(Hex(Bytes(bytes.begin(), bytes.begin() + 5)), "01 00 00 00 41");
   // Frame 1 expands to 4096 bytes, frame 2 to 25.
-  const Bytes& file = image.Bytes();
+  const Bytes& file = image.bytes();
   std::vector<int> expanded;
   std::size_t at = 0;
   while (at < file.size()) {
     const int length = file[at] | file[at + 1] << 8;
     Bytes out(BlockCompressor::kBufferSize);
-    expanded.push_back(fc->DecompressBlock(file.data() + at + 2, out.data(), length, BlockCompressor::kBufferSize));
+    expanded.push_back(fc->decompress_block(file.data() + at + 2, out.data(), length, BlockCompressor::kBufferSize));
     at += 2 + static_cast<std::size_t>(length);
   }
   EXPECT_EQ(expanded, (std::vector<int>{4096, 25}));
@@ -263,18 +263,18 @@ TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
   const auto before = Contents(bank);
   const Bytes image_before = [&] {
     MemoryStream image;
-    bank.SaveToCompressedStream(image);
-    return image.Bytes();
+    bank.save_to_compressed_stream(image);
+    return image.bytes();
   }();
-  bank.SaveToFile(name);
+  bank.save_to_file(name);
   EXPECT_EQ(Contents(bank), before) << "saving does not change the bank";
   EXPECT_EQ(ReadFile(name), image_before);
-  bank.Clear();
-  bank.LoadFromFile(name);
+  bank.clear();
+  bank.load_from_file(name);
   EXPECT_EQ(Contents(bank), before);
-  for (std::int32_t i = 0; i < bank.Count(); ++i) EXPECT_TRUE(bank.pattern(i).IsNew) << i;
+  for (std::int32_t i = 0; i < bank.size(); ++i) EXPECT_TRUE(bank.pattern(i).is_new) << i;
   // Saving the loaded bank writes the same bytes again.
-  bank.SaveToFile(name);
+  bank.save_to_file(name);
   EXPECT_EQ(ReadFile(name), image_before);
 }
 
@@ -283,14 +283,14 @@ TEST(BankFile, LoadingAppendsAndTwiceDoubles) {
   const std::string name = dir.File("bank.OCR");
   PatternBank source(64);
   FillBank(source, 5, 2);
-  source.SaveToFile(name);
+  source.save_to_file(name);
 
   PatternBank bank(64);
   FillBank(bank, 3, 3);
   const auto old = Contents(bank);
-  bank.LoadFromFile(name);
-  bank.LoadFromFile(name);
-  ASSERT_EQ(bank.Count(), 3 + 2 * 5);
+  bank.load_from_file(name);
+  bank.load_from_file(name);
+  ASSERT_EQ(bank.size(), 3 + 2 * 5);
   auto expected = old;
   for (int round = 0; round < 2; ++round)
     for (const Stored& s : Contents(source)) expected.push_back(s);
@@ -300,16 +300,16 @@ TEST(BankFile, LoadingAppendsAndTwiceDoubles) {
 TEST(BankFile, CountZeroOrNegativeAddsNothing) {
   Pattern pattern(64);
   MemoryStream record;
-  pattern.SaveToStream(record);
+  pattern.save_to_stream(record);
   for (std::int32_t count : {0, -1, -5, -2147483647 - 1}) {
     for (bool with_record : {false, true}) {
       Bytes stream = Int32Le(count);
-      if (with_record) stream.insert(stream.end(), record.Bytes().begin(), record.Bytes().end());
+      if (with_record) stream.insert(stream.end(), record.bytes().begin(), record.bytes().end());
       MemoryStream image(Compress(stream));
       PatternBank bank(64);
       FillBank(bank, 2, 4);
       const auto old = Contents(bank);
-      EXPECT_NO_THROW(bank.LoadFromCompressedStream(image, "x.OCR")) << count;
+      EXPECT_NO_THROW(bank.load_from_compressed_stream(image, "x.OCR")) << count;
       EXPECT_EQ(Contents(bank), old) << count;
     }
   }
@@ -320,12 +320,12 @@ TEST(BankFile, DataBeyondTheCountedRecordsIsIgnored) {
   PatternBank source(64);
   FillBank(source, 3, 5);
   MemoryStream stream;
-  stream.Write(Int32Le(2).data(), 4);
-  for (std::int32_t i = 0; i < 3; ++i) source.pattern(i).SaveToStream(stream);
-  MemoryStream image(Compress(stream.Bytes()));
+  stream.write(Int32Le(2).data(), 4);
+  for (std::int32_t i = 0; i < 3; ++i) source.pattern(i).save_to_stream(stream);
+  MemoryStream image(Compress(stream.bytes()));
   PatternBank bank(64);
-  bank.LoadFromCompressedStream(image, "x.OCR");
-  ASSERT_EQ(bank.Count(), 2);
+  bank.load_from_compressed_stream(image, "x.OCR");
+  ASSERT_EQ(bank.size(), 2);
   EXPECT_EQ(Contents(bank)[1], Contents(source)[1]);
 }
 
@@ -334,25 +334,25 @@ TEST(BankFile, LoadedPatternIsNewAndItsFirstSampleReplacesItsZones) {
   const std::string name = dir.File("bank.OCR");
   PatternBank source(64);
   auto pattern = std::make_unique<Pattern>(64);
-  pattern->CharCode = 'L';
-  pattern->Zones = {1, 2, 3, 4, 9};
-  pattern->IsNew = false;
-  source.Add(std::move(pattern));
-  source.SaveToFile(name);
+  pattern->char_code = 'L';
+  pattern->zones = {1, 2, 3, 4, 9};
+  pattern->is_new = false;
+  source.add(std::move(pattern));
+  source.save_to_file(name);
 
   PatternBank bank(64);
-  bank.LoadFromFile(name);
-  ASSERT_EQ(bank.Count(), 1);
-  EXPECT_TRUE(bank.pattern(0).IsNew);
-  EXPECT_EQ(bank.pattern(0).Zones, (ZoneVector{1, 2, 3, 4, 9}));
+  bank.load_from_file(name);
+  ASSERT_EQ(bank.size(), 1);
+  EXPECT_TRUE(bank.pattern(0).is_new);
+  EXPECT_EQ(bank.pattern(0).zones, (ZoneVector{1, 2, 3, 4, 9}));
   GreyRaster glyph(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 40; x < 50; ++x) glyph.ScanLine(y)[x] = kInk;
-  bank.Learn('L', glyph, false, 254);
-  ASSERT_EQ(bank.Count(), 1) << "blended, not appended";
+    for (int x = 40; x < 50; ++x) glyph.scan_line(y)[x] = kInk;
+  bank.learn('L', glyph, false, 254);
+  ASSERT_EQ(bank.size(), 1) << "blended, not appended";
   const auto zones = ZonesOf(glyph);
-  EXPECT_EQ(bank.pattern(0).Zones, (ZoneVector{zones[0], zones[1], zones[2], zones[3], 9}));
-  EXPECT_FALSE(bank.pattern(0).IsNew);
+  EXPECT_EQ(bank.pattern(0).zones, (ZoneVector{zones[0], zones[1], zones[2], zones[3], 9}));
+  EXPECT_FALSE(bank.pattern(0).is_new);
 }
 
 // --- Faults on load: the bank keeps exactly what it held -------------------------------------
@@ -363,8 +363,8 @@ TEST(BankFile, FileThatCannotBeOpened) {
   FillBank(bank, 2, 6);
   const auto old = Contents(bank);
   const std::string missing = dir.File("missing.OCR");
-  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(missing); }), "Cannot open file " + missing + ": No such file or directory");
-  EXPECT_EQ(ErrorOf([&] { bank.LoadFromFile(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
+  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(missing); }), "Cannot open file " + missing + ": No such file or directory");
+  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
       << "a folder is no bank file";
   EXPECT_EQ(Contents(bank), old);
 }
@@ -372,8 +372,8 @@ TEST(BankFile, FileThatCannotBeOpened) {
 TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
   Pattern blank(64);
   MemoryStream record;
-  blank.SaveToStream(record);
-  const Bytes& rec = record.Bytes();
+  blank.save_to_stream(record);
+  const Bytes& rec = record.bytes();
   auto stream_of = [&](std::int32_t count, int records) {
     Bytes out = Int32Le(count);
     for (int i = 0; i < records; ++i) out.insert(out.end(), rec.begin(), rec.end());
@@ -412,7 +412,7 @@ TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
     PatternBank bank(64);
     FillBank(bank, 3, 7);
     const auto old = Contents(bank);
-    const std::string error = ErrorOf([&] { bank.LoadFromFile(name); });
+    const std::string error = ErrorOf([&] { bank.load_from_file(name); });
     EXPECT_NE(error.find(name), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(Contents(bank), old) << c.what;
@@ -424,20 +424,20 @@ TEST(BankFile, EveryTruncationIsRefusedAndTheBankKept) {
   PatternBank source(64);
   FillBank(source, 4, 8);
   MemoryStream image;
-  source.SaveToCompressedStream(image);
-  const Bytes& file = image.Bytes();
+  source.save_to_compressed_stream(image);
+  const Bytes& file = image.bytes();
   PatternBank bank(64);
   FillBank(bank, 1, 9);
   const auto old = Contents(bank);
   for (std::size_t length = 0; length < file.size(); ++length) {
     MemoryStream cut(Bytes(file.begin(), file.begin() + length));
-    EXPECT_THROW(bank.LoadFromCompressedStream(cut, "cut.OCR"), std::runtime_error) << length;
-    ASSERT_EQ(bank.Count(), 1) << length;
+    EXPECT_THROW(bank.load_from_compressed_stream(cut, "cut.OCR"), std::runtime_error) << length;
+    ASSERT_EQ(bank.size(), 1) << length;
   }
   EXPECT_EQ(Contents(bank), old);
   MemoryStream whole(file);
-  bank.LoadFromCompressedStream(whole, "whole.OCR");
-  EXPECT_EQ(bank.Count(), 5);
+  bank.load_from_compressed_stream(whole, "whole.OCR");
+  EXPECT_EQ(bank.size(), 5);
 }
 
 // --- Faults on save: an existing file stays exactly as it was --------------------------------
@@ -446,7 +446,7 @@ TEST(BankFile, SaveIntoAMissingFolderCannotCreateTheFile) {
   TempDir dir;
   PatternBank bank(64);
   const std::string name = dir.File("no-such-folder/bank.OCR");
-  EXPECT_EQ(ErrorOf([&] { bank.SaveToFile(name); }), "Cannot create file " + name);
+  EXPECT_EQ(ErrorOf([&] { bank.save_to_file(name); }), "Cannot create file " + name);
   EXPECT_TRUE(dir.Names().empty());
 }
 
@@ -457,7 +457,7 @@ TEST(BankFile, SaveOverAFolderFailsAndLeavesItAndNoTemporaryFile) {
   WriteFile(name + "/inside", {1, 2, 3});
   PatternBank bank(64);
   FillBank(bank, 2, 10);
-  EXPECT_EQ(ErrorOf([&] { bank.SaveToFile(name); }), "Cannot create file " + name);
+  EXPECT_EQ(ErrorOf([&] { bank.save_to_file(name); }), "Cannot create file " + name);
   EXPECT_TRUE(fs::is_directory(name));
   EXPECT_EQ(ReadFile(name + "/inside"), (Bytes{1, 2, 3}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.OCR"});
@@ -470,7 +470,7 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   const std::string name = dir.File("bank.OCR");
   PatternBank old_bank(64);
   FillBank(old_bank, 3, 11);
-  old_bank.SaveToFile(name);
+  old_bank.save_to_file(name);
   const Bytes old_file = ReadFile(name);
   ASSERT_GT(old_file.size(), 64u);
 
@@ -482,7 +482,7 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   rlimit small = saved;
   small.rlim_cur = 64;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = ErrorOf([&] { bank.SaveToFile(name); });
+  const std::string error = ErrorOf([&] { bank.save_to_file(name); });
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
 
@@ -490,9 +490,9 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFile(name), old_file);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"});
   // Once there is room again, the next save writes the bank as it is now.
-  bank.SaveToFile(name);
+  bank.save_to_file(name);
   PatternBank loaded(64);
-  loaded.LoadFromFile(name);
+  loaded.load_from_file(name);
   EXPECT_EQ(Contents(loaded), Contents(bank));
 }
 
@@ -504,7 +504,7 @@ TEST(BankFile, SaveReplacesAFileKeepingItsPermissionsAndALinkToIt) {
   ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
   ASSERT_EQ(::symlink(name.c_str(), link.c_str()), 0);
   PatternBank bank(64);
-  bank.SaveToFile(link);
+  bank.save_to_file(link);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Hex(ReadFile(name)), "05 00 80 00 00 00 00");
   struct stat st {};

@@ -38,7 +38,7 @@ std::unique_ptr<BlockCompressor> NewCompressor() { return std::make_unique<Block
 Bytes CompressBlock(const Bytes& block) {
   auto fc = NewCompressor();
   Bytes out(block.size() + 6);
-  const int n = fc->CompressBlock(block.data(), out.data(), static_cast<int>(block.size()));
+  const int n = fc->compress_block(block.data(), out.data(), static_cast<int>(block.size()));
   EXPECT_GE(n, 1);
   out.resize(static_cast<std::size_t>(std::max(n, 0)));
   return out;
@@ -51,7 +51,7 @@ Bytes DecompressBlock(const Bytes& block, bool& ok) {
   auto src = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(block.size(), 1));
   std::copy(block.begin(), block.end(), src.get());
   Bytes out(BlockCompressor::kBufferSize);
-  const int n = fc->DecompressBlock(src.get(), out.data(), static_cast<int>(block.size()), BlockCompressor::kBufferSize);
+  const int n = fc->decompress_block(src.get(), out.data(), static_cast<int>(block.size()), BlockCompressor::kBufferSize);
   ok = n >= 0;
   out.resize(ok ? static_cast<std::size_t>(n) : 0);
   return out;
@@ -66,16 +66,16 @@ StreamResult CompressStream(const Bytes& source) {
   auto fc = NewCompressor();
   MemoryStream in(source);
   MemoryStream out;
-  const std::int64_t r = fc->CompressStream(in, out);
-  return {r, out.Bytes()};
+  const std::int64_t r = fc->compress_stream(in, out);
+  return {r, out.bytes()};
 }
 
 StreamResult DecompressStream(const Bytes& source) {
   auto fc = NewCompressor();
   MemoryStream in(source);
   MemoryStream out;
-  const std::int64_t r = fc->DecompressStream(in, out);
-  return {r, out.Bytes()};
+  const std::int64_t r = fc->decompress_stream(in, out);
+  return {r, out.bytes()};
 }
 
 // --- The coder's rules, written as plainly as they can be stated -----------------------------
@@ -84,7 +84,7 @@ StreamResult DecompressStream(const Bytes& source) {
 struct ReferenceCoder {
   std::int16_t table[4096];
 
-  bool FindMatch(const Bytes& s, int pos, int len, int& match_len, int& match_pos) {
+  bool find_match(const Bytes& s, int pos, int len, int& match_len, int& match_pos) {
     const unsigned b0 = s[pos];
     const unsigned b1 = pos + 1 < len ? s[pos + 1] : 0;
     const unsigned b2 = pos + 2 < len ? s[pos + 2] : 0;
@@ -102,7 +102,7 @@ struct ReferenceCoder {
     return found;
   }
 
-  Bytes CompressBlock(const Bytes& s) {
+  Bytes compress_block(const Bytes& s) {
     const int len = static_cast<int>(s.size());
     for (auto& entry : table) entry = -1;
     Bytes d(s.size() + 6);
@@ -128,7 +128,7 @@ struct ReferenceCoder {
         out += 4;
         in += run;
         control = static_cast<std::uint16_t>(control * 2 + 1);
-      } else if (FindMatch(s, in, len, match_len, match_pos)) {
+      } else if (find_match(s, in, len, match_len, match_pos)) {
         const int code = ((in - match_pos) << 4) + (match_len - 3);
         d[out] = code >> 8;
         d[out + 1] = code & 255;
@@ -201,7 +201,7 @@ std::optional<Bytes> ReferenceDecompress(const Bytes& b, std::size_t capacity) {
 
 Bytes ReferenceCompress(const Bytes& block) {
   auto coder = std::make_unique<ReferenceCoder>();
-  return coder->CompressBlock(block);
+  return coder->compress_block(block);
 }
 
 // --- Worked examples ----------------------------------------------------------------------
@@ -299,16 +299,16 @@ TEST(FastCompress, AnyFlagOtherThanStoredIsCompressed) {
 TEST(FastCompress, CompressStreamWritesAtDestPositionAndReadsFromSourcePosition) {
   auto fc = NewCompressor();
   MemoryStream in(Bytes{0x11, 0x22, 0x78});
-  in.SetPosition(2);
+  in.set_position(2);
   MemoryStream out(Bytes{0xAA, 0xBB});
-  out.SetPosition(2);
-  EXPECT_EQ(fc->CompressStream(in, out), 4);
-  EXPECT_EQ(Hex(out.Bytes()), "AA BB 02 00 80 78");
-  out.SetPosition(2);
+  out.set_position(2);
+  EXPECT_EQ(fc->compress_stream(in, out), 4);
+  EXPECT_EQ(Hex(out.bytes()), "AA BB 02 00 80 78");
+  out.set_position(2);
   MemoryStream back(Bytes{0x99});
-  back.SetPosition(1);
-  EXPECT_EQ(fc->DecompressStream(out, back), 1);
-  EXPECT_EQ(Hex(back.Bytes()), "99 78");
+  back.set_position(1);
+  EXPECT_EQ(fc->decompress_stream(out, back), 1);
+  EXPECT_EQ(Hex(back.bytes()), "99 78");
 }
 
 // --- Round trips and agreement with the reference coder ------------------------------------
@@ -388,7 +388,7 @@ TEST(FastCompress, EdgeContentRoundTrips) {
       EXPECT_EQ(CompressBlock(block), ReferenceCompress(block));
     }
   }
-  // A block of 4115 bytes (CompressBlock takes up to 8192): the match 4095 bytes back is
+  // A block of 4115 bytes (compress_block takes up to 8192): the match 4095 bytes back is
   // found, distance 4095 and length 18, and the last two bytes are literals.
   const Bytes packed = CompressBlock(far);
   EXPECT_EQ(Hex(Bytes(packed.end() - 4, packed.end())), "FF FF 13 14") << Hex(packed);
@@ -400,32 +400,32 @@ TEST(FastCompress, ObjectKeepsNothingBetweenBlocks) {
   const Bytes first = RandomBytes(rng, 4096, 4, 5);
   const Bytes second = RandomBytes(rng, 4096, 4, 5);
   Bytes out(4102);
-  fc->CompressBlock(first.data(), out.data(), 4096);
-  const int n = fc->CompressBlock(second.data(), out.data(), 4096);
+  fc->compress_block(first.data(), out.data(), 4096);
+  const int n = fc->compress_block(second.data(), out.data(), 4096);
   out.resize(static_cast<std::size_t>(n));
   EXPECT_EQ(out, ReferenceCompress(second));
 }
 
 TEST(FastCompress, FindMatchProbesOnePositionAndRecordsEveryCall) {
   auto fc = NewCompressor();
-  // CompressBlock resets the table; a block of its own gives a known empty table.
+  // compress_block resets the table; a block of its own gives a known empty table.
   const Bytes empty;
   Bytes scratch(8);
-  fc->CompressBlock(empty.data(), scratch.data(), 0);
+  fc->compress_block(empty.data(), scratch.data(), 0);
   const Bytes s = {'a', 'b', 'c', 'x', 'a', 'b', 'c', 'a', 'b', 'c', 'd'};
   std::uint16_t length = 0;
   int pos = -1;
   const int len = static_cast<int>(s.size());
-  EXPECT_FALSE(fc->FindMatch(s.data(), 0, len, length, pos));
-  EXPECT_TRUE(fc->FindMatch(s.data(), 4, len, length, pos));
+  EXPECT_FALSE(fc->find_match(s.data(), 0, len, length, pos));
+  EXPECT_TRUE(fc->find_match(s.data(), 4, len, length, pos));
   EXPECT_EQ(pos, 0);
   EXPECT_EQ(length, 3);
   // The table now holds 4 for "abc": the later call finds 4, not 0, and stops at the end.
-  EXPECT_TRUE(fc->FindMatch(s.data(), 7, len, length, pos));
+  EXPECT_TRUE(fc->find_match(s.data(), 7, len, length, pos));
   EXPECT_EQ(pos, 4);
   EXPECT_EQ(length, 3);
   // Two bytes before the end no match of three can exist.
-  EXPECT_FALSE(fc->FindMatch(s.data(), len - 2, len, length, pos));
+  EXPECT_FALSE(fc->find_match(s.data(), len - 2, len, length, pos));
 }
 
 // --- Malformed input -----------------------------------------------------------------------
@@ -473,14 +473,14 @@ TEST(FastCompress, OutputBufferEndIsChecked) {
   auto fc = NewCompressor();
   const Bytes block = {0x40, 0x00, 0x00, 0x61, 0x62};
   Bytes out(1);
-  EXPECT_EQ(fc->DecompressBlock(block.data(), out.data(), 4, 1), 1);
-  EXPECT_EQ(fc->DecompressBlock(block.data(), out.data(), 5, 1), -1);
+  EXPECT_EQ(fc->decompress_block(block.data(), out.data(), 4, 1), 1);
+  EXPECT_EQ(fc->decompress_block(block.data(), out.data(), 5, 1), -1);
   const Bytes stored = {0x80, 1, 2};
-  EXPECT_EQ(fc->DecompressBlock(stored.data(), out.data(), 3, 1), -1);
+  EXPECT_EQ(fc->decompress_block(stored.data(), out.data(), 3, 1), -1);
   // A copy whose words would pass a small buffer's end takes the careful path.
   const Bytes copy = Concat({{0x40, 0x00, 0x01}, Range(1, 15), {0x00, 0xF0}});
   Bytes exact(18);
-  EXPECT_EQ(fc->DecompressBlock(copy.data(), exact.data(), static_cast<int>(copy.size()), 18), 18);
+  EXPECT_EQ(fc->decompress_block(copy.data(), exact.data(), static_cast<int>(copy.size()), 18), 18);
   EXPECT_EQ(Bytes(exact.begin() + 15, exact.end()), (Bytes{1, 2, 3}));
 }
 

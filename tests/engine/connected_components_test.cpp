@@ -16,7 +16,7 @@ GreyRaster FromPicture(const std::vector<std::string>& rows) {
   GreyRaster raster(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
   for (std::size_t y = 0; y < rows.size(); ++y)
     for (std::size_t x = 0; x < rows[y].size(); ++x)
-      raster.ScanLine(static_cast<std::int32_t>(y))[x] = rows[y][x] == '#' ? kInk : kWhite;
+      raster.scan_line(static_cast<std::int32_t>(y))[x] = rows[y][x] == '#' ? kInk : kWhite;
   return raster;
 }
 
@@ -32,7 +32,7 @@ class InkComponentsTest : public ::testing::TestWithParam<ComponentCase> {};
 TEST_P(InkComponentsTest, FindsEachPieceOfTouchingInk) {
   const ComponentCase& c = GetParam();
   const GreyRaster raster = FromPicture(c.picture);
-  const InkComponents found = FindInkComponents(raster, raster.ClipRect());
+  const InkComponents found = FindInkComponents(raster, raster.clip_rect());
   ASSERT_EQ(found.components.size(), c.boxes.size());
   for (std::size_t i = 0; i < c.boxes.size(); ++i) {
     EXPECT_EQ(found.components[i].box, c.boxes[i]) << i;
@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InkComponents, RunsOfAComponentPaintItBackAlone) {
   const GreyRaster raster = FromPicture({"##.#", "#..#", "...#"});
-  const InkComponents found = FindInkComponents(raster, raster.ClipRect());
+  const InkComponents found = FindInkComponents(raster, raster.clip_rect());
   ASSERT_EQ(found.components.size(), 2u);
   GreyRaster only_second(4, 3);
-  only_second.Fill(kWhite);
+  only_second.fill(kWhite);
   PaintComponents(found, {1}, 0, 0, only_second);
   EXPECT_EQ(only_second, FromPicture({"...#", "...#", "...#"}));
 }

@@ -1,4 +1,4 @@
-// LearnPage, formatted and interactive, with its answers and its failures.
+// learn_page, formatted and interactive, with its answers and its failures.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -26,7 +26,7 @@ GreyRaster Sheet(int lines, int per_line) {
 
 std::vector<Char1252> Chars(const PatternBank& bank) {
   std::vector<Char1252> chars;
-  for (std::int32_t i = 0; i < bank.Count(); ++i) chars.push_back(bank.pattern(i).CharCode);
+  for (std::int32_t i = 0; i < bank.size(); ++i) chars.push_back(bank.pattern(i).char_code);
   return chars;
 }
 
@@ -50,21 +50,21 @@ struct Recorder {
 void Learn(PageScanner& scanner, const GreyRaster& page, bool formatted, Canvas* preview = nullptr,
            Canvas* patterns = nullptr, bool slow = false, std::int32_t tolerance = 90) {
   RasterPage source(page);
-  scanner.LearnPage(&source, 0, formatted, slow, tolerance, preview, patterns);
+  scanner.learn_page(&source, 0, formatted, slow, tolerance, preview, patterns);
 }
 
 TEST(LearningPass, AbsentPageOrFailedCopyDoesNothing) {
   PageScanner scanner;
   Recorder recorder;
-  scanner.OnLearnChar = recorder.Handler();
-  scanner.LearnPage(nullptr, 0, true, false, 90, nullptr, nullptr);
+  scanner.on_learn_char = recorder.Handler();
+  scanner.learn_page(nullptr, 0, true, false, 90, nullptr, nullptr);
   for (bool throws : {false, true}) {
     FailingPage page(throws);
-    EXPECT_NO_THROW(scanner.LearnPage(&page, 0, true, false, 90, nullptr, nullptr));
-    EXPECT_FALSE(scanner.Busy());
+    EXPECT_NO_THROW(scanner.learn_page(&page, 0, true, false, 90, nullptr, nullptr));
+    EXPECT_FALSE(scanner.busy());
   }
   EXPECT_TRUE(recorder.proposals.empty());
-  EXPECT_EQ(scanner.Bank.Count(), 0);
+  EXPECT_EQ(scanner.bank.size(), 0);
 }
 
 TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
@@ -78,19 +78,19 @@ TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
   Ink(page, 5, 50, 10, 12);
   Ink(page, 25, 50, 10, 12);
   Recorder recorder;
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, page, true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B', 'C', 'C'}));
   // The second glyph of each line is blended into the first (distance 0).
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B', 'C'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'C'}));
 }
 
 TEST(LearningPass, TwentySeventhLineOfAFormattedSheetIsLearnedUnderBracket) {
   PageScanner scanner;
   Learn(scanner, Sheet(27, 1), true);  // no handler: every glyph under its proposal
-  ASSERT_EQ(scanner.Bank.Count(), 27);
-  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.Bank.pattern(line).CharCode, 'A' + line);
-  EXPECT_EQ(scanner.Bank.pattern(26).CharCode, '[');
+  ASSERT_EQ(scanner.bank.size(), 27);
+  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.bank.pattern(line).char_code, 'A' + line);
+  EXPECT_EQ(scanner.bank.pattern(26).char_code, '[');
 }
 
 TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
@@ -101,7 +101,7 @@ TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
   Ink(page, 9, 25, 1, 20);
   Ink(page, 5, 55, 10, 12);
   Recorder recorder;
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, page, true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'C'}));
 }
@@ -112,10 +112,10 @@ TEST(LearningPass, FormattedCharacterWrapsFrom255To0) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 255;
   };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(2, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 255, 0, 0}));
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{255, 0}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{255, 0}));
 }
 
 TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
@@ -124,18 +124,18 @@ TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 4) ch = 'x';  // the second glyph of line "B"
   };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(3, 3), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'B', 'x', 'y', 'y', 'y'}));
   EXPECT_EQ(recorder.learned, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'x', 'x', 'y', 'y', 'y'}));
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B', 'x', 'y'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'x', 'y'}));
 }
 
 TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);  // one pattern "A"
-  ASSERT_EQ(scanner.Bank.Count(), 1);
-  const GreyRaster before = scanner.Bank.pattern(0).Raster;
+  ASSERT_EQ(scanner.bank.size(), 1);
+  const GreyRaster before = scanner.bank.pattern(0).raster;
 
   const GreyRaster page = Sheet(3, 2);
   for (bool skip_too : {false, true}) {
@@ -145,12 +145,12 @@ TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
       skip = skip_too;
       stop = true;
     };
-    scanner.OnLearnChar = recorder.Handler();
+    scanner.on_learn_char = recorder.Handler();
     Learn(scanner, page, false);
     EXPECT_EQ(recorder.proposals.size(), 1u);
-    EXPECT_EQ(scanner.Bank.Count(), 1);
-    EXPECT_EQ(scanner.Bank.pattern(0).Raster, before);
-    EXPECT_FALSE(scanner.Busy());
+    EXPECT_EQ(scanner.bank.size(), 1);
+    EXPECT_EQ(scanner.bank.pattern(0).raster, before);
+    EXPECT_FALSE(scanner.busy());
   }
 }
 
@@ -158,29 +158,29 @@ TEST(LearningPass, StopLaterKeepsWhatWasLearnedAndVisitsNothingMore) {
   PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252&, bool&, bool& stop) { stop = call == 3; };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(3, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B'}));
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
 }
 
 TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);
-  const GreyRaster before = scanner.Bank.pattern(0).Raster;
+  const GreyRaster before = scanner.bank.pattern(0).raster;
   int messages = 0;
-  scanner.OnProcessMessages = [&] { ++messages; };
+  scanner.on_process_messages = [&] { ++messages; };
   Recorder recorder;
   recorder.answer = [](std::size_t, Char1252&, bool& skip, bool&) { skip = true; };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   RasterCanvas patterns(384, 64);
   Learn(scanner, Sheet(4, 3), true, nullptr, &patterns);
   EXPECT_EQ(recorder.proposals.size(), 12u);
   EXPECT_EQ(recorder.proposals.back(), 'D');
-  EXPECT_EQ(scanner.Bank.Count(), 1);
-  EXPECT_EQ(scanner.Bank.pattern(0).Raster, before);
+  EXPECT_EQ(scanner.bank.size(), 1);
+  EXPECT_EQ(scanner.bank.pattern(0).raster, before);
   EXPECT_EQ(messages, 0);  // nothing drawn
-  EXPECT_TRUE(AllWhite(patterns.Raster()));
+  EXPECT_TRUE(AllWhite(patterns.raster()));
 }
 
 TEST(LearningPass, WithoutHandlerOnAnEmptyBankEverythingIsLearnedUnderTilde) {
@@ -188,8 +188,8 @@ TEST(LearningPass, WithoutHandlerOnAnEmptyBankEverythingIsLearnedUnderTilde) {
   GreyRaster page = Sheet(2, 3);
   Frame(page, 60, 22, 14, 3);  // a second shape on line 2
   Learn(scanner, page, false);
-  ASSERT_GE(scanner.Bank.Count(), 1);
-  for (Char1252 ch : Chars(scanner.Bank)) EXPECT_EQ(ch, '~');
+  ASSERT_GE(scanner.bank.size(), 1);
+  for (Char1252 ch : Chars(scanner.bank)) EXPECT_EQ(ch, '~');
 }
 
 TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
@@ -198,17 +198,17 @@ TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 'I';
   };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(2, 2), false);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'~', 'I', 'I', 'I'}));
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'I'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'I'}));
 }
 
 TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true, nullptr, nullptr, /*slow=*/true);
-  ASSERT_EQ(scanner.Bank.Count(), 1);
-  EXPECT_EQ(scanner.Bank.pattern(0).Raster.ScanLine(32)[32], 127);  // a first slow sample
+  ASSERT_EQ(scanner.bank.size(), 1);
+  EXPECT_EQ(scanner.bank.pattern(0).raster.scan_line(32)[32], 127);  // a first slow sample
 
   // Tolerance 0: a different glyph of the same character becomes a new pattern.
   PageScanner strict;
@@ -216,7 +216,7 @@ TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
   Ink(page, 5, 5, 10, 12);
   Frame(page, 30, 5, 14, 3);
   Learn(strict, page, true, nullptr, nullptr, false, 0);
-  EXPECT_EQ(Chars(strict.Bank), (std::vector<Char1252>{'A', 'A'}));
+  EXPECT_EQ(Chars(strict.bank), (std::vector<Char1252>{'A', 'A'}));
 }
 
 TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
@@ -224,19 +224,19 @@ TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
   int messages = 0;
   std::vector<bool> strip_white;
   RasterCanvas patterns(384, 64);
-  scanner.OnProcessMessages = [&] {
+  scanner.on_process_messages = [&] {
     ++messages;
-    strip_white.push_back(AllWhite(patterns.Raster()));
+    strip_white.push_back(AllWhite(patterns.raster()));
   };
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252&, bool& skip, bool&) { skip = call == 1; };
-  scanner.OnLearnChar = recorder.Handler();
+  scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(2, 2), true, nullptr, &patterns);
   EXPECT_EQ(messages, 3);  // one glyph skipped
   EXPECT_EQ(strip_white, (std::vector<bool>{false, false, false}));
 
   // With a preview as well: once more per glyph.
-  scanner.OnLearnChar = nullptr;
+  scanner.on_learn_char = nullptr;
   messages = 0;
   RasterCanvas preview(32, 32);
   Learn(scanner, Sheet(2, 2), true, &preview, &patterns);
@@ -254,21 +254,21 @@ TEST(LearningPass, SecondPassStartedInsideTheHandlerIsRefused) {
   StringListSink inner;
   inner.lines = {"untouched"};
   int calls = 0;
-  scanner.OnLearnChar = [&](PageScanner& sender, Char1252&, bool&, bool&) {
+  scanner.on_learn_char = [&](PageScanner& sender, Char1252&, bool&, bool&) {
     ++calls;
-    const std::int32_t count = sender.Bank.Count();
-    const GreyRaster page_before = sender.PageRaster;
-    EXPECT_TRUE(sender.Busy());
-    sender.LearnPage(&other, 0, true, false, 90, nullptr, nullptr);
-    sender.ReadPage(&other, 0, nullptr, &inner);
-    EXPECT_EQ(sender.Bank.Count(), count);
-    EXPECT_EQ(sender.PageRaster, page_before);
+    const std::int32_t count = sender.bank.size();
+    const GreyRaster page_before = sender.page_raster;
+    EXPECT_TRUE(sender.busy());
+    sender.learn_page(&other, 0, true, false, 90, nullptr, nullptr);
+    sender.read_page(&other, 0, nullptr, &inner);
+    EXPECT_EQ(sender.bank.size(), count);
+    EXPECT_EQ(sender.page_raster, page_before);
   };
   Learn(scanner, Sheet(2, 2), true);
   EXPECT_EQ(calls, 4);
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
-  EXPECT_FALSE(scanner.Busy());
+  EXPECT_FALSE(scanner.busy());
 }
 
 TEST(LearningPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
@@ -277,44 +277,44 @@ TEST(LearningPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
   StringListSink inner;
   inner.lines = {"untouched"};
   int messages = 0;
-  scanner.OnProcessMessages = [&] {
+  scanner.on_process_messages = [&] {
     ++messages;
-    scanner.LearnPage(&other, 0, true, false, 90, nullptr, nullptr);
-    scanner.ReadPage(&other, 0, nullptr, &inner);
+    scanner.learn_page(&other, 0, true, false, 90, nullptr, nullptr);
+    scanner.read_page(&other, 0, nullptr, &inner);
   };
   RasterCanvas patterns(384, 64);
   Learn(scanner, Sheet(2, 2), true, nullptr, &patterns);
   EXPECT_EQ(messages, 4);
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
 }
 
 TEST(LearningPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsWhatWasLearned) {
   PageScanner scanner;
   int calls = 0;
-  scanner.OnLearnChar = [&](PageScanner&, Char1252&, bool&, bool&) {
+  scanner.on_learn_char = [&](PageScanner&, Char1252&, bool&, bool&) {
     if (++calls == 3) throw std::runtime_error("handler failed");
   };
   EXPECT_THROW(Learn(scanner, Sheet(3, 2), true), std::runtime_error);
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A'}));
-  EXPECT_FALSE(scanner.Busy());
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A'}));
+  EXPECT_FALSE(scanner.busy());
 
   // The scanner takes the next pass.
-  scanner.OnLearnChar = nullptr;
+  scanner.on_learn_char = nullptr;
   Learn(scanner, Sheet(3, 2), true);
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A', 'B', 'C'}));
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'C'}));
 }
 
 TEST(LearningPass, ExceptionFromMessageProcessingAlsoEndsThePassCleanly) {
   PageScanner scanner;
   int messages = 0;
-  scanner.OnProcessMessages = [&] {
+  scanner.on_process_messages = [&] {
     if (++messages == 2) throw std::runtime_error("message loop failed");
   };
   RasterCanvas patterns(384, 64);
   EXPECT_THROW(Learn(scanner, Sheet(2, 2), true, nullptr, &patterns), std::runtime_error);
-  EXPECT_FALSE(scanner.Busy());
-  EXPECT_EQ(Chars(scanner.Bank), (std::vector<Char1252>{'A'}));
+  EXPECT_FALSE(scanner.busy());
+  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A'}));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ using testing::TextLikeInk;
 using testing::TextLikeStyle;
 
 bool Inside(const Rect& inner, const Rect& outer) {
-  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-         inner.Bottom <= outer.Bottom;
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 // The index of the block holding `box`, or -1.
@@ -34,8 +34,8 @@ int BlockOf(const PageLayout& layout, const Rect& box) {
 // Pixels inked in one raster and not the other.
 int Difference(const GreyRaster& a, const GreyRaster& b) {
   int n = 0;
-  for (std::int32_t y = 0; y < a.Height(); ++y)
-    for (std::int32_t x = 0; x < a.Width(); ++x) n += (a.ScanLine(y)[x] == kInk) != (b.ScanLine(y)[x] == kInk);
+  for (std::int32_t y = 0; y < a.height(); ++y)
+    for (std::int32_t x = 0; x < a.width(); ++x) n += (a.scan_line(y)[x] == kInk) != (b.scan_line(y)[x] == kInk);
   return n;
 }
 
@@ -82,8 +82,8 @@ TEST(PageLayout, TurnedPagesAreMeasuredAndStraightened) {
     // Straight again: the lines' rows are blank between them, as on the straight page.
     int blank_rows = 0, straight_blank_rows = 0;
     for (std::int32_t y = 100; y < 700; ++y) {
-      const std::uint8_t* row = layout.page.ScanLine(y);
-      const std::uint8_t* straight_row = text.page.ScanLine(y);
+      const std::uint8_t* row = layout.page.scan_line(y);
+      const std::uint8_t* straight_row = text.page.scan_line(y);
       blank_rows += std::find(row + 100, row + 900, kInk) == row + 900;
       straight_blank_rows += std::find(straight_row + 100, straight_row + 900, kInk) == straight_row + 900;
     }
@@ -105,14 +105,14 @@ TEST(PageLayout, SpecksGoAndDotsStopsAndSmallLettersStay) {
     // where stops and quotes sit.
     const Rect speck{x, y, x + side, y + side};
     const auto near = [&](const Rect& box) {
-      return speck.Left < box.Right + 30 && box.Left < speck.Right + 30 && speck.Top < box.Bottom + 8 &&
-             box.Top < speck.Bottom + 8;
+      return speck.left < box.right + 30 && box.left < speck.right + 30 && speck.top < box.bottom + 8 &&
+             box.top < speck.bottom + 8;
     };
     bool clear = std::none_of(text.ink.letters.begin(), text.ink.letters.end(), near) &&
                  std::none_of(text.ink.marks.begin(), text.ink.marks.end(), near);
     for (std::int32_t dy = -3; dy < side + 3 && clear; ++dy)
       for (std::int32_t dx = -3; dx < side + 3 && clear; ++dx)
-        clear = speckled.ScanLine(std::clamp(y + dy, 0, 699))[std::clamp(x + dx, 0, 899)] != kInk;
+        clear = speckled.scan_line(std::clamp(y + dy, 0, 699))[std::clamp(x + dx, 0, 899)] != kInk;
     if (!clear) continue;
     Ink(speckled, x, y, side, side);
     ++placed;
@@ -130,7 +130,7 @@ TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
   TextPage text = OneColumn();
   const Rect stop = text.ink.marks.back();
   GreyRaster page = text.page;
-  const std::int32_t side = stop.Width();
+  const std::int32_t side = stop.width();
   Ink(page, 20, 20, side, side);    // in the margin
   Ink(page, 450, 20, side, side);   // above the text, far from any letter
   const PageLayout layout = analyse_layout(page);
@@ -164,7 +164,7 @@ TEST(PageLayout, MarginsPicturesAndRulesAreLeftOut) {
   EXPECT_GE(pictures, 2);
   EXPECT_EQ(rules, 1);
   // Nothing left out lies inside a block.
-  for (const Rect& block : layout.blocks) EXPECT_TRUE(block.Left >= 100) << block.Left;
+  for (const Rect& block : layout.blocks) EXPECT_TRUE(block.left >= 100) << block.left;
 }
 
 TEST(PageLayout, AHeadingThenEachColumnTopToBottomLeftFirst) {
@@ -208,7 +208,7 @@ TEST(PageLayout, ColumnsUnderAFullWidthParagraphAndAFooterKeepTheirOrder) {
 
 TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
   GreyRaster black(600, 400);
-  black.Fill(kInk);
+  black.fill(kInk);
   GreyRaster photo = BlankPage(600, 400);
   testing::DrawDitheredPicture(photo, {20, 20, 580, 380});
   const TextPage upright = OneColumn(700, 500);
@@ -230,8 +230,8 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
     const PageLayout layout = analyse_layout(c.page);
     EXPECT_TRUE(layout.blocks.empty());
     EXPECT_TRUE(Warns(layout, c.warning));
-    EXPECT_EQ(layout.page.Width(), c.page.Width());
-    EXPECT_EQ(layout.page.Height(), c.page.Height());
+    EXPECT_EQ(layout.page.width(), c.page.width());
+    EXPECT_EQ(layout.page.height(), c.page.height());
   }
 }
 

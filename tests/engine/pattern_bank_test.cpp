@@ -7,7 +7,7 @@ namespace {
 
 GreyRaster Glyph() {
   GreyRaster glyph(64, 64);
-  glyph.Fill(kWhite);
+  glyph.fill(kWhite);
   return glyph;
 }
 
@@ -15,27 +15,27 @@ GreyRaster Glyph() {
 GreyRaster Bar(int left, int right) {
   GreyRaster glyph = Glyph();
   for (int y = 0; y < 64; ++y)
-    for (int x = left; x < right; ++x) glyph.ScanLine(y)[x] = kInk;
+    for (int x = left; x < right; ++x) glyph.scan_line(y)[x] = kInk;
   return glyph;
 }
 
 // A pattern whose raster is all `grey` with zones matching a left-half glyph.
 std::unique_ptr<Pattern> Flat(Char1252 ch, std::uint8_t grey) {
   auto pattern = std::make_unique<Pattern>(64);
-  pattern->CharCode = ch;
-  pattern->Raster.Fill(grey);
-  pattern->Zones = {10, 0, 0, 0, 0};
+  pattern->char_code = ch;
+  pattern->raster.fill(grey);
+  pattern->zones = {10, 0, 0, 0, 0};
   return pattern;
 }
 
 TEST(PatternList, EmptyBankRecognisesNothingAndLearnAppends) {
   PatternBank bank(64);
-  EXPECT_EQ(bank.Recognize(Bar(0, 4)), '~');
-  EXPECT_EQ(bank.IndexOfChar('A'), -1);
-  bank.Learn('A', Bar(0, 4), false, 90);
-  ASSERT_EQ(bank.Count(), 1);
-  EXPECT_EQ(bank.pattern(0).CharCode, 'A');
-  EXPECT_EQ(bank.Recognize(Bar(0, 4)), 'A');
+  EXPECT_EQ(bank.recognize(Bar(0, 4)), '~');
+  EXPECT_EQ(bank.index_of_char('A'), -1);
+  bank.learn('A', Bar(0, 4), false, 90);
+  ASSERT_EQ(bank.size(), 1);
+  EXPECT_EQ(bank.pattern(0).char_code, 'A');
+  EXPECT_EQ(bank.recognize(Bar(0, 4)), 'A');
 }
 
 // Under a glyph whose every pixel is ink, a flat pattern's distance is its grey.
@@ -48,9 +48,9 @@ TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
   for (const Case& c : {Case{100, 'X'}, Case{101, '~'}, Case{0, 'X'}}) {
     PatternBank bank(64);
     auto pattern = Flat('X', c.grey);
-    pattern->Zones = {5, 2, 2, 0, 0};
-    bank.Add(std::move(pattern));
-    EXPECT_EQ(bank.Recognize(full), c.expected) << int(c.grey);
+    pattern->zones = {5, 2, 2, 0, 0};
+    bank.add(std::move(pattern));
+    EXPECT_EQ(bank.recognize(full), c.expected) << int(c.grey);
   }
 }
 
@@ -58,20 +58,20 @@ TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
   const GreyRaster left = Bar(0, 8);
   PatternBank bank(64);
   auto far = Flat('R', 0);
-  far->Zones = {0, 5, 5, 0, 0};  // would fit perfectly but fails the zone test
-  bank.Add(std::move(far));
-  EXPECT_EQ(bank.Recognize(left), '~');
-  bank.Add(Flat('P', 50));
-  bank.Add(Flat('Q', 50));
-  EXPECT_EQ(bank.Recognize(left), 'P');
-  EXPECT_EQ(bank.CandidateZones, (ZoneVector{10, 0, 0, 0, 0}));
+  far->zones = {0, 5, 5, 0, 0};  // would fit perfectly but fails the zone test
+  bank.add(std::move(far));
+  EXPECT_EQ(bank.recognize(left), '~');
+  bank.add(Flat('P', 50));
+  bank.add(Flat('Q', 50));
+  EXPECT_EQ(bank.recognize(left), 'P');
+  EXPECT_EQ(bank.candidate_zones, (ZoneVector{10, 0, 0, 0, 0}));
 }
 
 TEST(PatternList, PatternLearnedUnderTildeIsRecognised) {
   PatternBank bank(64);
-  bank.Learn('~', Bar(2, 9), false, 90);
-  EXPECT_EQ(bank.Recognize(Bar(2, 9)), '~');
-  EXPECT_EQ(bank.Count(), 1);
+  bank.learn('~', Bar(2, 9), false, 90);
+  EXPECT_EQ(bank.recognize(Bar(2, 9)), '~');
+  EXPECT_EQ(bank.size(), 1);
 }
 
 TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
@@ -83,73 +83,73 @@ TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
   };
   for (const Case& c : {Case{90, 90, 2}, Case{91, 90, 3}, Case{0, 0, 2}, Case{1, 0, 3}}) {
     PatternBank bank(64);
-    bank.Add(Flat('B', 200));
-    bank.Add(Flat('A', c.grey));
-    bank.Learn('A', glyph, false, c.tolerance);
-    EXPECT_EQ(bank.Count(), c.count) << int(c.grey) << " at tolerance " << c.tolerance;
+    bank.add(Flat('B', 200));
+    bank.add(Flat('A', c.grey));
+    bank.learn('A', glyph, false, c.tolerance);
+    EXPECT_EQ(bank.size(), c.count) << int(c.grey) << " at tolerance " << c.tolerance;
     if (c.count == 2) {
-      EXPECT_FALSE(bank.pattern(1).IsNew) << "blended into the pattern of A";
+      EXPECT_FALSE(bank.pattern(1).is_new) << "blended into the pattern of A";
     }
-    EXPECT_EQ(bank.pattern(0).Raster.ScanLine(0)[0], 200) << "B is untouched";
+    EXPECT_EQ(bank.pattern(0).raster.scan_line(0)[0], 200) << "B is untouched";
   }
 }
 
 TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
   PatternBank bank(64);
   auto first = Flat('A', 40);
-  first->Zones = {0, 5, 5, 0, 0};  // far from the glyph's zones: Learn has no zone test
-  bank.Add(std::move(first));
-  bank.Add(Flat('A', 40));
-  bank.Learn('A', Bar(0, 64), false, 90);
-  EXPECT_EQ(bank.Count(), 2);
-  EXPECT_FALSE(bank.pattern(0).IsNew);
-  EXPECT_TRUE(bank.pattern(1).IsNew);
+  first->zones = {0, 5, 5, 0, 0};  // far from the glyph's zones: Learn has no zone test
+  bank.add(std::move(first));
+  bank.add(Flat('A', 40));
+  bank.learn('A', Bar(0, 64), false, 90);
+  EXPECT_EQ(bank.size(), 2);
+  EXPECT_FALSE(bank.pattern(0).is_new);
+  EXPECT_TRUE(bank.pattern(1).is_new);
 }
 
 TEST(PatternList, LearnForANewCharacterAppendsHoweverFar) {
   PatternBank bank(64);
-  bank.Learn('A', Bar(0, 4), false, 100);
-  bank.Learn('B', Bar(0, 4), false, 100);
-  EXPECT_EQ(bank.Count(), 2);
+  bank.learn('A', Bar(0, 4), false, 100);
+  bank.learn('B', Bar(0, 4), false, 100);
+  EXPECT_EQ(bank.size(), 2);
 }
 
 TEST(PatternList, IndexOfCharFromAndClear) {
   PatternBank bank(64);
-  for (Char1252 ch : {'A', 'B', 'A'}) bank.Add(Flat(ch, 0));
-  EXPECT_EQ(bank.IndexOfChar('A'), 0);
-  EXPECT_EQ(bank.IndexOfCharFrom(1, 'A'), 2);
-  EXPECT_EQ(bank.IndexOfCharFrom(3, 'A'), -1);
-  EXPECT_EQ(bank.IndexOfCharFrom(5, 'A'), -1);
-  bank.Clear();
-  EXPECT_EQ(bank.Count(), 0);
-  EXPECT_EQ(bank.IndexOfChar('A'), -1);
-  EXPECT_EQ(bank.Recognize(Bar(0, 4)), '~');
+  for (Char1252 ch : {'A', 'B', 'A'}) bank.add(Flat(ch, 0));
+  EXPECT_EQ(bank.index_of_char('A'), 0);
+  EXPECT_EQ(bank.index_of_char_from(1, 'A'), 2);
+  EXPECT_EQ(bank.index_of_char_from(3, 'A'), -1);
+  EXPECT_EQ(bank.index_of_char_from(5, 'A'), -1);
+  bank.clear();
+  EXPECT_EQ(bank.size(), 0);
+  EXPECT_EQ(bank.index_of_char('A'), -1);
+  EXPECT_EQ(bank.recognize(Bar(0, 4)), '~');
 }
 
 TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
   PatternBank bank(64);
-  for (int i = 0; i < 8; ++i) bank.Add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));
+  for (int i = 0; i < 8; ++i) bank.add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));
   RasterCanvas canvas(384, 64);
-  canvas.Raster().Fill(kInk);
-  bank.DrawPatterns('A', &canvas);
+  canvas.raster().fill(kInk);
+  bank.draw_patterns('A', &canvas);
   // Patterns of A in list order: greys 0, 10, 20, 40, 50, 60 fill the six cells.
   const std::uint8_t expected[] = {0, 10, 20, 40, 50, 60};
-  for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(canvas.Raster().ScanLine(30)[cell * 64 + 5], expected[cell]);
+  for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(canvas.raster().scan_line(30)[cell * 64 + 5], expected[cell]);
 
-  bank.DrawPatterns('Z', &canvas);
-  for (int x = 0; x < 384; ++x) ASSERT_EQ(canvas.Raster().ScanLine(0)[x], kWhite) << "no pattern: white";
-  bank.DrawPatterns('A', nullptr);
+  bank.draw_patterns('Z', &canvas);
+  for (int x = 0; x < 384; ++x) ASSERT_EQ(canvas.raster().scan_line(0)[x], kWhite) << "no pattern: white";
+  bank.draw_patterns('A', nullptr);
 }
 
 TEST(PatternList, CopyPatternToHandsTheFirstRasterAndSwallowsErrors) {
   PatternBank bank(64);
-  bank.Add(Flat('A', 33));
-  bank.Add(Flat('A', 44));
+  bank.add(Flat('A', 33));
+  bank.add(Flat('A', 44));
   GreyRaster copy;
-  bank.CopyPatternTo('A', [&](const GreyRaster& raster) { copy = raster; });
-  EXPECT_EQ(copy.ScanLine(0)[0], 33);
-  EXPECT_NO_THROW(bank.CopyPatternTo('A', [](const GreyRaster&) { throw std::runtime_error("no"); }));
-  EXPECT_NO_THROW(bank.CopyPatternTo('A', nullptr));
+  bank.copy_pattern_to('A', [&](const GreyRaster& raster) { copy = raster; });
+  EXPECT_EQ(copy.scan_line(0)[0], 33);
+  EXPECT_NO_THROW(bank.copy_pattern_to('A', [](const GreyRaster&) { throw std::runtime_error("no"); }));
+  EXPECT_NO_THROW(bank.copy_pattern_to('A', nullptr));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// ReadPage, ShowPatterns, ClearBank; the scanner's guard against a second pass.
+// read_page, show_patterns, clear_bank; the scanner's guard against a second pass.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -28,10 +28,10 @@ void TeachIAndO(PageScanner& scanner) {
   RasterPage source(page);
   std::vector<Char1252> answers{'I', 'O'};
   std::size_t next = 0;
-  scanner.OnLearnChar = [&](PageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
-  scanner.LearnPage(&source, 0, false, false, 90, nullptr, nullptr);
-  scanner.OnLearnChar = nullptr;
-  ASSERT_EQ(scanner.Bank.Count(), 2);
+  scanner.on_learn_char = [&](PageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
+  scanner.learn_page(&source, 0, false, false, 90, nullptr, nullptr);
+  scanner.on_learn_char = nullptr;
+  ASSERT_EQ(scanner.bank.size(), 2);
 }
 
 // Three text lines: "IO  OI", "OOO", "I".
@@ -51,26 +51,26 @@ GreyRaster ThreeLines() {
 TEST(RecognitionPass, AbsentPageOrListDoesNothing) {
   PageScanner scanner;
   int events = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
   RasterPage page(ThreeLines());
   StringListSink lines;
   lines.lines = {"kept", "too"};
-  scanner.ReadPage(nullptr, 0, nullptr, &lines);
+  scanner.read_page(nullptr, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"kept", "too"}));
-  scanner.ReadPage(&page, 0, nullptr, nullptr);
-  scanner.ReadPage(nullptr, 0, nullptr, nullptr);
+  scanner.read_page(&page, 0, nullptr, nullptr);
+  scanner.read_page(nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(events, 0);
-  EXPECT_EQ(scanner.PageRaster.Width(), 64);  // the page was not copied
+  EXPECT_EQ(scanner.page_raster.width(), 64);  // the page was not copied
 }
 
 TEST(RecognitionPass, BlankPageClearsTheListAndRaisesNothing) {
   PageScanner scanner;
   int events = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
   RasterPage page(BlankPage(100, 80));
   StringListSink lines;
   lines.lines = {"old"};
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_TRUE(lines.lines.empty());
   EXPECT_EQ(events, 0);
 }
@@ -79,14 +79,14 @@ TEST(RecognitionPass, FailedPageCopyLeavesTheListClearedAndEmpty) {
   for (bool throws : {false, true}) {
     PageScanner scanner;
     int events = 0;
-    scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
+    scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
     FailingPage page(throws);
     StringListSink lines;
     lines.lines = {"old"};
-    EXPECT_NO_THROW(scanner.ReadPage(&page, 0, nullptr, &lines));
+    EXPECT_NO_THROW(scanner.read_page(&page, 0, nullptr, &lines));
     EXPECT_TRUE(lines.lines.empty());
     EXPECT_EQ(events, 0);
-    EXPECT_FALSE(scanner.Busy());
+    EXPECT_FALSE(scanner.busy());
   }
 }
 
@@ -94,7 +94,7 @@ TEST(RecognitionPass, EmptyBankReadsEveryGlyphAsTilde) {
   PageScanner scanner;
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
 }
 
@@ -102,17 +102,17 @@ TEST(RecognitionPass, ReadsLinesWithWordsRunTogether) {
   PageScanner scanner;
   TeachIAndO(scanner);
   std::string read;
-  scanner.OnCharRead = [&](PageScanner& sender, Char1252 ch) {
+  scanner.on_char_read = [&](PageScanner& sender, Char1252 ch) {
     EXPECT_EQ(&sender, &scanner);
     read.push_back(static_cast<char>(ch));
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   // One event per character, in reading order.
   EXPECT_EQ(read, "IOOIOOOI");
-  EXPECT_EQ(scanner.Bank.Count(), 2);  // reading learns nothing
+  EXPECT_EQ(scanner.bank.size(), 2);  // reading learns nothing
 }
 
 TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
@@ -120,7 +120,7 @@ TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
   TeachIAndO(scanner);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
 }
 
@@ -131,10 +131,10 @@ TEST(RecognitionPass, EventCountEqualsTotalLengthOfTheStrings) {
     for (int c = 0; c < 2 * line + 1; ++c) Ink(page, 4 + c * 14, 4 + line * 30, 2 + c % 9, 9 + line * 3);
   Ink(page, 4, 190, 200, 4);  // a rule: no line
   int events = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
   RasterPage source(page);
   StringListSink lines;
-  scanner.ReadPage(&source, 0, nullptr, &lines);
+  scanner.read_page(&source, 0, nullptr, &lines);
   std::size_t total = 0;
   for (const std::string& line : lines.lines) total += line.size();
   EXPECT_EQ(lines.lines.size(), 6u);
@@ -151,46 +151,46 @@ TEST(RecognitionPass, DotsGiveNoStringAndALineOfRejectedBoxesAnEmptyOne) {
   Block(page, 5, 50);
   RasterPage source(page);
   StringListSink lines;
-  scanner.ReadPage(&source, 0, nullptr, &lines);
+  scanner.read_page(&source, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"", "~"}));
 }
 
 TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
   PageScanner scanner;
   RasterCanvas canvas(384, 64);
-  canvas.Raster().Fill(0);
-  scanner.ShowPatterns('Q', nullptr, &canvas);  // no pattern: the canvas is cleared white
-  EXPECT_TRUE(AllWhite(canvas.Raster()));
+  canvas.raster().fill(0);
+  scanner.show_patterns('Q', nullptr, &canvas);  // no pattern: the canvas is cleared white
+  EXPECT_TRUE(AllWhite(canvas.raster()));
 
   TeachIAndO(scanner);
   int assigned = 0;
-  scanner.ShowPatterns('I', [&](const GreyRaster& raster) {
+  scanner.show_patterns('I', [&](const GreyRaster& raster) {
     ++assigned;
-    EXPECT_EQ(raster, scanner.Bank.pattern(0).Raster);
+    EXPECT_EQ(raster, scanner.bank.pattern(0).raster);
   }, &canvas);
   EXPECT_EQ(assigned, 1);
-  EXPECT_FALSE(AllWhite(canvas.Raster()));
-  scanner.ShowPatterns('I', nullptr, nullptr);  // neither: nothing happens
+  EXPECT_FALSE(AllWhite(canvas.raster()));
+  scanner.show_patterns('I', nullptr, nullptr);  // neither: nothing happens
 }
 
 TEST(RecognitionPass, ClearBankEmptiesTheBank) {
   PageScanner scanner;
   TeachIAndO(scanner);
-  scanner.ClearBank();
-  EXPECT_EQ(scanner.Bank.Count(), 0);
+  scanner.clear_bank();
+  EXPECT_EQ(scanner.bank.size(), 0);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
 }
 
 TEST(RecognitionPass, ClearingTheBankDuringThePassChangesLaterGlyphs) {
   PageScanner scanner;
   TeachIAndO(scanner);
-  scanner.OnCharRead = [&](PageScanner& sender, Char1252) { sender.ClearBank(); };
+  scanner.on_char_read = [&](PageScanner& sender, Char1252) { sender.clear_bank(); };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"I~~~", "~~~", "~"}));
 }
 
@@ -204,33 +204,33 @@ TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) 
   inner.lines = {"untouched"};
   int inner_events = 0;
   bool nested = false;
-  scanner.OnCharRead = [&](PageScanner& sender, Char1252) {
+  scanner.on_char_read = [&](PageScanner& sender, Char1252) {
     if (nested) {
       ++inner_events;
       return;
     }
-    EXPECT_TRUE(sender.Busy());
-    const GreyRaster page_before = sender.PageRaster;
-    const GreyRaster glyph_before = sender.GlyphRaster;
+    EXPECT_TRUE(sender.busy());
+    const GreyRaster page_before = sender.page_raster;
+    const GreyRaster glyph_before = sender.glyph_raster;
     nested = true;
-    sender.ReadPage(&other_page, 0, nullptr, &inner);
-    sender.LearnPage(&other_page, 0, true, false, 90, nullptr, nullptr);
+    sender.read_page(&other_page, 0, nullptr, &inner);
+    sender.learn_page(&other_page, 0, true, false, 90, nullptr, nullptr);
     nested = false;
-    EXPECT_EQ(sender.PageRaster, page_before);
-    EXPECT_EQ(sender.GlyphRaster, glyph_before);
-    EXPECT_EQ(sender.Bank.Count(), 2);
+    EXPECT_EQ(sender.page_raster, page_before);
+    EXPECT_EQ(sender.glyph_raster, glyph_before);
+    EXPECT_EQ(sender.bank.size(), 2);
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
   EXPECT_EQ(inner_events, 0);
-  EXPECT_FALSE(scanner.Busy());
+  EXPECT_FALSE(scanner.busy());
 
   // Once the pass is over the scanner takes the next one.
-  scanner.OnCharRead = nullptr;
-  scanner.ReadPage(&other_page, 0, nullptr, &inner);
+  scanner.on_char_read = nullptr;
+  scanner.read_page(&other_page, 0, nullptr, &inner);
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"I"}));
 }
 
@@ -241,36 +241,36 @@ TEST(RecognitionPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
   StringListSink inner;
   inner.lines = {"untouched"};
   int messages = 0;
-  scanner.OnProcessMessages = [&] {
+  scanner.on_process_messages = [&] {
     ++messages;
-    scanner.ReadPage(&other_page, 0, nullptr, &inner);
-    scanner.LearnPage(&other_page, 0, false, false, 90, nullptr, nullptr);
+    scanner.read_page(&other_page, 0, nullptr, &inner);
+    scanner.learn_page(&other_page, 0, false, false, 90, nullptr, nullptr);
   };
   RasterCanvas preview(32, 32);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.ReadPage(&page, 0, &preview, &lines);
+  scanner.read_page(&page, 0, &preview, &lines);
   EXPECT_EQ(messages, 8);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
-  EXPECT_EQ(scanner.Bank.Count(), 2);
+  EXPECT_EQ(scanner.bank.size(), 2);
 }
 
 TEST(RecognitionPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsFinishedLines) {
   PageScanner scanner;
   TeachIAndO(scanner);
   int events = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) {
+  scanner.on_char_read = [&](PageScanner&, Char1252) {
     if (++events == 6) throw std::runtime_error("handler failed");  // second glyph of line 2
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  EXPECT_THROW(scanner.ReadPage(&page, 0, nullptr, &lines), std::runtime_error);
+  EXPECT_THROW(scanner.read_page(&page, 0, nullptr, &lines), std::runtime_error);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI"}));
-  EXPECT_FALSE(scanner.Busy());
+  EXPECT_FALSE(scanner.busy());
 
-  scanner.OnCharRead = nullptr;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.on_char_read = nullptr;
+  scanner.read_page(&page, 0, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
 }
 

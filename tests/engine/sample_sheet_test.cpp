@@ -63,25 +63,25 @@ GreyRaster DecodeBmp1(const std::vector<std::uint8_t>& b) {
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* bits = b.data() + offset + static_cast<std::size_t>(height - 1 - y) * stride;
     for (std::int32_t x = 0; x < width; ++x)
-      raster.ScanLine(y)[x] = (bits[x >> 3] >> (7 - (x & 7)) & 1) ? kWhite : kInk;
+      raster.scan_line(y)[x] = (bits[x >> 3] >> (7 - (x & 7)) & 1) ? kWhite : kInk;
   }
   return raster;
 }
 
 TEST(SampleSheet, IsABiLevelPageOfTheRightSize) {
   const GreyRaster page = DrawSampleSheet(1);
-  ASSERT_EQ(page.Width(), 1764);
-  ASSERT_EQ(page.Height(), 3080);
+  ASSERT_EQ(page.width(), 1764);
+  ASSERT_EQ(page.height(), 3080);
   std::int64_t ink = 0;
-  for (std::int32_t y = 0; y < page.Height(); ++y)
-    for (std::int32_t x = 0; x < page.Width(); ++x) {
-      const std::uint8_t value = page.ScanLine(y)[x];
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x) {
+      const std::uint8_t value = page.scan_line(y)[x];
       ASSERT_TRUE(value == kInk || value == kWhite) << x << "," << y << " is " << int(value);
       ink += value == kInk;
     }
   // Some ink, but mostly paper.
-  EXPECT_GT(ink, page.Width() * page.Height() / 50);
-  EXPECT_LT(ink, page.Width() * page.Height() / 5);
+  EXPECT_GT(ink, page.width() * page.height() / 50);
+  EXPECT_LT(ink, page.width() * page.height() / 5);
 }
 
 TEST(SampleSheet, SameSeedGivesTheSamePage) {
@@ -93,11 +93,11 @@ TEST(SampleSheet, SameSeedGivesTheSamePage) {
 TEST(SampleSheet, AnotherSeedGivesAnotherPage) {
   const GreyRaster one = DrawSampleSheet(1);
   const GreyRaster two = DrawSampleSheet(2);
-  ASSERT_EQ(one.Width(), two.Width());
-  ASSERT_EQ(one.Height(), two.Height());
+  ASSERT_EQ(one.width(), two.width());
+  ASSERT_EQ(one.height(), two.height());
   std::int64_t differing = 0;
-  for (std::int32_t y = 0; y < one.Height(); ++y)
-    for (std::int32_t x = 0; x < one.Width(); ++x) differing += one.ScanLine(y)[x] != two.ScanLine(y)[x];
+  for (std::int32_t y = 0; y < one.height(); ++y)
+    for (std::int32_t x = 0; x < one.width(); ++x) differing += one.scan_line(y)[x] != two.scan_line(y)[x];
   EXPECT_GT(differing, 10000);
 }
 
@@ -108,10 +108,10 @@ TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
     SCOPED_TRACE(seed);
     PageScanner scanner;
     int glyphs = 0;
-    scanner.OnCharRead = [&](PageScanner&, Char1252) { ++glyphs; };
+    scanner.on_char_read = [&](PageScanner&, Char1252) { ++glyphs; };
     const RasterPage page(DrawSampleSheet(seed));
     StringListSink lines;
-    scanner.ReadPage(&page, 0, nullptr, &lines);
+    scanner.read_page(&page, 0, nullptr, &lines);
     ASSERT_EQ(lines.lines.size(), 26u);
     for (std::size_t i = 0; i < lines.lines.size(); ++i)
       EXPECT_EQ(lines.lines[i], std::string(15, '~')) << "line " << i + 1;
@@ -139,10 +139,10 @@ TEST(SampleSheet, LayoutLeavesTheSheetAsItIs) {
 TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
   PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
-  scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(&learned, 0, true, false, 90, nullptr, nullptr);
   const RasterPage page(DrawSampleSheet(2));
   StringListSink lines;
-  scanner.ReadPage(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, 0, nullptr, &lines);
   ASSERT_EQ(lines.lines.size(), 26u);
   int right = 0;
   for (std::size_t i = 0; i < lines.lines.size(); ++i)
@@ -156,43 +156,43 @@ TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
 TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
   PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
-  scanner.LearnPage(&learned, 0, true, false, 90, nullptr, nullptr);
-  scanner.LearnPage(&learned, 0, true, true, 40, nullptr, nullptr);
+  scanner.learn_page(&learned, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(&learned, 0, true, true, 40, nullptr, nullptr);
   // Copies under other characters: every distance now ties with an earlier one.
-  const std::int32_t learned_count = scanner.Bank.Count();
+  const std::int32_t learned_count = scanner.bank.size();
   for (std::int32_t i = 0; i < learned_count; ++i) {
-    auto copy = std::make_unique<Pattern>(scanner.Bank.pattern(i));
-    copy->CharCode = static_cast<Char1252>('a' + i % 26);
-    scanner.Bank.Add(std::move(copy));
+    auto copy = std::make_unique<Pattern>(scanner.bank.pattern(i));
+    copy->char_code = static_cast<Char1252>('a' + i % 26);
+    scanner.bank.add(std::move(copy));
   }
   auto full_comparison = [&](const GreyRaster& glyph) {
     const auto zones = ZonesOf(glyph);
     const ZoneVector candidate{zones[0], zones[1], zones[2], zones[3], 0};
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
-    Char1252 answer = PatternBank::NoMatchChar;
-    for (std::int32_t i = 0; i < scanner.Bank.Count(); ++i) {
-      const Pattern& pattern = scanner.Bank.pattern(i);
+    Char1252 answer = PatternBank::kNoMatchChar;
+    for (std::int32_t i = 0; i < scanner.bank.size(); ++i) {
+      const Pattern& pattern = scanner.bank.pattern(i);
       std::int32_t difference = 0;
-      if (!pattern.ZonesMatch(candidate, difference)) continue;
-      const std::int32_t distance = pattern.Distance(glyph);
+      if (!pattern.zones_match(candidate, difference)) continue;
+      const std::int32_t distance = pattern.distance(glyph);
       if (distance < best) {
         best = distance;
-        answer = pattern.CharCode;
+        answer = pattern.char_code;
       }
     }
-    return best > PatternBank::kAcceptDistance ? PatternBank::NoMatchChar : answer;
+    return best > PatternBank::kAcceptDistance ? PatternBank::kNoMatchChar : answer;
   };
   int glyphs = 0;
   int recognised = 0;
-  scanner.OnCharRead = [&](PageScanner& reader, Char1252 ch) {
+  scanner.on_char_read = [&](PageScanner& reader, Char1252 ch) {
     ++glyphs;
-    recognised += ch != PatternBank::NoMatchChar;
-    ASSERT_EQ(ch, full_comparison(reader.GlyphRaster)) << "glyph " << glyphs;
+    recognised += ch != PatternBank::kNoMatchChar;
+    ASSERT_EQ(ch, full_comparison(reader.glyph_raster)) << "glyph " << glyphs;
   };
   for (const std::uint32_t seed : {2u, 3u}) {
     const RasterPage page(DrawSampleSheet(seed));
     StringListSink lines;
-    scanner.ReadPage(&page, 0, nullptr, &lines);
+    scanner.read_page(&page, 0, nullptr, &lines);
   }
   EXPECT_EQ(glyphs, 2 * 26 * 15);
   EXPECT_GT(recognised, glyphs / 2);
@@ -202,10 +202,10 @@ TEST(BmpWriter, WritesA1BitBitmapThatReadsBack) {
   TempDir dir;
   // 37 columns: a row of 5 bytes padded to 8; ink in the corners and a diagonal.
   GreyRaster raster(37, 5);
-  raster.ScanLine(0)[0] = kInk;
-  raster.ScanLine(4)[36] = kInk;
-  for (std::int32_t i = 0; i < 5; ++i) raster.ScanLine(i)[i * 8] = kInk;
-  raster.ScanLine(2)[20] = 1;  // any non-zero grey is paper
+  raster.scan_line(0)[0] = kInk;
+  raster.scan_line(4)[36] = kInk;
+  for (std::int32_t i = 0; i < 5; ++i) raster.scan_line(i)[i * 8] = kInk;
+  raster.scan_line(2)[20] = 1;  // any non-zero grey is paper
   const fs::path path = dir.path() / "small.bmp";
   WriteBmp1(raster, path.string());
 
@@ -233,7 +233,7 @@ TEST(BmpWriter, WritesA1BitBitmapThatReadsBack) {
   EXPECT_EQ(b[62 + 4 * 8 + 0], 0x7F);
 
   GreyRaster expected = raster;
-  expected.ScanLine(2)[20] = kWhite;
+  expected.scan_line(2)[20] = kWhite;
   EXPECT_TRUE(DecodeBmp1(b) == expected);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"small.bmp"});  // no temporary left
 }
@@ -243,7 +243,7 @@ TEST(BmpWriter, ReplacesAnExistingFileWhole) {
   const fs::path path = dir.path() / "page.bmp";
   { std::ofstream(path) << std::string(100000, 'x'); }
   GreyRaster raster(8, 8);
-  raster.ScanLine(3)[3] = kInk;
+  raster.scan_line(3)[3] = kInk;
   WriteBmp1(raster, path.string());
   const std::vector<std::uint8_t> b = ReadFile(path);
   ASSERT_EQ(b.size(), 62u + 4 * 8);

@@ -20,38 +20,38 @@ std::vector<std::string> Read(PageScanner& scanner, const GreyRaster& page, std:
                               Canvas* preview = nullptr) {
   RasterPage source(page);
   StringListSink lines;
-  scanner.ReadPage(&source, start, preview, &lines);
+  scanner.read_page(&source, start, preview, &lines);
   return lines.lines;
 }
 
 TEST(Segmentation, ConstructionMakesTheRastersAndAnEmptyBank) {
   PageScanner scanner;
-  EXPECT_EQ(scanner.Bank.Count(), 0);
-  EXPECT_EQ(scanner.Bank.PatternSize(), 64);
-  EXPECT_EQ(scanner.PageRaster.Width(), 64);
-  EXPECT_EQ(scanner.PageRaster.Height(), 64);
-  EXPECT_EQ(scanner.GlyphRaster.Width(), 64);
-  EXPECT_EQ(scanner.GlyphRaster.Height(), 64);
-  EXPECT_TRUE(AllWhite(scanner.GlyphRaster));
-  EXPECT_FALSE(scanner.OnCharRead);
-  EXPECT_FALSE(scanner.OnLearnChar);
-  EXPECT_FALSE(scanner.Busy());
+  EXPECT_EQ(scanner.bank.size(), 0);
+  EXPECT_EQ(scanner.bank.pattern_size(), 64);
+  EXPECT_EQ(scanner.page_raster.width(), 64);
+  EXPECT_EQ(scanner.page_raster.height(), 64);
+  EXPECT_EQ(scanner.glyph_raster.width(), 64);
+  EXPECT_EQ(scanner.glyph_raster.height(), 64);
+  EXPECT_TRUE(AllWhite(scanner.glyph_raster));
+  EXPECT_FALSE(scanner.on_char_read);
+  EXPECT_FALSE(scanner.on_learn_char);
+  EXPECT_FALSE(scanner.busy());
 }
 
 TEST(Segmentation, BlankPageHasNoLineAndTopEndsAtTheHeight) {
   PageScanner scanner;
-  scanner.PageRaster = BlankPage(50, 40);
+  scanner.page_raster = BlankPage(50, 40);
   std::int32_t top = 0, bottom = -7;
-  EXPECT_FALSE(scanner.FindNextLine(top, bottom));
+  EXPECT_FALSE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 40);
   EXPECT_EQ(bottom, -7);  // not written
 
   top = 55;  // at or past the height: kept
-  EXPECT_FALSE(scanner.FindNextLine(top, bottom));
+  EXPECT_FALSE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 55);
 
   int events = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
   EXPECT_TRUE(Read(scanner, BlankPage(50, 40)).empty());
   EXPECT_EQ(events, 0);
 }
@@ -62,17 +62,17 @@ TEST(Segmentation, FindNextLineGivesBandsOfInkRows) {
   Ink(page, 49, 3, 1, 4);   // rows 3..6, in the last column only
   Ink(page, 0, 10, 1, 1);   // row 10, in the first column only
   Ink(page, 20, 11, 5, 2);  // rows 11..12: the band is rows 10..12
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   std::int32_t top = 0, bottom = 0;
-  ASSERT_TRUE(scanner.FindNextLine(top, bottom));
+  ASSERT_TRUE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 3);
   EXPECT_EQ(bottom, 7);
   top = bottom;
-  ASSERT_TRUE(scanner.FindNextLine(top, bottom));
+  ASSERT_TRUE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 10);
   EXPECT_EQ(bottom, 13);
   top = bottom;
-  EXPECT_FALSE(scanner.FindNextLine(top, bottom));
+  EXPECT_FALSE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 40);
 }
 
@@ -91,24 +91,24 @@ TEST(Segmentation, FindNextCharLooksOnlyAtTheLinesRows) {
   GreyRaster page = BlankPage(40, 40);
   Ink(page, 5, 0, 3, 10);    // line 1, columns 5..7
   Ink(page, 20, 20, 4, 10);  // line 2, columns 20..23
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   std::int32_t left = 0, right = -1;
-  ASSERT_TRUE(scanner.FindNextChar(20, 30, left, right));
+  ASSERT_TRUE(scanner.find_next_char(20, 30, left, right));
   EXPECT_EQ(left, 20);
   EXPECT_EQ(right, 24);
   left = right;
   right = -1;
-  EXPECT_FALSE(scanner.FindNextChar(20, 30, left, right));
+  EXPECT_FALSE(scanner.find_next_char(20, 30, left, right));
   EXPECT_EQ(left, 40);
   EXPECT_EQ(right, -1);  // not written
 
   left = 0;
-  ASSERT_TRUE(scanner.FindNextChar(0, 10, left, right));
+  ASSERT_TRUE(scanner.find_next_char(0, 10, left, right));
   EXPECT_EQ(left, 5);
   EXPECT_EQ(right, 8);
 
   left = 45;  // at or past the width: kept
-  EXPECT_FALSE(scanner.FindNextChar(0, 10, left, right));
+  EXPECT_FALSE(scanner.find_next_char(0, 10, left, right));
   EXPECT_EQ(left, 45);
 }
 
@@ -119,18 +119,18 @@ TEST(Segmentation, FindNextCharSeesEveryRowOfTheLine) {
   Ink(page, 3, 0, 1, 1);
   Ink(page, 4, 19, 1, 1);
   Ink(page, 10, 7, 1, 1);
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   std::int32_t left = 0, right = 0;
-  ASSERT_TRUE(scanner.FindNextChar(0, 20, left, right));
+  ASSERT_TRUE(scanner.find_next_char(0, 20, left, right));
   EXPECT_EQ(left, 3);
   EXPECT_EQ(right, 5);
   left = right;
-  ASSERT_TRUE(scanner.FindNextChar(0, 20, left, right));
+  ASSERT_TRUE(scanner.find_next_char(0, 20, left, right));
   EXPECT_EQ(left, 10);
   EXPECT_EQ(right, 11);
   // Rows 1..18 do not see columns 3 and 4.
   left = 0;
-  ASSERT_TRUE(scanner.FindNextChar(1, 19, left, right));
+  ASSERT_TRUE(scanner.find_next_char(1, 19, left, right));
   EXPECT_EQ(left, 10);
 }
 
@@ -167,14 +167,14 @@ TEST(Segmentation, TrimWidensNarrowBoxesAndChecksValidity) {
     GreyRaster page = BlankPage(80, 50);
     const std::int32_t left = 30, top = 12;
     Ink(page, left, top, c.ink_width, c.ink_height);
-    scanner.PageRaster = page;
+    scanner.page_raster = page;
     // The box arrives with the band's columns and the rows of a taller line.
     Rect box{left, 3, left + c.ink_width, 45};
-    EXPECT_EQ(scanner.TrimCharRect(box), c.valid);
+    EXPECT_EQ(scanner.trim_char_rect(box), c.valid);
     const std::int32_t d = (c.expected_width - c.ink_width) / 2;
     // Written back whether or not the box is valid.
     EXPECT_EQ(box, (Rect{left - d, top, left + c.ink_width + d, top + c.ink_height}));
-    EXPECT_EQ(box.Width(), c.expected_width);
+    EXPECT_EQ(box.width(), c.expected_width);
   }
 }
 
@@ -183,9 +183,9 @@ TEST(Segmentation, TrimLooksOnlyAtTheBandsColumns) {
   GreyRaster page = BlankPage(60, 40);
   Ink(page, 10, 5, 8, 10);  // the band's own ink, rows 5..14
   Ink(page, 30, 0, 8, 40);  // ink beside it in every row
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   Rect box{10, 0, 18, 40};
-  EXPECT_TRUE(scanner.TrimCharRect(box));
+  EXPECT_TRUE(scanner.trim_char_rect(box));
   EXPECT_EQ(box, (Rect{10, 5, 18, 15}));
 }
 
@@ -193,13 +193,13 @@ TEST(Segmentation, LineReachingTheLastRowIsCutLikeAnyOther) {
   PageScanner scanner;
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 5, 20, 8, 10);  // rows 20..29
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   std::int32_t top = 0, bottom = 0;
-  ASSERT_TRUE(scanner.FindNextLine(top, bottom));
+  ASSERT_TRUE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 20);
   EXPECT_EQ(bottom, 30);
   Rect box{5, top, 13, bottom};
-  EXPECT_TRUE(scanner.TrimCharRect(box));
+  EXPECT_TRUE(scanner.trim_char_rect(box));
   EXPECT_EQ(box, (Rect{5, 20, 13, 30}));
   EXPECT_EQ(Read(scanner, page), (std::vector<std::string>{"~"}));
 }
@@ -209,13 +209,13 @@ TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 2, 2, 8, 20);    // another character, taller
   Ink(page, 32, 8, 8, 10);   // columns 32..39, rows 8..17
-  scanner.PageRaster = page;
+  scanner.page_raster = page;
   std::int32_t left = 10, right = 0;
-  ASSERT_TRUE(scanner.FindNextChar(0, 30, left, right));
+  ASSERT_TRUE(scanner.find_next_char(0, 30, left, right));
   EXPECT_EQ(left, 32);
   EXPECT_EQ(right, 40);
   Rect box{left, 0, right, 30};
-  EXPECT_TRUE(scanner.TrimCharRect(box));
+  EXPECT_TRUE(scanner.trim_char_rect(box));
   EXPECT_EQ(box, (Rect{32, 8, 40, 18}));
   EXPECT_EQ(Read(scanner, page), (std::vector<std::string>{"~~"}));
 }
@@ -223,7 +223,7 @@ TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
 TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
   PageScanner scanner;
   int glyphs = 0;
-  scanner.OnCharRead = [&](PageScanner&, Char1252) { ++glyphs; };
+  scanner.on_char_read = [&](PageScanner&, Char1252) { ++glyphs; };
 
   // Two letters that share no row but leave no blank column between them.
   GreyRaster touching = BlankPage(60, 40);
@@ -236,13 +236,13 @@ TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
   GreyRaster quote = BlankPage(60, 40);
   Ink(quote, 10, 5, 3, 20);
   Ink(quote, 14, 5, 3, 20);
-  scanner.PageRaster = quote;
+  scanner.page_raster = quote;
   std::int32_t left = 0, right = 0;
-  ASSERT_TRUE(scanner.FindNextChar(5, 25, left, right));
+  ASSERT_TRUE(scanner.find_next_char(5, 25, left, right));
   EXPECT_EQ(left, 10);
   EXPECT_EQ(right, 13);
   left = right;
-  ASSERT_TRUE(scanner.FindNextChar(5, 25, left, right));
+  ASSERT_TRUE(scanner.find_next_char(5, 25, left, right));
   EXPECT_EQ(left, 14);
   EXPECT_EQ(right, 17);
   glyphs = 0;
@@ -255,7 +255,7 @@ TEST(Segmentation, GlyphIsTheBoxStretchedOntoTheWholeGlyphRaster) {
   GreyRaster page = BlankPage(50, 40);
   Ink(page, 10, 10, 16, 8);  // a solid block: every glyph pixel is ink
   Read(scanner, page);
-  EXPECT_EQ(InkCount(scanner.GlyphRaster), 64 * 64);
+  EXPECT_EQ(InkCount(scanner.glyph_raster), 64 * 64);
 }
 
 TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
@@ -263,13 +263,13 @@ TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
   GreyRaster page = BlankPage(30, 30);
   Ink(page, 0, 5, 2, 20);  // widened to columns -4..5
   Read(scanner, page);
-  const GreyRaster& glyph = scanner.GlyphRaster;
+  const GreyRaster& glyph = scanner.glyph_raster;
   // Box width 10 onto 64: glyph column d shows page column -4 + d * 10 / 64.
   for (std::int32_t y = 0; y < 64; ++y) {
     for (std::int32_t x = 0; x < 64; ++x) {
       const std::int32_t page_column = -4 + x * 10 / 64;
       const bool ink = page_column == 0 || page_column == 1;
-      ASSERT_EQ(glyph.ScanLine(y)[x], ink ? kInk : kWhite) << x << "," << y;
+      ASSERT_EQ(glyph.scan_line(y)[x], ink ? kInk : kWhite) << x << "," << y;
     }
   }
 }
@@ -293,9 +293,9 @@ TEST(Segmentation, PreviewShowsTheBoxAsCutAndProcessesMessagesOncePerGlyph) {
   int messages = 0;
   std::vector<int> preview_ink;
   RasterCanvas preview(20, 40);
-  scanner.OnProcessMessages = [&] {
+  scanner.on_process_messages = [&] {
     ++messages;
-    preview_ink.push_back(InkCount(preview.Raster()));
+    preview_ink.push_back(InkCount(preview.raster()));
   };
   EXPECT_EQ(Read(scanner, page, 0, &preview), (std::vector<std::string>{"~~"}));
   EXPECT_EQ(messages, 2);
@@ -321,12 +321,12 @@ TEST(Segmentation, WalkReadsManyLinesAndCharactersInOrder) {
 // The finders' rules taken literally, one pixel at a time, as the reference.
 bool ColumnInk(const GreyRaster& r, int x, int top, int bottom) {
   for (int y = top; y < bottom; ++y)
-    if (r.ScanLine(y)[x] == kInk) return true;
+    if (r.scan_line(y)[x] == kInk) return true;
   return false;
 }
 bool RowInk(const GreyRaster& r, int y, int left, int right) {
   for (int x = left; x < right; ++x)
-    if (r.ScanLine(y)[x] == kInk) return true;
+    if (r.scan_line(y)[x] == kInk) return true;
   return false;
 }
 
@@ -336,18 +336,18 @@ std::vector<Rect> ReferenceBoxes(const GreyRaster& r, int start, std::vector<std
   std::vector<Rect> boxes;
   int top = 0;
   while (true) {
-    while (top < r.Height() && !RowInk(r, top, 0, r.Width())) ++top;
-    if (top >= r.Height()) break;
+    while (top < r.height() && !RowInk(r, top, 0, r.width())) ++top;
+    if (top >= r.height()) break;
     int bottom = top + 1;
-    while (bottom < r.Height() && RowInk(r, bottom, 0, r.Width())) ++bottom;
+    while (bottom < r.height() && RowInk(r, bottom, 0, r.width())) ++bottom;
     if (bottom - top > 6) {
       std::size_t count = 0;
       int left = start;
       while (true) {
-        while (left < r.Width() && !ColumnInk(r, left, top, bottom)) ++left;
-        if (left >= r.Width()) break;
+        while (left < r.width() && !ColumnInk(r, left, top, bottom)) ++left;
+        if (left >= r.width()) break;
         int right = left + 1;
-        while (right < r.Width() && ColumnInk(r, right, top, bottom)) ++right;
+        while (right < r.width() && ColumnInk(r, right, top, bottom)) ++right;
         if (right - left > 1) {
           int t = top, b = bottom;
           while (!RowInk(r, t, left, right)) ++t;
@@ -387,7 +387,7 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
       Ink(page, l, t, std::min(w, width - l), std::min(h, height - t));
     }
     // Some grey that is not ink.
-    for (int i = 0; i < width * height / 10; ++i) page.ScanLine(random() % height)[random() % width] = 1 + random() % 253;
+    for (int i = 0; i < width * height / 10; ++i) page.scan_line(random() % height)[random() % width] = 1 + random() % 253;
 
     std::vector<std::size_t> per_line;
     // Ink left of the start column makes lines but starts no character.
@@ -397,11 +397,11 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
     // The walk: one glyph per reference box, each the reference box stretched.
     PageScanner scanner;
     std::size_t next = 0;
-    scanner.OnCharRead = [&](PageScanner& sender, Char1252) {
+    scanner.on_char_read = [&](PageScanner& sender, Char1252) {
       ASSERT_LT(next, expected.size());
       GreyRaster glyph(64, 64);
-      StretchCopy(glyph, glyph.ClipRect(), page, expected[next]);
-      EXPECT_EQ(sender.GlyphRaster, glyph) << next;
+      StretchCopy(glyph, glyph.clip_rect(), page, expected[next]);
+      EXPECT_EQ(sender.glyph_raster, glyph) << next;
       ++next;
     };
     const std::vector<std::string> lines = Read(scanner, page, start);
@@ -411,14 +411,14 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
 
     // Direct calls of the finders outside a pass give the same boxes.
     std::vector<Rect> direct;
-    scanner.PageRaster = page;
+    scanner.page_raster = page;
     int top = 0, bottom = 0;
-    while (scanner.FindNextLine(top, bottom)) {
+    while (scanner.find_next_line(top, bottom)) {
       if (bottom - top > 6) {
         int left = start, right = 0;
-        while (scanner.FindNextChar(top, bottom, left, right)) {
+        while (scanner.find_next_char(top, bottom, left, right)) {
           Rect box{left, top, right, bottom};
-          if (right - left > 1 && scanner.TrimCharRect(box)) direct.push_back(box);
+          if (right - left > 1 && scanner.trim_char_rect(box)) direct.push_back(box);
           left = right;
         }
       }

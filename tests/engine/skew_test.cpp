@@ -47,7 +47,7 @@ TEST(Skew, APageOnItsSideOrWithTooFewLettersIsToldApart) {
   GreyRaster page = BlankPage(800, 600);
   const TextLikeInk ink = DrawTextLike(page, {40, 40, 760, 560}, {});
   std::vector<Rect> on_side;
-  for (const Rect& box : ink.letters) on_side.push_back({600 - box.Bottom, box.Left, 600 - box.Top, box.Right});
+  for (const Rect& box : ink.letters) on_side.push_back({600 - box.bottom, box.left, 600 - box.top, box.right});
   EXPECT_TRUE(measure_skew(on_side).turned_on_side);
 
   const std::vector<Rect> few(ink.letters.begin(), ink.letters.begin() + 3);
@@ -74,32 +74,32 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
     const GreyRaster turned = testing::TurnPage(page, degrees);
     const Straightening straightening(degrees, width, height);
     const GreyRaster level = straightening.apply(turned);
-    ASSERT_EQ(level.Width(), width);
-    ASSERT_EQ(level.Height(), height);
+    ASSERT_EQ(level.width(), width);
+    ASSERT_EQ(level.height(), height);
     // Nearly every ink pixel is back where it was, give or take a pixel.
     int back = 0, total = 0;
     for (std::int32_t y = 1; y + 1 < height; ++y) {
       for (std::int32_t x = 1; x + 1 < width; ++x) {
-        if (page.ScanLine(y)[x] != kInk) continue;
+        if (page.scan_line(y)[x] != kInk) continue;
         ++total;
         bool near = false;
         for (std::int32_t dy = -1; dy <= 1 && !near; ++dy)
-          for (std::int32_t dx = -1; dx <= 1 && !near; ++dx) near = level.ScanLine(y + dy)[x + dx] == kInk;
+          for (std::int32_t dx = -1; dx <= 1 && !near; ++dx) near = level.scan_line(y + dy)[x + dx] == kInk;
         back += near;
       }
     }
     EXPECT_GT(back, total * 97 / 100);
     // A letter's box maps onto where its ink lies again.
     const Rect mapped = straightening.map_box(TurnBox(ink.letters[40], degrees, width, height));
-    EXPECT_NEAR(mapped.Top, ink.letters[40].Top, 2 + ink.letters[40].Width() * 0.06);
-    EXPECT_NEAR(mapped.Left, ink.letters[40].Left, 2 + ink.letters[40].Height() * 0.06);
+    EXPECT_NEAR(mapped.top, ink.letters[40].top, 2 + ink.letters[40].width() * 0.06);
+    EXPECT_NEAR(mapped.left, ink.letters[40].left, 2 + ink.letters[40].height() * 0.06);
     // And back onto the turned page, around where the letter lies there.
     const Rect back_on_page = straightening.page_box(mapped);
     const Rect turned_letter = TurnBox(ink.letters[40], degrees, width, height);
-    EXPECT_NEAR(back_on_page.Left, turned_letter.Left, 4);
-    EXPECT_NEAR(back_on_page.Top, turned_letter.Top, 4);
-    EXPECT_NEAR(back_on_page.Right, turned_letter.Right, 4);
-    EXPECT_NEAR(back_on_page.Bottom, turned_letter.Bottom, 4);
+    EXPECT_NEAR(back_on_page.left, turned_letter.left, 4);
+    EXPECT_NEAR(back_on_page.top, turned_letter.top, 4);
+    EXPECT_NEAR(back_on_page.right, turned_letter.right, 4);
+    EXPECT_NEAR(back_on_page.bottom, turned_letter.bottom, 4);
   }
 }
 

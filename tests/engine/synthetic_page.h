@@ -11,14 +11,14 @@ namespace lexavo::testing {
 
 inline GreyRaster BlankPage(std::int32_t width, std::int32_t height) {
   GreyRaster page(width, height);
-  page.Fill(kWhite);
+  page.fill(kWhite);
   return page;
 }
 
 // Inks the rectangle of `width` x `height` pixels whose top-left pixel is (left, top).
 inline void Ink(GreyRaster& page, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   for (std::int32_t y = top; y < top + height; ++y)
-    for (std::int32_t x = left; x < left + width; ++x) page.ScanLine(y)[x] = kInk;
+    for (std::int32_t x = left; x < left + width; ++x) page.scan_line(y)[x] = kInk;
 }
 
 // A hollow square: a shape that reads differently from a filled block.
@@ -31,15 +31,15 @@ inline void Frame(GreyRaster& page, std::int32_t left, std::int32_t top, std::in
 
 inline int InkCount(const GreyRaster& raster) {
   int n = 0;
-  for (std::int32_t y = 0; y < raster.Height(); ++y)
-    for (std::int32_t x = 0; x < raster.Width(); ++x) n += raster.ScanLine(y)[x] == kInk;
+  for (std::int32_t y = 0; y < raster.height(); ++y)
+    for (std::int32_t x = 0; x < raster.width(); ++x) n += raster.scan_line(y)[x] == kInk;
   return n;
 }
 
 inline bool AllWhite(const GreyRaster& raster) {
-  for (std::int32_t y = 0; y < raster.Height(); ++y)
-    for (std::int32_t x = 0; x < raster.Width(); ++x)
-      if (raster.ScanLine(y)[x] != kWhite) return false;
+  for (std::int32_t y = 0; y < raster.height(); ++y)
+    for (std::int32_t x = 0; x < raster.width(); ++x)
+      if (raster.scan_line(y)[x] != kWhite) return false;
   return true;
 }
 
@@ -47,8 +47,8 @@ inline bool AllWhite(const GreyRaster& raster) {
 class FailingPage : public PageSource {
  public:
   explicit FailingPage(bool throws) : throws_(throws) {}
-  bool CopyInto(GreyRaster& raster) const override {
-    raster.SetSize(3, 3);
+  bool copy_into(GreyRaster& raster) const override {
+    raster.set_size(3, 3);
     if (throws_) throw std::runtime_error("page copy failed");
     return false;
   }

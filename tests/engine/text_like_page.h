@@ -36,12 +36,12 @@ inline TextLikeInk DrawTextLike(GreyRaster& page, const Rect& area, const TextLi
   const std::int32_t xh = style.x_height, pen = style.pen;
   const std::int32_t ascender = xh / 2, gap = std::max(2, xh / 6), word_gap = xh * 2 / 3;
   TextLikeInk ink;
-  for (std::int32_t base = area.Top + xh + ascender; base + ascender <= area.Bottom; base += style.line_pitch) {
-    std::int32_t x = area.Left;
+  for (std::int32_t base = area.top + xh + ascender; base + ascender <= area.bottom; base += style.line_pitch) {
+    std::int32_t x = area.left;
     while (true) {
       const int letters = 2 + pick(6);
       // The word must fit: letters are at most xh wide plus the gap.
-      if (x + letters * (xh + gap) + pen * 2 > area.Right) break;
+      if (x + letters * (xh + gap) + pen * 2 > area.right) break;
       for (int i = 0; i < letters; ++i) {
         const int kind = pick(6);
         const std::int32_t top = base - xh;
@@ -97,15 +97,15 @@ inline TextLikeInk DrawTextLike(GreyRaster& page, const Rect& area, const TextLi
 inline GreyRaster TurnPage(const GreyRaster& page, double degrees) {
   const double a = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
-  const double cx = page.Width() / 2.0, cy = page.Height() / 2.0;
-  GreyRaster out = BlankPage(page.Width(), page.Height());
-  for (std::int32_t y = 0; y < page.Height(); ++y) {
-    for (std::int32_t x = 0; x < page.Width(); ++x) {
+  const double cx = page.width() / 2.0, cy = page.height() / 2.0;
+  GreyRaster out = BlankPage(page.width(), page.height());
+  for (std::int32_t y = 0; y < page.height(); ++y) {
+    for (std::int32_t x = 0; x < page.width(); ++x) {
       // The inverse turn of the output pixel's centre.
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
       const auto sx = static_cast<std::int32_t>(std::floor(cx + c * dx + s * dy));
       const auto sy = static_cast<std::int32_t>(std::floor(cy - s * dx + c * dy));
-      if (sx >= 0 && sy >= 0 && sx < page.Width() && sy < page.Height()) out.ScanLine(y)[x] = page.ScanLine(sy)[sx];
+      if (sx >= 0 && sy >= 0 && sx < page.width() && sy < page.height()) out.scan_line(y)[x] = page.scan_line(sy)[sx];
     }
   }
   return out;
@@ -117,8 +117,8 @@ inline Rect TurnBox(const Rect& box, double degrees, std::int32_t width, std::in
   const double c = std::cos(a), s = std::sin(a);
   const double cx = width / 2.0, cy = height / 2.0;
   double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
-  for (const double x : {static_cast<double>(box.Left), static_cast<double>(box.Right)}) {
-    for (const double y : {static_cast<double>(box.Top), static_cast<double>(box.Bottom)}) {
+  for (const double x : {static_cast<double>(box.left), static_cast<double>(box.right)}) {
+    for (const double y : {static_cast<double>(box.top), static_cast<double>(box.bottom)}) {
       const double tx = cx + c * (x - cx) - s * (y - cy);
       const double ty = cy + s * (x - cx) + c * (y - cy);
       left = std::min(left, tx);
@@ -135,23 +135,23 @@ inline Rect TurnBox(const Rect& box, double degrees, std::int32_t width, std::in
 // dark at the right with a dark patch in its middle, ordered-dithered (4 x 4).
 inline void DrawDitheredPicture(GreyRaster& page, const Rect& box) {
   static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-  const double radius = std::min(box.Width(), box.Height()) / 4.0;
-  for (std::int32_t y = box.Top; y < box.Bottom; ++y) {
-    for (std::int32_t x = box.Left; x < box.Right; ++x) {
-      double dark = 0.1 + 0.8 * (x - box.Left) / box.Width();
+  const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  const double radius = std::min(box.width(), box.height()) / 4.0;
+  for (std::int32_t y = box.top; y < box.bottom; ++y) {
+    for (std::int32_t x = box.left; x < box.right; ++x) {
+      double dark = 0.1 + 0.8 * (x - box.left) / box.width();
       const double dx = (x - cx) / radius, dy = (y - cy) / radius;
       dark += 0.5 * std::exp(-(dx * dx + dy * dy));
-      if (dark * 16 > kBayer[y % 4][x % 4] + 0.5) page.ScanLine(y)[x] = kInk;
+      if (dark * 16 > kBayer[y % 4][x % 4] + 0.5) page.scan_line(y)[x] = kInk;
     }
   }
 }
 
 // `page` lying on its side: its first row becomes its last column.
 inline GreyRaster TurnOnSide(const GreyRaster& page) {
-  GreyRaster out(page.Height(), page.Width());
-  for (std::int32_t y = 0; y < page.Height(); ++y)
-    for (std::int32_t x = 0; x < page.Width(); ++x) out.ScanLine(x)[page.Height() - 1 - y] = page.ScanLine(y)[x];
+  GreyRaster out(page.height(), page.width());
+  for (std::int32_t y = 0; y < page.height(); ++y)
+    for (std::int32_t x = 0; x < page.width(); ++x) out.scan_line(x)[page.height() - 1 - y] = page.scan_line(y)[x];
   return out;
 }
 

@@ -111,7 +111,7 @@ TEST(LineMetricsTest, ALineOfOneHeightBorrowsThePagesMetrics) {
 std::vector<Rect> Row(const std::vector<std::int32_t>& gaps, std::int32_t width = 12) {
   std::vector<Rect> boxes{{0, 0, width, 20}};
   for (const std::int32_t gap : gaps) {
-    const std::int32_t left = boxes.back().Right + gap;
+    const std::int32_t left = boxes.back().right + gap;
     boxes.push_back({left, 0, left + width, 20});
   }
   return boxes;
@@ -172,7 +172,7 @@ std::vector<Rect> BoxesOf(const LineInk& line) {
 // A 64 x 64 glyph of the given ink rectangles.
 GreyRaster Glyph(const std::vector<Rect>& parts) {
   GreyRaster glyph = BlankPage(64, 64);
-  for (const Rect& part : parts) Ink(glyph, part.Left, part.Top, part.Width(), part.Height());
+  for (const Rect& part : parts) Ink(glyph, part.left, part.top, part.width(), part.height());
   return glyph;
 }
 
@@ -181,10 +181,10 @@ TEST(PatternBankTest, NearestGivesEachCharactersNearestPatternNearestFirst) {
   const GreyRaster e = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}, {0, 54, 64, 64}});
   const GreyRaster f = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}});
   const GreyRaster l = Glyph({{0, 0, 12, 64}, {0, 54, 64, 64}});
-  bank.Learn('E', e, false, 0);
-  bank.Learn('F', f, false, 0);
-  bank.Learn('L', l, false, 0);
-  bank.Learn('F', Glyph({{0, 0, 14, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}}), false, 0);
+  bank.learn('E', e, false, 0);
+  bank.learn('F', f, false, 0);
+  bank.learn('L', l, false, 0);
+  bank.learn('F', Glyph({{0, 0, 14, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}}), false, 0);
 
   const auto nearest = bank.nearest(f, 5);
   ASSERT_GE(nearest.size(), 2u);
@@ -199,8 +199,8 @@ TEST(PatternBankTest, NearestGivesEachCharactersNearestPatternNearestFirst) {
   EXPECT_TRUE(bank.nearest(f, 0).empty());
 
   // The bank's distance barely sees the E's bar that the F lacks; both sides do.
-  EXPECT_LT(bank.pattern(0).Distance(f), 20);
-  EXPECT_GT(TwoSidedDistance(bank.pattern(0).Raster, f), TwoSidedDistance(bank.pattern(1).Raster, f));
+  EXPECT_LT(bank.pattern(0).distance(f), 20);
+  EXPECT_GT(TwoSidedDistance(bank.pattern(0).raster, f), TwoSidedDistance(bank.pattern(1).raster, f));
 }
 
 TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
@@ -211,16 +211,16 @@ TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
     GreyRaster sample(64, 64);
     for (std::int32_t y = 0; y < 64; ++y) {
       for (std::int32_t x = 0; x < 64; ++x) {
-        pattern.ScanLine(y)[x] = static_cast<std::uint8_t>(random() % 255);
-        sample.ScanLine(y)[x] = random() % 3 == 0 ? kInk : kWhite;
+        pattern.scan_line(y)[x] = static_cast<std::uint8_t>(random() % 255);
+        sample.scan_line(y)[x] = random() % 3 == 0 ? kInk : kWhite;
       }
     }
     std::int64_t sum = 0;
     std::int64_t count = 0;
     for (std::int32_t y = 0; y < 64; ++y) {
       for (std::int32_t x = 0; x < 64; ++x) {
-        const std::uint8_t p = pattern.ScanLine(y)[x];
-        const bool ink = sample.ScanLine(y)[x] == kInk;
+        const std::uint8_t p = pattern.scan_line(y)[x];
+        const bool ink = sample.scan_line(y)[x] == kInk;
         if (ink) sum += p;
         if (!ink && p < 128) sum += kWhite - p;
         if (ink || p < 128) ++count;
@@ -285,11 +285,11 @@ TEST(TextReaderTest, ALearnedPageReadsBackWithItsWordSpaces) {
   EXPECT_TRUE(report.unplaced.empty());
 
   const PageReading reading = scanner.read_text(&page);
-  EXPECT_EQ(reading.Lines(), shapes.lines);
+  EXPECT_EQ(reading.lines(), shapes.lines);
   ASSERT_EQ(reading.blocks.size(), 1u);
   const ReadLine& first = reading.blocks[0].lines[0];
   ASSERT_EQ(first.words.size(), 3u);
-  EXPECT_EQ(first.words[1].Text(), "moll");
+  EXPECT_EQ(first.words[1].text(), "moll");
   EXPECT_EQ(first.words[1].glyphs.size(), 4u);
   EXPECT_EQ(first.baseline, 50);
   EXPECT_EQ(first.x_height, 20);
@@ -299,9 +299,9 @@ TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) 
   const ShapePage shapes = MakeShapePage();
   PageScanner scanner;
   RasterPage page(shapes.page);
-  EXPECT_EQ(scanner.read_text(&page).Lines(), (std::vector<std::string>{"~~~ ~~~~ ~~", "~~~ ~~~ ~~~"}));
+  EXPECT_EQ(scanner.read_text(&page).lines(), (std::vector<std::string>{"~~~ ~~~~ ~~", "~~~ ~~~ ~~~"}));
   RasterPage blank(BlankPage(100, 100));
-  EXPECT_TRUE(scanner.read_text(&blank).Lines().empty());
+  EXPECT_TRUE(scanner.read_text(&blank).lines().empty());
   EXPECT_TRUE(scanner.read_text(nullptr).blocks.empty());
   FailingPage failing(true);
   EXPECT_TRUE(scanner.read_text(&failing).blocks.empty());

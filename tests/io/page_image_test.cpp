@@ -23,13 +23,13 @@ TEST(PageImage, EveryFormatGivesInkExactlyWhereBlack) {
                                 QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_RGB888}) {
     const QImage image = Diagonal(format);
     GreyRaster raster;
-    ASSERT_TRUE(ImagePage(image).CopyInto(raster));
-    ASSERT_EQ(raster.Width(), 19);
-    ASSERT_EQ(raster.Height(), 5);
+    ASSERT_TRUE(ImagePage(image).copy_into(raster));
+    ASSERT_EQ(raster.width(), 19);
+    ASSERT_EQ(raster.height(), 5);
     const bool bilevel = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
     for (int y = 0; y < 5; ++y) {
       for (int x = 0; x < 19; ++x) {
-        const int value = raster.ScanLine(y)[x];
+        const int value = raster.scan_line(y)[x];
         const bool black = x == y * 4 || (bilevel && x == 18 && y == 4);
         EXPECT_EQ(value == kInk, black) << "format " << format << " at " << x << "," << y;
         EXPECT_NE(value, 255);
@@ -50,10 +50,10 @@ TEST(PageImage, WideBilevelRowsMatchEveryPixel) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 300; ++x) image.setPixel(x, y, (x * 7 + y * 13 + x / 5) % 3 == 0 ? 0 : 1);
     GreyRaster raster;
-    ASSERT_TRUE(ImagePage(image).CopyInto(raster));
+    ASSERT_TRUE(ImagePage(image).copy_into(raster));
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 300; ++x)
-        ASSERT_EQ(raster.ScanLine(y)[x], image.pixelIndex(x, y) == 0 ? kInk : kWhite)
+        ASSERT_EQ(raster.scan_line(y)[x], image.pixelIndex(x, y) == 0 ? kInk : kWhite)
             << "format " << format << " at " << x << "," << y;
   }
 }
@@ -74,7 +74,7 @@ TEST(BitExpansion, VectorAndPlainFormsGiveTheSameRows) {
 
 TEST(PageImage, EmptyImageFailsTheCopy) {
   GreyRaster raster;
-  EXPECT_FALSE(ImagePage(QImage()).CopyInto(raster));
+  EXPECT_FALSE(ImagePage(QImage()).copy_into(raster));
 }
 
 TEST(PageImage, SaveAndLoadRoundTripAndErrorsNameTheFile) {

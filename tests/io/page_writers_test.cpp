@@ -17,10 +17,10 @@ namespace {
 ReadWord Word(const std::string& text, Rect box) {
   ReadWord word;
   word.box = box;
-  const int step = box.Width() / static_cast<int>(text.size());
+  const int step = box.width() / static_cast<int>(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int left = box.Left + step * static_cast<int>(i);
-    word.glyphs.push_back({{left, box.Top, left + step, box.Bottom}, text.substr(i, 1), 3});
+    const int left = box.left + step * static_cast<int>(i);
+    word.glyphs.push_back({{left, box.top, left + step, box.bottom}, text.substr(i, 1), 3});
   }
   return word;
 }
@@ -106,8 +106,8 @@ TEST(SearchablePdf, PdfToolsFindNoErrorAndEveryWordAtItsBox) {
     const auto m = match.next();
     ASSERT_LT(found, expected.size());
     const Rect& box = expected[found].box;
-    EXPECT_NEAR(m.captured(1).toDouble(), box.Left * 0.24, 1.0) << m.captured(4).toStdString();
-    EXPECT_NEAR(m.captured(2).toDouble(), box.Right * 0.24, 1.0) << m.captured(4).toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), box.left * 0.24, 1.0) << m.captured(4).toStdString();
+    EXPECT_NEAR(m.captured(2).toDouble(), box.right * 0.24, 1.0) << m.captured(4).toStdString();
   }
   EXPECT_EQ(found, expected.size());
 }
