@@ -32,13 +32,13 @@ constexpr double kTouchingRowShare = 0.15;
 std::vector<Rect> BaselineLetters(const InkComponents& ink, std::int32_t* median_height) {
   std::vector<std::int32_t> heights;
   for (const InkComponent& piece : ink.components)
-    if (piece.box.Height() >= 3) heights.push_back(piece.box.Height());
+    if (piece.box.height() >= 3) heights.push_back(piece.box.height());
   std::vector<Rect> letters;
   if (heights.size() < 2 * kMinBaselineLetters) return letters;
   std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
   *median_height = heights[heights.size() / 2];
   for (const InkComponent& piece : ink.components)
-    if (piece.box.Height() >= kBaselineLetterShare * *median_height) letters.push_back(piece.box);
+    if (piece.box.height() >= kBaselineLetterShare * *median_height) letters.push_back(piece.box);
   return letters;
 }
 
@@ -49,7 +49,7 @@ std::vector<Rect> BaselineLetters(const InkComponents& ink, std::int32_t* median
 std::vector<std::int32_t> Baselines(const std::vector<Rect>& letters, std::int32_t median, const Band& band) {
   const auto rows = static_cast<std::size_t>(band.bottom - band.top);
   std::vector<std::int32_t> bottoms(rows + 2, 0);
-  for (const Rect& letter : letters) ++bottoms[static_cast<std::size_t>(letter.Bottom - band.top)];
+  for (const Rect& letter : letters) ++bottoms[static_cast<std::size_t>(letter.bottom - band.top)];
   // Letters on one baseline end within a row of each other.
   std::vector<std::int32_t> gathered(rows + 1, 0);
   for (std::size_t r = 1; r <= rows; ++r) gathered[r] = bottoms[r - 1] + bottoms[r] + bottoms[r + 1];
@@ -105,7 +105,7 @@ std::vector<Band> SplitTouchingLines(const GreyRaster& page, std::int32_t left, 
     if (cut < 0 || ink_of(cut) > kTouchingRowShare * fullest) continue;
     std::int32_t standing = 0;
     for (const Rect& letter : letters)
-      if (std::abs(letter.Bottom - baselines[i]) <= 1 && (letter.Top + letter.Bottom) / 2 >= cut) ++standing;
+      if (std::abs(letter.bottom - baselines[i]) <= 1 && (letter.top + letter.bottom) / 2 >= cut) ++standing;
     if (standing < kMinBaselineLetters) continue;
     if (cut - top < kMinLineRows || band.bottom - cut < kMinLineRows) continue;
     lines.push_back({top, cut});

@@ -32,7 +32,7 @@ TEST(BlockLinesTest, LinesTouchingThroughDescendersAreCutAndKeepTheirLettersWhol
       second.push_back({x, 54, x + 12, 80});
     }
   }
-  const std::vector<Rect> lines = FindBlockLines(page, page.ClipRect());
+  const std::vector<Rect> lines = FindBlockLines(page, page.clip_rect());
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& [line, letters] : {std::pair{lines[0], first}, std::pair{lines[1], second}}) {
     const LineInk ink = FindLineGlyphs(page, line);
@@ -51,7 +51,7 @@ TEST(BlockLinesTest, LongDescendersEndingOnOneRowAreNoLineOfTheirOwn) {
     Ink(page, 20 + i * 30, kBaseline - 16, 12, 16);
     if (i % 2 == 1) Ink(page, 20 + i * 30, kBaseline, 3, 22);
   }
-  const std::vector<Rect> lines = FindBlockLines(page, page.ClipRect());
+  const std::vector<Rect> lines = FindBlockLines(page, page.clip_rect());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], (Rect{20, kBaseline - 16, 272, kBaseline + 22}));
 }
