@@ -29,6 +29,14 @@ bool StacksOn(const Rect& mark, const Rect& base) {
   return rows * 4 <= std::min(mark.height(), base.height());
 }
 
+// True when nearly all of `piece`'s box lies within `whole`'s, in columns and in rows, and
+// it is clearly shorter: a letter of full height under another's arm (Th) is no piece.
+bool LiesWithin(const Rect& piece, const Rect& whole) {
+  const std::int32_t columns = Overlap(piece.left, piece.right, whole.left, whole.right);
+  const std::int32_t rows = Overlap(piece.top, piece.bottom, whole.top, whole.bottom);
+  return columns * 10 >= piece.width() * 9 && rows * 10 >= piece.height() * 9 && piece.height() * 4 <= whole.height() * 3;
+}
+
 Rect Union(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
@@ -97,6 +105,20 @@ LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
       if (base.pixels < mark.pixels || (base.pixels == mark.pixels && b > a)) continue;
       if (!StacksOn(mark.box, base.box)) continue;
       if (best < 0 || base.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
+    }
+    if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
+  }
+  // A piece of ink lying within the box of a larger one is a stroke of the same letter
+  // that broke off (a sketched or doubled stroke, an outlined letter, a detached serif).
+  for (std::int32_t a = 0; a < n; ++a) {
+    const InkComponent& piece = components[static_cast<std::size_t>(a)];
+    std::int32_t best = -1;
+    for (std::int32_t b = 0; b < n; ++b) {
+      if (b == a) continue;
+      const InkComponent& whole = components[static_cast<std::size_t>(b)];
+      if (whole.pixels < piece.pixels || (whole.pixels == piece.pixels && b > a)) continue;
+      if (!LiesWithin(piece.box, whole.box)) continue;
+      if (best < 0 || whole.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
     }
     if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
   }

@@ -1,7 +1,9 @@
 // The glyphs of one text line from its connected ink: each piece of ink is a glyph, except
 // small marks stacked over or under another piece (the dot of i, j, !, ?, ;, :, accents),
-// which join the glyph they stand on. Letters whose columns overlap but whose ink does not
-// touch stay apart. A glyph may also be a column range of its ink (a cut piece).
+// which join the glyph they stand on, and short strokes lying within a larger piece's box
+// (a sketched or outlined letter that broke apart), which join that piece. Letters whose
+// columns overlap but whose ink does not touch stay apart. A glyph may also be a column
+// range of its ink (a cut piece).
 #pragma once
 
 #include <cstdint>

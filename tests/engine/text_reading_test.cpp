@@ -22,22 +22,31 @@ namespace {
 
 constexpr std::int32_t kBaseline = 60;
 
-TEST(LineGlyphsTest, MarksJoinTheirLettersAndLettersWhoseColumnsOverlapStayApart) {
+TEST(LineGlyphsTest, MarksAndBrokenStrokesJoinTheirLettersAndLettersWhoseColumnsOverlapStayApart) {
   GreyRaster page = BlankPage(200, 80);
   Ink(page, 10, kBaseline - 20, 4, 20);  // a stem with a dot over it: i
   Ink(page, 10, kBaseline - 28, 4, 4);
   Ink(page, 30, kBaseline - 18, 4, 4);  // two dots over each other: a colon
   Ink(page, 30, kBaseline - 4, 4, 4);
-  // Two letters whose columns overlap but whose ink does not touch, as in italic.
+  // Two letters whose columns overlap but whose ink does not touch, as in italic: the
+  // second is as tall as the first, though its box lies within the first's.
   Ink(page, 50, kBaseline - 30, 14, 4);
   Ink(page, 60, kBaseline - 30, 4, 30);
-  Ink(page, 56, kBaseline - 20, 3, 20);
+  Ink(page, 56, kBaseline - 24, 3, 24);
+  // A ring with a short stroke inside it that does not touch it: one sketched letter.
+  Ink(page, 80, kBaseline - 20, 20, 3);
+  Ink(page, 80, kBaseline - 3, 20, 3);
+  Ink(page, 80, kBaseline - 20, 3, 20);
+  Ink(page, 97, kBaseline - 20, 3, 20);
+  Ink(page, 86, kBaseline - 15, 3, 10);
   const LineInk line = FindLineGlyphs(page, {0, 20, 200, 70});
-  ASSERT_EQ(line.glyphs.size(), 4u);
+  ASSERT_EQ(line.glyphs.size(), 5u);
   EXPECT_EQ(line.glyphs[0].box, (Rect{10, kBaseline - 28, 14, kBaseline}));
   EXPECT_EQ(line.glyphs[1].box, (Rect{30, kBaseline - 18, 34, kBaseline}));
   EXPECT_EQ(line.glyphs[2].box, (Rect{50, kBaseline - 30, 64, kBaseline}));
-  EXPECT_EQ(line.glyphs[3].box, (Rect{56, kBaseline - 20, 59, kBaseline}));
+  EXPECT_EQ(line.glyphs[3].box, (Rect{56, kBaseline - 24, 59, kBaseline}));
+  EXPECT_EQ(line.glyphs[4].box, (Rect{80, kBaseline - 20, 100, kBaseline}));
+  EXPECT_EQ(line.glyphs[4].components.size(), 2u);
 }
 
 TEST(LineGlyphsTest, PiecesAreColumnRangesOfTheirInkAndJoinBack) {
