@@ -1,11 +1,11 @@
-#include "char_grid.h"
+#include "app/char_grid.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "codepage_1252.h"
-#include "qt_platform.h"
+#include "engine/codepage_1252.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {

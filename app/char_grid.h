@@ -7,7 +7,7 @@
 
 #include <QTableWidget>
 
-#include "platform.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 

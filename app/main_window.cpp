@@ -1,6 +1,6 @@
 // The window as a whole: building, start, stop, hints, and the one place where the errors
 // of every handler end up.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,12 +23,12 @@
 #include <QWheelEvent>
 #include <exception>
 
-#include "char_grid.h"
-#include "design_fonts.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "shipped_files.h"
-#include "source_listing.h"
+#include "app/char_grid.h"
+#include "app/design_fonts.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "io/shipped_files.h"
+#include "app/source_listing.h"
 
 namespace lexavo {
 
@@ -93,8 +93,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::create_scanner() {
   scanner_ = std::make_unique<PageScanner>();
-  scanner_->on_learn_char = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
-  scanner_->on_char_read = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
+  scanner_->on_learn_char = [this](Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
+  scanner_->on_char_read = [this](Char1252 ch) { show_char_read(ch); };
   scanner_->on_process_messages = ProcessPendingMessages;
 }
 

@@ -11,12 +11,12 @@
 #include <optional>
 #include <vector>
 
-#include "control_lock.h"
-#include "main_window_controls.h"
+#include "app/control_lock.h"
+#include "app/main_window_controls.h"
 #include "engine/page_reading.h"
-#include "page_scanner.h"
-#include "scan_source.h"
-#include "window_settings.h"
+#include "engine/page_scanner.h"
+#include "io/scan_source.h"
+#include "app/window_settings.h"
 
 class QButtonGroup;
 class QEventLoop;

@@ -18,15 +18,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "char_grid.h"
-#include "design_fonts.h"
-#include "file_filters.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "pictures.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "speed_button.h"
+#include "app/char_grid.h"
+#include "app/design_fonts.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "app/pictures.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "app/speed_button.h"
 
 namespace lexavo {
 namespace {

@@ -17,12 +17,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "about_text.h"
-#include "image_box.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "window_fixture.h"
-#include "zoom.h"
+#include "app/about_text.h"
+#include "app/image_box.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "tests/app/window_fixture.h"
+#include "app/zoom.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
@@ -40,7 +40,7 @@ int WriteBank(const QString& file_name, const QStringList& lines) {
   MainWindow window(folder.path());
   LearnFormatted(window, lines);
   window.scanner().save_bank(QFile::encodeName(file_name).toStdString());
-  return window.scanner().bank.size();
+  return window.scanner().bank().size();
 }
 
 void WriteFile(const QString& file_name, const QByteArray& bytes) {
@@ -295,9 +295,9 @@ class WindowTest : public QObject {
     WindowFixture f;
     const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     f.window.show();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -309,7 +309,7 @@ class WindowTest : public QObject {
     QVERIFY(QDir::setCurrent(current_folder.path()));
     f.window.show();
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -320,7 +320,7 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors[0].contains("Default.OCR"), qPrintable(f.errors[0]));
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
   }
 
   void LoadBankAppendsAndClearBankEmpties() {
@@ -332,7 +332,7 @@ class WindowTest : public QObject {
     f.chosen_files = {bank, bank};
     ui.load_bank_button->click();
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
     QCOMPARE(f.dialogs.size(), std::size_t{2});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
@@ -346,21 +346,21 @@ class WindowTest : public QObject {
     f.answers = {QMessageBox::Cancel};
     ui.clear_bank_button->click();
     QCOMPARE(f.questions, QStringList{QStringLiteral("Remove all %1 patterns from the bank?").arg(2 * patterns)});
-    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Bank: empty"));
     // An empty bank has nothing to ask about.
     ui.clear_bank_button->click();
     QCOMPARE(f.questions.size(), 2);
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
 
     // Cancelling the dialog changes nothing.
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -368,7 +368,7 @@ class WindowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AA", "BBB"});
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
     QVERIFY(patterns > 0);
 
     const QString bank = f.folder.filePath("saved.OCR");
@@ -383,7 +383,7 @@ class WindowTest : public QObject {
     ui.clear_bank_button->click();
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -403,11 +403,11 @@ class WindowTest : public QObject {
     QCOMPARE(f.errors.size(), 2);
     QVERIFY2(f.errors[0].contains("damaged.OCR"), qPrintable(f.errors[0]));
     QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     // The window goes on working after the error.
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
   }
 
   void GridShowsACharactersPatternsWhileIdle() {
@@ -419,12 +419,12 @@ class WindowTest : public QObject {
     f.ClickCell(2, 1);  // "B"
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
     QVERIFY(!StripIsWhite(*ui.patterns_box));
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
 
     f.ClickCell(3, 1);  // "C": no pattern
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("C"));
     QVERIFY(StripIsWhite(*ui.patterns_box));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
   }
 
   void PatternsBoxShowsEachPatternWhole() {
