@@ -74,7 +74,8 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   create_menus();
   add_tooltips();
 
-  resize(640, 480);
+  fit_minimum_sizes();
+  resize(kDesignWidth, kDesignHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -85,6 +86,7 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   connect_handlers();
   ui_.page_scroll->installEventFilter(this);
   ui_.page_scroll->viewport()->installEventFilter(this);
+  ui_.learn_sheet->installEventFilter(this);
   show_format_at_caret();
   restore_settings();
 }
@@ -202,6 +204,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The window's size reaches the page view through the scroll box, which Qt lays out
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
+  if (watched == ui_.learn_sheet && event->type() == QEvent::Resize) fit_char_grid();
   // The wheel with Ctrl zooms the page instead of scrolling it.
   if (watched == ui_.page_scroll->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);

@@ -460,6 +460,77 @@ class WindowTest : public QObject {
     }
   }
 
+  void NoControlIsClippedAndTheSheetsGrowWithTheWindow() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget* const sheets[] = {ui.recognize_sheet, ui.text_sheet, ui.learn_sheet};
+    // Each sheet in front in turn (only the one in front is laid out): its controls and
+    // those of its panels lie wholly inside them; the size each sheet's main view has.
+    const auto visit = [&](const QString& when) {
+      std::vector<QSize> views;
+      for (QWidget* sheet : sheets) {
+        ui.sheets->setCurrentWidget(sheet);
+        QApplication::processEvents();
+        for (QWidget* container : {sheet, static_cast<QWidget*>(ui.recognize_panel),
+                                   static_cast<QWidget*>(ui.text_toolbar), static_cast<QWidget*>(ui.tool_panel)}) {
+          if (container != sheet && !sheet->isAncestorOf(container) && container != ui.tool_panel) continue;
+          for (const QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(container)) continue;
+            QVERIFY2(container->rect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 %2").arg(control->objectName(), when)));
+          }
+        }
+      }
+      ui.sheets->setCurrentWidget(ui.recognize_sheet);
+      QApplication::processEvents();
+    };
+
+    f.window.resize(1, 1);
+    QApplication::processEvents();
+    QCOMPARE(f.window.size(), f.window.minimumSize());
+    // The design's size is no smaller than the smallest.
+    QVERIFY(f.window.minimumWidth() <= 640 && f.window.minimumHeight() <= 480);
+    visit(QStringLiteral("at the smallest size"));
+    // The controls added to the design show their whole captions.
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             ui.show_layout_check, ui.exact_reading_check, ui.learn_formatted_check, ui.learn_slow_check,
+             ui.learn_from_text_button, ui.skip_char_button}) {
+      QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+    }
+
+    // Grown, the page view, the text view and the character grid take the room.
+    const auto main_views = [&] {
+      std::vector<QSize> sizes;
+      for (QWidget* view : std::initializer_list<QWidget*>{ui.page_scroll, ui.text_edit, ui.char_grid}) {
+        ui.sheets->setCurrentWidget(view == ui.page_scroll ? ui.recognize_sheet
+                                    : view == ui.text_edit ? ui.text_sheet
+                                                           : ui.learn_sheet);
+        QApplication::processEvents();
+        sizes.push_back(view->size());
+      }
+      return sizes;
+    };
+    f.window.resize(640, 480);
+    QApplication::processEvents();
+    const std::vector<QSize> at_design_size = main_views();
+    QCOMPARE(ui.char_grid->columnWidth(0), 18);
+    f.window.resize(1100, 900);
+    QApplication::processEvents();
+    const std::vector<QSize> grown = main_views();
+    for (std::size_t view = 0; view < grown.size(); ++view) {
+      QVERIFY2(grown[view].width() > at_design_size[view].width() && grown[view].height() > at_design_size[view].height(),
+               qPrintable(QString::number(view)));
+    }
+    QVERIFY(ui.char_grid->columnWidth(0) > 18 && ui.char_grid->rowHeight(0) > 20);
+    visit(QStringLiteral("grown"));
+    // A cell still answers a click.
+    ui.sheets->setCurrentWidget(ui.learn_sheet);
+    f.ClickCell(2, 1);
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
+  }
+
   void ToleranceLabelFollowsTheTrackBar() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
