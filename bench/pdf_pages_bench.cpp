@@ -18,11 +18,11 @@
 
 #include "engine/codepage_1252.h"
 #include "engine/page_scanner.h"
-#include "page_file.h"
-#include "page_image.h"
-#include "page_maker.h"
-#include "page_prose.h"
-#include "searchable_pdf.h"
+#include "io/page_file.h"
+#include "io/page_image.h"
+#include "tools/page_maker.h"
+#include "tools/page_prose.h"
+#include "io/searchable_pdf.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page_file.h"
+#include "io/page_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,8 +8,8 @@
 #include <poppler-qt6.h>
 #include <stdexcept>
 
-#include "page_bounds.h"
-#include "pdf_scan_image.h"
+#include "io/page_bounds.h"
+#include "io/pdf_scan_image.h"
 
 namespace lexavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "pdf_scan_image.h"
+#include "io/pdf_scan_image.h"
 
 #include <GfxState.h>
 #include <GlobalParams.h>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "page_bounds.h"
+#include "io/page_bounds.h"
 
 namespace lexavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "page_file.h"
+#include "io/page_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QtEndian>
 #include <functional>
 
-#include "page_bounds.h"
-#include "searchable_pdf.h"
+#include "io/page_bounds.h"
+#include "io/searchable_pdf.h"
 #include "tests/support/document_fixtures.h"
 
 namespace lexavo {
