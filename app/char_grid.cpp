@@ -1,11 +1,13 @@
-#include "char_grid.h"
+#include "app/char_grid.h"
 
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
-#include "codepage_1252.h"
-#include "qt_platform.h"
+#include "engine/codepage_1252.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {
@@ -17,6 +19,19 @@ QString CellText(Char1252 ch) { return QChar::isPrint(UnicodeOf(ch)) ? QStringFr
 }  // namespace
 
 CharGrid::CharGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) { fill(); }
+
+void CharGrid::scale_cells(double scale) {
+  scale = std::max(1.0, scale);
+  const int width = static_cast<int>(kCellWidth * scale);
+  const int height = static_cast<int>(kCellHeight * scale);
+  horizontalHeader()->setDefaultSectionSize(width);
+  verticalHeader()->setDefaultSectionSize(height);
+  QFont letters = font();
+  letters.setPixelSize(static_cast<int>(kFontPixels * scale));
+  setFont(letters);
+  const int frame = 2 * frameWidth();
+  resize(kColumns * width + frame, kRows * height + frame);
+}
 
 void CharGrid::fill() {
   for (int row = 0; row < kRows; ++row) {

@@ -7,7 +7,7 @@
 
 #include <QTableWidget>
 
-#include "platform.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 
@@ -16,10 +16,17 @@ class CharGrid : public QTableWidget {
  public:
   static constexpr int kColumns = 32;
   static constexpr int kRows = 7;
+  // The design's cells and letters.
+  static constexpr int kCellWidth = 18;
+  static constexpr int kCellHeight = 20;
+  static constexpr int kFontPixels = 13;
 
   explicit CharGrid(QWidget* parent);
 
   static Char1252 CharAt(int column, int row) { return static_cast<Char1252>(32 + kColumns * row + column); }
+
+  // Cells and letters `scale` times the design's (1 or more), the grid sized to hold them.
+  void scale_cells(double scale);
 
  signals:
   void char_chosen(Char1252 ch);

@@ -1,4 +1,4 @@
-#include "file_filters.h"
+#include "app/file_filters.h"
 
 #include <QImageReader>
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -1,6 +1,6 @@
 // The window as a whole: building, start, stop, hints, and the one place where the errors
 // of every handler end up.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,12 +23,12 @@
 #include <QWheelEvent>
 #include <exception>
 
-#include "char_grid.h"
-#include "design_fonts.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "shipped_files.h"
-#include "source_listing.h"
+#include "app/char_grid.h"
+#include "app/design_fonts.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "io/shipped_files.h"
+#include "app/source_listing.h"
 
 namespace lexavo {
 
@@ -74,7 +74,8 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   create_menus();
   add_tooltips();
 
-  resize(640, 480);
+  fit_minimum_sizes();
+  resize(kDesignWidth, kDesignHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -85,6 +86,7 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   connect_handlers();
   ui_.page_scroll->installEventFilter(this);
   ui_.page_scroll->viewport()->installEventFilter(this);
+  ui_.learn_sheet->installEventFilter(this);
   show_format_at_caret();
   restore_settings();
 }
@@ -93,8 +95,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::create_scanner() {
   scanner_ = std::make_unique<PageScanner>();
-  scanner_->on_learn_char = [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
-  scanner_->on_char_read = [this](PageScanner&, Char1252 ch) { show_char_read(ch); };
+  scanner_->on_learn_char = [this](Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
+  scanner_->on_char_read = [this](Char1252 ch) { show_char_read(ch); };
   scanner_->on_process_messages = ProcessPendingMessages;
 }
 
@@ -202,6 +204,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The window's size reaches the page view through the scroll box, which Qt lays out
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
+  if (watched == ui_.learn_sheet && event->type() == QEvent::Resize) fit_char_grid();
   // The wheel with Ctrl zooms the page instead of scrolling it.
   if (watched == ui_.page_scroll->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);

@@ -11,12 +11,12 @@
 #include <optional>
 #include <vector>
 
-#include "control_lock.h"
-#include "main_window_controls.h"
+#include "app/control_lock.h"
+#include "app/main_window_controls.h"
 #include "engine/page_reading.h"
-#include "page_scanner.h"
-#include "scan_source.h"
-#include "window_settings.h"
+#include "engine/page_scanner.h"
+#include "io/scan_source.h"
+#include "app/window_settings.h"
 
 class QButtonGroup;
 class QEventLoop;
@@ -153,6 +153,12 @@ class MainWindow : public QMainWindow {
   // Gives the fixed-layout panels the room their controls take, so that the window's
   // minimum size never clips a control.
   void fit_minimum_sizes();
+  // Gives the character grid the room the Learn sheet has beyond its size at the design's
+  // window size.
+  void fit_char_grid();
+  // The window's size as designed, at the start.
+  static constexpr int kDesignWidth = 640;
+  static constexpr int kDesignHeight = 480;
 
   // Runs a handler; an error it raises ends it and is shown, and the program goes on.
   // Every handler of the window is run through here.

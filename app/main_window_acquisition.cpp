@@ -10,10 +10,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "image_box.h"
-#include "main_window.h"
-#include "scan_dialog.h"
-#include "source_listing.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "app/scan_dialog.h"
+#include "app/source_listing.h"
 
 namespace lexavo {
 namespace {
@@ -101,7 +101,7 @@ void MainWindow::rapid_ocr() {
   // Rapid OCR ends in a recognition pass: not while one runs already.
   if (scanner_->busy()) return;
   // Nothing could be read: no scan for nothing.
-  if (scanner_->bank.size() == 0) {
+  if (scanner_->bank().size() == 0) {
     report(empty_bank_text());
     return;
   }

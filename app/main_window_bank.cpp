@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "file_filters.h"
-#include "main_window.h"
+#include "app/file_filters.h"
+#include "app/main_window.h"
 
 namespace lexavo {
 namespace {
@@ -15,7 +15,7 @@ std::string LocalFileName(const QString& file_name) { return QFile::encodeName(f
 }  // namespace
 
 QString MainWindow::bank_size_text() const {
-  const int patterns = scanner_->bank.size();
+  const int patterns = scanner_->bank().size();
   if (patterns == 0) return tr("Bank: empty");
   return patterns == 1 ? tr("Bank: 1 pattern") : tr("Bank: %1 patterns").arg(patterns);
 }
@@ -28,10 +28,10 @@ void MainWindow::load_bank() {
   const QString file_name = choose_file(FileKind::bank, *ui_.open_dialog, kBankFilter, {},
                                         tr("Load Bank (adds the file's patterns to the bank)"));
   if (file_name.isEmpty()) return;
-  const int before = scanner_->bank.size();
+  const int before = scanner_->bank().size();
   scanner_->load_bank(LocalFileName(file_name));
   report(tr("Added %1 patterns from %2. %3")
-             .arg(scanner_->bank.size() - before)
+             .arg(scanner_->bank().size() - before)
              .arg(QFileInfo(file_name).fileName(), bank_size_text()));
 }
 
@@ -43,7 +43,7 @@ void MainWindow::save_bank() {
 }
 
 void MainWindow::clear_bank() {
-  if (scanner_->bank.size() > 0 && ask(tr("Remove all %1 patterns from the bank?").arg(scanner_->bank.size()),
+  if (scanner_->bank().size() > 0 && ask(tr("Remove all %1 patterns from the bank?").arg(scanner_->bank().size()),
                                         QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
   }

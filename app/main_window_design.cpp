@@ -17,16 +17,17 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "char_grid.h"
-#include "design_fonts.h"
-#include "file_filters.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "pictures.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "speed_button.h"
+#include "app/char_grid.h"
+#include "app/design_fonts.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "app/pictures.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "app/speed_button.h"
 
 namespace lexavo {
 namespace {
@@ -87,15 +88,16 @@ QSlider* TrackBar(QWidget* parent, const char* name, int maximum, int position, 
 }
 
 // A paint box in a sunken frame, `frame_bounds` being the design's frame with the box one
-// pixel inside it. A glyph or pattern fills its box to the edges, so the frame is drawn one
-// pixel further out, around a white ground: ink touching the box's top row would otherwise
-// run into the frame's dark top line and look cut off.
+// pixel inside it. A glyph or pattern fills its box to the edges, so the frame's lines are
+// drawn outside those bounds, around a white ground: ink on the box's top row would
+// otherwise run into the frame's dark top line and look cut off.
 PaintBox* FramedPaintBox(QWidget* parent, const char* frame_name, const char* box_name, const QRect& frame_bounds,
                          QFrame** frame) {
   *frame = Named(new QFrame(parent), frame_name);
-  (*frame)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  (*frame)->setFrameStyle(QFrame::Box | QFrame::Sunken);
   (*frame)->setLineWidth(1);
-  (*frame)->setGeometry(frame_bounds.adjusted(-1, -1, 1, 1));
+  const int line = (*frame)->frameWidth();
+  (*frame)->setGeometry(frame_bounds.adjusted(-line, -line, line, line));
   (*frame)->setBackgroundRole(QPalette::Base);
   (*frame)->setAutoFillBackground(true);
   auto* box = Named(new PaintBox(frame_bounds.width() - 2, frame_bounds.height() - 2, parent), box_name);
@@ -188,8 +190,8 @@ void MainWindow::create_recognize_sheet() {
   ui_.glyph_box = FramedPaintBox(panel, "glyphFrame", "glyphBox", {21, 176, 66, 66}, &ui_.glyph_frame);
   ui_.character_label = FixedLabel(panel, "characterLabel", QStringLiteral("Character"), {6, 248, 96, 14});
   ui_.character_box = CharacterBox(panel, "characterBox", {22, 264, 64, 64});
-  ui_.show_layout_check = CheckBox(panel, "showLayoutCheck", QStringLiteral("Show layout"), {6, 336, 96, 18});
-  ui_.exact_reading_check = CheckBox(panel, "exactReadingCheck", QStringLiteral("Exact reading"), {6, 356, 100, 18});
+  ui_.show_layout_check = CheckBox(panel, "showLayoutCheck", QStringLiteral("Show layout"), {6, 332, 96, 18});
+  ui_.exact_reading_check = CheckBox(panel, "exactReadingCheck", QStringLiteral("Exact reading"), {6, 350, 100, 18});
 
   ui_.page_scroll = Named(new lexavo::ScrollBox(ui_.recognize_sheet), "pageScroll");
   layout->addWidget(ui_.page_scroll);
@@ -268,8 +270,8 @@ void MainWindow::create_learn_sheet() {
   ui_.save_bank_button = MakeSpeedButton(sheet, "saveBankButton", QStringLiteral("Save Bank"),
                                          QStringLiteral("bank_save"), {216, 8, 100, 25});
   ui_.learn_formatted_check =
-      CheckBox(sheet, "learnFormattedCheck", QStringLiteral("Learn from Formatted"), {336, 4, 180, 18});
-  ui_.learn_slow_check = CheckBox(sheet, "learnSlowCheck", QStringLiteral("Learn Slow"), {336, 22, 180, 18});
+      CheckBox(sheet, "learnFormattedCheck", QStringLiteral("Learn from Formatted"), {336, 4, 136, 18});
+  ui_.learn_slow_check = CheckBox(sheet, "learnSlowCheck", QStringLiteral("Learn Slow"), {336, 22, 136, 18});
 
   ui_.begin_learning_button = MakeSpeedButton(sheet, "beginLearningButton", QStringLiteral("Begin Learning"),
                                               QStringLiteral("learn"), {8, 42, 116, 44});
@@ -283,7 +285,7 @@ void MainWindow::create_learn_sheet() {
       MakeSpeedButton(sheet, "skipCharButton", QStringLiteral("Skip Char Sample"), {}, {476, 48, 116, 32});
   ui_.skip_char_button->setEnabled(false);
   ui_.learn_from_text_button =
-      MakeSpeedButton(sheet, "learnFromTextButton", QStringLiteral("Learn from Text"), {}, {596, 48, 116, 32});
+      MakeSpeedButton(sheet, "learnFromTextButton", QStringLiteral("Learn from Text"), {}, {476, 8, 116, 25});
 
   ui_.learn_glyph_label = FixedLabel(sheet, "learnGlyphLabel", QStringLiteral("Char Image"), {8, 94, 66, 14});
   ui_.learn_glyph_box =
@@ -294,16 +296,12 @@ void MainWindow::create_learn_sheet() {
   ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
   ui_.grid_label = FixedLabel(sheet, "gridLabel", QStringLiteral("Click to Show related Patterns"), {8, 184, 300, 14});
-  constexpr int kCellWidth = 18;
-  constexpr int kCellHeight = 20;
   ui_.char_grid = Named(new CharGrid(sheet), "charGrid");
-  ui_.char_grid->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
+  ui_.char_grid->setFont(DesignFont(QStringLiteral("Arial"), CharGrid::kFontPixels, true));
   ui_.char_grid->horizontalHeader()->hide();
   ui_.char_grid->verticalHeader()->hide();
   ui_.char_grid->horizontalHeader()->setMinimumSectionSize(1);
   ui_.char_grid->verticalHeader()->setMinimumSectionSize(1);
-  ui_.char_grid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
-  ui_.char_grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
   ui_.char_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui_.char_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui_.char_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -311,8 +309,8 @@ void MainWindow::create_learn_sheet() {
   ui_.char_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_.char_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   ui_.char_grid->setTabKeyNavigation(false);
-  const int frame = 2 * ui_.char_grid->frameWidth();
-  ui_.char_grid->setGeometry(8, 200, CharGrid::kColumns * kCellWidth + frame, CharGrid::kRows * kCellHeight + frame);
+  ui_.char_grid->move(8, 200);
+  ui_.char_grid->scale_cells(1);
 }
 
 void MainWindow::create_dialogs() {
@@ -326,11 +324,25 @@ void MainWindow::create_dialogs() {
   ui_.save_dialog->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
+void MainWindow::fit_char_grid() {
+  // The sheets grow with the window, one for one; at the design's window size the grid has
+  // the design's cells, and the Learn sheet's growth from there goes to the grid.
+  const QSize sheet = ui_.learn_sheet->size();
+  const QSize at_design_size = sheet - (size() - QSize(kDesignWidth, kDesignHeight));
+  if (at_design_size.width() <= 0 || at_design_size.height() <= 0) return;
+  const double wider = static_cast<double>(sheet.width()) / at_design_size.width();
+  const double taller = static_cast<double>(sheet.height()) / at_design_size.height();
+  ui_.char_grid->scale_cells(std::min(wider, taller));
+}
+
 void MainWindow::fit_minimum_sizes() {
   // The design places these controls at fixed positions; the room they take is what the
   // layouts around them must keep, with the design's margin on the far sides.
   constexpr int kMargin = 4;
-  const auto room = [](const QWidget* panel) { return panel->childrenRect().bottomRight() + QPoint(kMargin, kMargin); };
+  const auto room = [](const QWidget* panel) {
+    const QRect taken = panel->childrenRect();
+    return QPoint(taken.x() + taken.width() + kMargin, taken.y() + taken.height() + kMargin);
+  };
   ui_.tool_panel->setMinimumWidth(room(ui_.tool_panel).x());
   ui_.recognize_panel->setMinimumHeight(room(ui_.recognize_panel).y());
   ui_.text_toolbar->setMinimumWidth(room(ui_.text_toolbar).x());

@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <utility>
 
-#include "char_grid.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "page_image.h"
-#include "qt_platform.h"
+#include "app/char_grid.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 
@@ -26,19 +26,21 @@ void MainWindow::learn_page() {
   ui_.grid_label->setText(QStringLiteral("Click to Select Corrected Char"));
   ui_.char_grid->setFocus();
 
-  const int patterns_before = scanner_->bank.size();
+  const int patterns_before = scanner_->bank().size();
   learned_glyphs_ = 0;
   const lexavo::ImagePage page(ui_.page_image->Picture());
   try {
-    scanner_->learn_page(&page, 0, ui_.learn_formatted_check->isChecked(), ui_.learn_slow_check->isChecked(),
-                        ui_.tolerance_slider->value(), ui_.learn_glyph_box, ui_.patterns_box);
+    const LearnOptions options{.formatted = ui_.learn_formatted_check->isChecked(),
+                               .slow = ui_.learn_slow_check->isChecked(),
+                               .tolerance = ui_.tolerance_slider->value()};
+    scanner_->learn_page(&page, options, ui_.learn_glyph_box, ui_.patterns_box);
   } catch (...) {
     // The window must not stay locked when the pass ends with an error.
     end_learning();
     throw;
   }
   end_learning();
-  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->bank.size() - patterns_before));
+  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->bank().size() - patterns_before));
 }
 
 void MainWindow::end_learning() {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "about_text.h"
-#include "main_window.h"
+#include "app/about_text.h"
+#include "app/main_window.h"
 
 namespace lexavo {
 namespace {

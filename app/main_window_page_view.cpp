@@ -10,12 +10,12 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "file_filters.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "page_image.h"
-#include "scroll_box.h"
-#include "zoom.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "io/page_image.h"
+#include "app/scroll_box.h"
+#include "app/zoom.h"
 
 namespace lexavo {
 namespace {

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "main_window.h"
-#include "qt_platform.h"
+#include "app/main_window.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "file_filters.h"
-#include "main_window.h"
+#include "app/file_filters.h"
+#include "app/main_window.h"
 
 namespace lexavo {
 

@@ -14,10 +14,10 @@
 #include "engine/codepage_1252.h"
 #include "engine/page_layout.h"
 #include "engine/plain_page_reading.h"
-#include "image_box.h"
-#include "main_window.h"
-#include "page_image.h"
-#include "qt_platform.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {
@@ -39,7 +39,7 @@ int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : d
 void MainWindow::recognize_page() {
   // One pass at a time: Recognize clicked while a pass lets Qt handle events does nothing.
   if (scanner_->busy()) return;
-  if (scanner_->bank.size() == 0) {
+  if (scanner_->bank().size() == 0) {
     report(empty_bank_text());
     return;
   }

@@ -13,11 +13,11 @@
 #include <QToolButton>
 #include <vector>
 
-#include "file_filters.h"
-#include "font_points.h"
-#include "main_window.h"
-#include "searchable_pdf.h"
-#include "text_file.h"
+#include "app/file_filters.h"
+#include "io/font_points.h"
+#include "app/main_window.h"
+#include "io/searchable_pdf.h"
+#include "io/text_file.h"
 
 namespace lexavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt_platform.h"
+#include "app/qt_platform.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -6,9 +6,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "codepage_1252.h"
-#include "pattern_bank.h"
-#include "text_file.h"
+#include "engine/codepage_1252.h"
+#include "engine/pattern_bank.h"
+#include "io/text_file.h"
 
 namespace lexavo {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "platform.h"
+#include "engine/platform.h"
 
 class QTextEdit;
 

@@ -1,4 +1,4 @@
-#include "scan_dialog.h"
+#include "app/scan_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "scan_source.h"
+#include "io/scan_source.h"
 
 class QComboBox;
 class QSpinBox;

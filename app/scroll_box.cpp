@@ -1,4 +1,4 @@
-#include "scroll_box.h"
+#include "app/scroll_box.h"
 
 #include <QEvent>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "source_listing.h"
+#include "app/source_listing.h"
 
 #include <QMetaObject>
 

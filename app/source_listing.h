@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "scan_source.h"
+#include "io/scan_source.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "speed_button.h"
+#include "app/speed_button.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "window_settings.h"
+#include "app/window_settings.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "zoom.h"
+#include "app/zoom.h"
 
 #include <cmath>
 #include <stdexcept>

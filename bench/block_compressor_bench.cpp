@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "block_compressor.h"
-#include "memory_stream.h"
-#include "pattern_bank.h"
+#include "engine/block_compressor.h"
+#include "engine/memory_stream.h"
+#include "engine/pattern_bank.h"
 
 namespace {
 

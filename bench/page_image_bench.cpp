@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "page_image.h"
+#include "io/page_image.h"
 
 namespace lexavo {
 namespace {

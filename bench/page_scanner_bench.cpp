@@ -1,15 +1,14 @@
 // The page scanner on the built-in sample sheet: segmentation alone, then whole recognition
 // and learning passes with the default bank (the sheet learned in formatted mode at
 // tolerance 90, as the build makes Default.OCR).
+#include <utility>
 #include <benchmark/benchmark.h>
 
-#include "page_scanner.h"
-#include "sample_sheet.h"
+#include "engine/page_scanner.h"
+#include "tools/sample_sheet.h"
 
 namespace lexavo {
 namespace {
-
-constexpr std::int32_t kDefaultTolerance = 90;
 
 const RasterPage& Sheet() {
   static const RasterPage sheet(DrawSampleSheet(kDefaultSampleSheetSeed));
@@ -17,14 +16,16 @@ const RasterPage& Sheet() {
 }
 
 void LearnDefaultBank(PageScanner& scanner) {
-  scanner.learn_page(&Sheet(), 0, true, false, kDefaultTolerance, nullptr, nullptr);
+  scanner.learn_page(&Sheet(), LearnOptions{.formatted = true});
 }
 
 // Lines, character bands and trimmed boxes through the scanner's public steps, without
 // normalising or recognising anything.
 void BM_Segmentation(benchmark::State& state) {
   PageScanner scanner;
-  Sheet().copy_into(scanner.page_raster);
+  GreyRaster page;
+  Sheet().copy_into(page);
+  scanner.set_page_raster(std::move(page));
   std::int64_t boxes = 0;
   for (auto _ : state) {
     std::int32_t top = 0, bottom = 0;
@@ -47,9 +48,9 @@ void BM_ReadPage(benchmark::State& state) {
   PageScanner scanner;
   LearnDefaultBank(scanner);
   StringListSink lines;
-  for (auto _ : state) scanner.read_page(&Sheet(), 0, nullptr, &lines);
+  for (auto _ : state) scanner.read_page(&Sheet(), nullptr, &lines);
   state.SetItemsProcessed(state.iterations());
-  state.counters["patterns"] = scanner.bank.size();
+  state.counters["patterns"] = scanner.bank().size();
 }
 BENCHMARK(BM_ReadPage)->Unit(benchmark::kMillisecond);
 
@@ -60,7 +61,7 @@ void BM_LearnPage(benchmark::State& state) {
   LearnDefaultBank(scanner);
   for (auto _ : state) LearnDefaultBank(scanner);
   state.SetItemsProcessed(state.iterations());
-  state.counters["patterns"] = scanner.bank.size();
+  state.counters["patterns"] = scanner.bank().size();
 }
 BENCHMARK(BM_LearnPage)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <random>
 
-#include "distance_kernel.h"
-#include "pattern_bank.h"
+#include "engine/distance_kernel.h"
+#include "engine/pattern_bank.h"
 
 namespace lexavo {
 namespace {

@@ -1,11 +1,11 @@
-#include "bank_files.h"
+#include "cli/bank_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <filesystem>
 
-#include "command.h"
-#include "shipped_files.h"
+#include "cli/command.h"
+#include "io/shipped_files.h"
 
 namespace lexavo::cli {
 

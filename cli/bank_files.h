@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "page_scanner.h"
+#include "engine/page_scanner.h"
 
 namespace lexavo::cli {
 

@@ -1,4 +1,4 @@
-#include "batch_reading.h"
+#include "cli/batch_reading.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "page_files.h"
-#include "page_image.h"
+#include "cli/page_files.h"
+#include "io/page_image.h"
 
 namespace lexavo::cli {
 namespace {
@@ -69,8 +69,8 @@ class PageReader {
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.
 std::unique_ptr<PageScanner> CloneScanner(const PageScanner& original) {
   auto clone = std::make_unique<PageScanner>();
-  for (std::int32_t i = 0; i < original.bank.size(); ++i) {
-    clone->bank.add(std::make_unique<Pattern>(original.bank.pattern(i)));
+  for (std::int32_t i = 0; i < original.bank().size(); ++i) {
+    clone->bank().add(std::make_unique<Pattern>(original.bank().pattern(i)));
   }
   return clone;
 }

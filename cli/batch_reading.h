@@ -9,7 +9,7 @@
 
 #include "engine/page_reading.h"
 #include "engine/page_scanner.h"
-#include "page_reading.h"
+#include "cli/page_reading.h"
 
 namespace lexavo::cli {
 

@@ -2,11 +2,11 @@
 #include <array>
 #include <cstdio>
 
-#include "arguments.h"
-#include "command.h"
-#include "output_files.h"
-#include "page_scanner.h"
-#include "text_encoding.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/output_files.h"
+#include "engine/page_scanner.h"
+#include "cli/text_encoding.h"
 
 namespace lexavo::cli {
 namespace {

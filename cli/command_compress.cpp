@@ -3,11 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "arguments.h"
-#include "command.h"
-#include "block_compressor.h"
-#include "memory_stream.h"
-#include "output_files.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "engine/block_compressor.h"
+#include "engine/memory_stream.h"
+#include "cli/output_files.h"
 
 namespace lexavo::cli {
 namespace {

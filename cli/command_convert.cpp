@@ -1,8 +1,8 @@
 // lexavo-cli convert: a text file to plain or rich text, as the window's Open and Save As.
-#include "arguments.h"
-#include "command.h"
-#include "page_files.h"
-#include "text_file.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/page_files.h"
+#include "io/text_file.h"
 
 namespace lexavo::cli {
 namespace {

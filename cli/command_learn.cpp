@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "arguments.h"
-#include "command.h"
-#include "output_files.h"
-#include "page_files.h"
-#include "page_image.h"
-#include "page_scanner.h"
-#include "progress.h"
-#include "truth_text.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/output_files.h"
+#include "cli/page_files.h"
+#include "io/page_image.h"
+#include "engine/page_scanner.h"
+#include "cli/progress.h"
+#include "cli/truth_text.h"
 
 namespace lexavo::cli {
 namespace {
@@ -45,8 +45,6 @@ constexpr const char* kUsage =
     "With neither --formatted nor --truth, each glyph is learned under the character the\n"
     "bank reads it as.\n";
 
-constexpr std::int32_t kDefaultTolerance = 90;
-
 // Names a page line nothing of which could be placed, and the truth line it was paired with.
 std::string Unplaced(const std::string& page_path, const TruthText& truth,
                      const std::pair<std::int32_t, std::int32_t>& unplaced) {
@@ -70,8 +68,8 @@ void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::stri
   if (strict) {
     // A page --strict refuses must leave the bank as it was: it is tried on a copy first.
     PageScanner trial;
-    for (std::int32_t i = 0; i < scanner.bank.size(); ++i)
-      trial.bank.add(std::make_unique<Pattern>(scanner.bank.pattern(i)));
+    for (std::int32_t i = 0; i < scanner.bank().size(); ++i)
+      trial.bank().add(std::make_unique<Pattern>(scanner.bank().pattern(i)));
     const TranscriptReport tried = trial.learn_text(&page, remaining, slow, tolerance);
     if (!tried.unplaced.empty()) ThrowUnplaced(page_path, truth, tried.unplaced.front());
   }
@@ -104,7 +102,7 @@ int Run(const std::vector<std::string>& words) {
   const bool strict = args.Has("--strict");
   if (strict && !truth_path) throw UsageError("--strict goes with --truth");
   const bool slow = args.Has("--slow");
-  std::int32_t tolerance = kDefaultTolerance;
+  std::int32_t tolerance = LearnOptions::kDefaultTolerance;
   if (const auto value = args.Value("--tolerance")) {
     tolerance = static_cast<std::int32_t>(Arguments::ParseInteger("--tolerance", *value, 0, 100));
   }
@@ -125,7 +123,7 @@ int Run(const std::vector<std::string>& words) {
       if (truth) {
         LearnFromTruth(scanner, page, label, *truth, strict, slow, tolerance);
       } else {
-        scanner.learn_page(&page, 0, formatted, slow, tolerance, nullptr, nullptr);
+        scanner.learn_page(&page, LearnOptions{.formatted = formatted, .slow = slow, .tolerance = tolerance});
       }
     }
   }

@@ -6,13 +6,13 @@
 #include <memory>
 #include <thread>
 
-#include "arguments.h"
-#include "bank_files.h"
-#include "batch_reading.h"
-#include "command.h"
-#include "page_files.h"
-#include "page_output.h"
-#include "progress.h"
+#include "cli/arguments.h"
+#include "cli/bank_files.h"
+#include "cli/batch_reading.h"
+#include "cli/command.h"
+#include "cli/page_files.h"
+#include "cli/page_output.h"
+#include "cli/progress.h"
 
 namespace lexavo::cli {
 namespace {

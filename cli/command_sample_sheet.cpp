@@ -2,12 +2,12 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include "arguments.h"
-#include "bmp_writer.h"
-#include "command.h"
-#include "page_files.h"
-#include "raster_image.h"
-#include "sample_sheet.h"
+#include "cli/arguments.h"
+#include "tools/bmp_writer.h"
+#include "cli/command.h"
+#include "cli/page_files.h"
+#include "cli/raster_image.h"
+#include "tools/sample_sheet.h"
 
 namespace lexavo::cli {
 namespace {

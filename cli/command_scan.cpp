@@ -2,15 +2,15 @@
 // into text.
 #include <stdexcept>
 
-#include "arguments.h"
-#include "bank_files.h"
-#include "command.h"
-#include "output_files.h"
-#include "page_files.h"
-#include "page_image.h"
-#include "page_output.h"
-#include "page_reading.h"
-#include "scan_command.h"
+#include "cli/arguments.h"
+#include "cli/bank_files.h"
+#include "cli/command.h"
+#include "cli/output_files.h"
+#include "cli/page_files.h"
+#include "io/page_image.h"
+#include "cli/page_output.h"
+#include "cli/page_reading.h"
+#include "io/scan_command.h"
 
 namespace lexavo::cli {
 namespace {

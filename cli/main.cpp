@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "command.h"
+#include "cli/arguments.h"
+#include "cli/command.h"
 
 namespace lexavo::cli {
 namespace {

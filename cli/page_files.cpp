@@ -1,4 +1,4 @@
-#include "page_files.h"
+#include "cli/page_files.h"
 
 #include <QFile>
 

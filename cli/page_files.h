@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "page_image.h"
+#include "io/page_image.h"
 
 namespace lexavo::cli {
 

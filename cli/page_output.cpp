@@ -1,12 +1,12 @@
-#include "page_output.h"
+#include "cli/page_output.h"
 
 #include <QFileInfo>
 
-#include "arguments.h"
-#include "output_files.h"
-#include "page_files.h"
-#include "text_encoding.h"
-#include "text_file.h"
+#include "cli/arguments.h"
+#include "cli/output_files.h"
+#include "cli/page_files.h"
+#include "cli/text_encoding.h"
+#include "io/text_file.h"
 
 namespace lexavo::cli {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/page_reading.h"
-#include "hocr_writer.h"
-#include "searchable_pdf.h"
+#include "io/hocr_writer.h"
+#include "io/searchable_pdf.h"
 
 namespace lexavo::cli {
 

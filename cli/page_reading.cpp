@@ -1,4 +1,4 @@
-#include "page_reading.h"
+#include "cli/page_reading.h"
 
 #include "engine/plain_page_reading.h"
 

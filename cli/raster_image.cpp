@@ -1,4 +1,4 @@
-#include "raster_image.h"
+#include "cli/raster_image.h"
 
 namespace lexavo::cli {
 

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "grey_raster.h"
+#include "engine/grey_raster.h"
 
 namespace lexavo::cli {
 

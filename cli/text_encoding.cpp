@@ -1,9 +1,9 @@
-#include "text_encoding.h"
+#include "cli/text_encoding.h"
 
 #include <QList>
 #include <stdexcept>
 
-#include "codepage_1252.h"
+#include "engine/codepage_1252.h"
 
 namespace lexavo::cli {
 

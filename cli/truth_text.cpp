@@ -1,10 +1,10 @@
-#include "truth_text.h"
+#include "cli/truth_text.h"
 
 #include <algorithm>
 
-#include "output_files.h"
-#include "text_encoding.h"
-#include "text_file.h"
+#include "cli/output_files.h"
+#include "cli/text_encoding.h"
+#include "io/text_file.h"
 
 namespace lexavo::cli {
 

@@ -17,10 +17,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "block_compressor.h"
-#include "memory_stream.h"
-#include "pattern.h"
-#include "pattern_bank.h"
+#include "engine/block_compressor.h"
+#include "engine/memory_stream.h"
+#include "engine/pattern.h"
+#include "engine/pattern_bank.h"
 
 namespace lexavo {
 

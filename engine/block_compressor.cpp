@@ -1,4 +1,4 @@
-#include "block_compressor.h"
+#include "engine/block_compressor.h"
 
 #include <algorithm>
 #include <bit>

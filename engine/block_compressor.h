@@ -66,7 +66,7 @@
 
 #include <cstdint>
 
-#include "memory_stream.h"
+#include "engine/memory_stream.h"
 
 namespace lexavo {
 

@@ -1,8 +1,8 @@
-#include "column_resampler.h"
+#include "engine/column_resampler.h"
 
 #include <algorithm>
 
-#include "cpu_features.h"
+#include "engine/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "cpu_features.h"
+#include "engine/cpu_features.h"
 
 namespace lexavo {
 

@@ -1,8 +1,8 @@
-#include "distance_kernel.h"
+#include "engine/distance_kernel.h"
 
 #include <algorithm>
 
-#include "cpu_features.h"
+#include "engine/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

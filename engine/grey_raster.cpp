@@ -1,4 +1,4 @@
-#include "grey_raster.h"
+#include "engine/grey_raster.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pixel_allocator.h"
+#include "engine/pixel_allocator.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "memory_stream.h"
+#include "engine/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>

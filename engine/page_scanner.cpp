@@ -1,7 +1,9 @@
-#include "page_scanner.h"
+#include "engine/page_scanner.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace lexavo {
 
@@ -51,31 +53,31 @@ void MinInto(std::uint8_t* __restrict acc, const std::uint8_t* __restrict row, s
 }  // namespace
 
 PageScanner::PageScanner() {
-  InitGreyRaster(page_raster, kPatternSize);
-  InitGreyRaster(glyph_raster, kPatternSize);
+  InitGreyRaster(page_raster_, kPatternSize);
+  InitGreyRaster(glyph_raster_, kPatternSize);
 }
 
 // --- Segmentation ----------------------------------------------------------------------
 
 bool PageScanner::row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const {
-  if (row < 0 || row >= page_raster.height()) return false;
+  if (row < 0 || row >= page_raster_.height()) return false;
   left = std::max(left, 0);
-  right = std::min(right, page_raster.width());
+  right = std::min(right, page_raster_.width());
   if (left >= right) return false;
-  return std::memchr(page_raster.scan_line(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
+  return std::memchr(page_raster_.scan_line(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
 }
 
 void PageScanner::compute_column_ink(std::int32_t top, std::int32_t bottom, std::int32_t from,
                                            std::int32_t count, std::uint8_t* out) const {
   std::fill(out, out + count, 0xFF);
   top = std::max(top, 0);
-  bottom = std::min(bottom, page_raster.height());
-  for (std::int32_t y = top; y < bottom; ++y) MinInto(out, page_raster.scan_line(y) + from, count);
+  bottom = std::min(bottom, page_raster_.height());
+  for (std::int32_t y = top; y < bottom; ++y) MinInto(out, page_raster_.scan_line(y) + from, count);
 }
 
 bool PageScanner::find_next_line(std::int32_t& top, std::int32_t& bottom) {
-  const std::int32_t height = page_raster.height();
-  const std::int32_t width = page_raster.width();
+  const std::int32_t height = page_raster_.height();
+  const std::int32_t width = page_raster_.width();
   while (top < height && !row_holds_ink(top, 0, width)) ++top;
   if (top >= height) return false;
   bottom = top + 1;
@@ -85,7 +87,7 @@ bool PageScanner::find_next_line(std::int32_t& top, std::int32_t& bottom) {
 
 bool PageScanner::find_next_char(std::int32_t top, std::int32_t bottom, std::int32_t& left,
                                        std::int32_t& right) {
-  const std::int32_t width = page_raster.width();
+  const std::int32_t width = page_raster_.width();
   if (left >= width) return false;
   // Columns left of 0 hold no ink.
   const std::int32_t from = std::max(left, 0);
@@ -155,16 +157,18 @@ bool PageScanner::trim_char_rect(Rect& box) {
 
 void PageScanner::normalise_glyph(const Rect& box) {
   // Parts of a widened box outside page_raster read as white.
-  StretchCopy(glyph_raster, glyph_raster.clip_rect(), page_raster, box);
+  StretchCopy(glyph_raster_, glyph_raster_.clip_rect(), page_raster_, box);
 }
 
 // --- The page walk ---------------------------------------------------------------------
 
 bool PageScanner::copy_page(const PageSource& page) {
   try {
-    return page.copy_into(page_raster);
-  } catch (...) {
-    // A failed copy ends the pass silently.
+    return page.copy_into(page_raster_);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory is the caller's to report, not a page that cannot be taken
+  } catch (const std::exception&) {
+    // A page that cannot be taken ends the pass silently.
     return false;
   }
 }
@@ -198,8 +202,8 @@ void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const Li
   while (find_next_line(top, bottom)) {
     if (bottom - top >= kMinLineRows) {
       line_start();
-      line_ink_.resize(static_cast<std::size_t>(page_raster.width()));
-      compute_column_ink(top, bottom, 0, page_raster.width(), line_ink_.data());
+      line_ink_.resize(static_cast<std::size_t>(page_raster_.width()));
+      compute_column_ink(top, bottom, 0, page_raster_.width(), line_ink_.data());
       line_ink_top_ = top;
       line_ink_bottom_ = bottom;
       line_ink_valid_ = true;
@@ -212,7 +216,7 @@ void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const Li
           if (trim_char_rect(box)) {
             normalise_glyph(box);
             if (preview != nullptr) {
-              preview->copy_rect(preview->clip_rect(), page_raster, box);
+              preview->copy_rect(preview->clip_rect(), page_raster_, box);
               process_pending_messages();
             }
             if (!glyph()) return;
@@ -234,8 +238,7 @@ void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const Li
 
 // --- Recognition pass ------------------------------------------------------------------
 
-void PageScanner::read_page(const PageSource* page, std::int32_t start_column, Canvas* preview,
-                                   LineSink* lines) {
+void PageScanner::read_page(const PageSource* page, Canvas* preview, LineSink* lines, std::int32_t start_column) {
   if (busy_ || page == nullptr || lines == nullptr) return;
   FlagScope running(busy_);
 
@@ -246,8 +249,8 @@ void PageScanner::read_page(const PageSource* page, std::int32_t start_column, C
   walk_page(
       start_column, preview, [&] { text.clear(); },
       [&] {
-        const Char1252 ch = bank.recognize(glyph_raster);
-        if (on_char_read) on_char_read(*this, ch);
+        const Char1252 ch = bank_.recognize(glyph_raster_);
+        if (on_char_read) on_char_read(ch);
         text.push_back(static_cast<char>(ch));
         return true;
       },
@@ -256,16 +259,16 @@ void PageScanner::read_page(const PageSource* page, std::int32_t start_column, C
 
 void PageScanner::show_patterns(Char1252 ch, const std::function<void(const GreyRaster&)>& target,
                                        Canvas* canvas) {
-  if (target) bank.copy_pattern_to(ch, target);
-  if (canvas != nullptr) bank.draw_patterns(ch, canvas);
+  if (target) bank_.copy_pattern_to(ch, target);
+  if (canvas != nullptr) bank_.draw_patterns(ch, canvas);
 }
 
-void PageScanner::clear_bank() { bank.clear(); }
+void PageScanner::clear_bank() { bank_.clear(); }
 
 // --- Learning pass ---------------------------------------------------------------------
 
-void PageScanner::learn_page(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
-                                    std::int32_t tolerance, Canvas* preview, Canvas* patterns) {
+void PageScanner::learn_page(const PageSource* page, const LearnOptions& options, Canvas* preview,
+                             Canvas* patterns) {
   if (busy_ || page == nullptr) return;
   FlagScope running(busy_);
 
@@ -274,24 +277,24 @@ void PageScanner::learn_page(const PageSource* page, std::int32_t start_column, 
   // In formatted mode one variable for the whole pass: an answer carries on.
   Char1252 current = 'A';
   walk_page(
-      start_column, preview, [] {},
+      options.start_column, preview, [] {},
       [&] {
-        if (!formatted) current = bank.recognize(glyph_raster);
+        if (!options.formatted) current = bank_.recognize(glyph_raster_);
         bool skip = false;
         bool stop = false;
-        if (on_learn_char) on_learn_char(*this, current, skip, stop);
+        if (on_learn_char) on_learn_char(current, skip, stop);
         if (stop) return false;
         if (!skip) {
-          bank.learn(current, glyph_raster, slow, tolerance);
+          bank_.learn(current, glyph_raster_, options.slow, options.tolerance);
           if (patterns != nullptr) {
-            bank.draw_patterns(current, patterns);
+            bank_.draw_patterns(current, patterns);
             process_pending_messages();
           }
         }
         return true;
       },
       [&] {
-        if (formatted) current = static_cast<Char1252>(current + 1);  // 255 wraps to 0
+        if (options.formatted) current = static_cast<Char1252>(current + 1);  // 255 wraps to 0
       });
 }
 

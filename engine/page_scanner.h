@@ -5,25 +5,41 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "grey_raster.h"
-#include "page_reading.h"
-#include "transcript_learning.h"
-#include "pattern_bank.h"
-#include "platform.h"
+#include "engine/grey_raster.h"
+#include "engine/page_reading.h"
+#include "engine/transcript_learning.h"
+#include "engine/pattern_bank.h"
+#include "engine/platform.h"
 
 namespace lexavo {
+
+// How a learning pass treats the page.
+struct LearnOptions {
+  static constexpr std::int32_t kDefaultTolerance = 90;
+
+  // One letter per line, "A" first: no questions, each line's glyphs are its letter.
+  bool formatted = false;
+  // Slow blending: ink darkens a pattern pixel by halves instead of at once.
+  bool slow = false;
+  // The largest distance, 0 to 100, at which a glyph is blended into its character's
+  // nearest pattern rather than added as a new one.
+  std::int32_t tolerance = kDefaultTolerance;
+  // The first page column the walk looks at.
+  std::int32_t start_column = 0;
+};
 
 class PageScanner {
  public:
   static constexpr std::int32_t kPatternSize = 64;
 
   // Tells the owner each character read; the character cannot be changed.
-  using CharReadEvent = std::function<void(PageScanner& sender, Char1252 ch)>;
+  using CharReadEvent = std::function<void(Char1252 ch)>;
   // Asks the owner for the true character of a glyph: `ch` arrives as the proposal and
   // leaves as the answer; `skip` drops the glyph, `stop` ends the pass.
-  using LearnCharEvent = std::function<void(PageScanner& sender, Char1252& ch, bool& skip, bool& stop)>;
+  using LearnCharEvent = std::function<void(Char1252& ch, bool& skip, bool& stop)>;
 
   PageScanner();
   PageScanner(const PageScanner&) = delete;
@@ -34,21 +50,26 @@ class PageScanner {
   // The host's "process pending messages", run after each preview and each pattern drawing.
   ProcessMessages on_process_messages;
 
-  PatternBank bank{kPatternSize};
-  GreyRaster page_raster;
-  GreyRaster glyph_raster;
+  PatternBank& bank() { return bank_; }
+  const PatternBank& bank() const { return bank_; }
+  // The page as the last pass copied it, and the glyph in hand (or last handled).
+  const GreyRaster& page_raster() const { return page_raster_; }
+  const GreyRaster& glyph_raster() const { return glyph_raster_; }
+  // Puts a page in place for the segmentation calls below, without a pass.
+  void set_page_raster(GreyRaster page) { page_raster_ = std::move(page); }
 
-  // Segmentation of page_raster; Right and Bottom are exclusive.
+  // Segmentation of page_raster(); Right and Bottom are exclusive.
   bool find_next_line(std::int32_t& top, std::int32_t& bottom);
   bool find_next_char(std::int32_t top, std::int32_t bottom, std::int32_t& left, std::int32_t& right);
   bool trim_char_rect(Rect& box);
 
-  // Reads the page into `lines`, one string per text line. Does nothing when page or
-  // lines is absent, or when a pass is already running.
-  void read_page(const PageSource* page, std::int32_t start_column, Canvas* preview, LineSink* lines);
-  // Trains the bank from the page, asking on_learn_char for each glyph.
-  void learn_page(const PageSource* page, std::int32_t start_column, bool formatted, bool slow,
-                 std::int32_t tolerance, Canvas* preview, Canvas* patterns);
+  // Reads the page into `lines`, one string per text line, from `start_column` on. Does
+  // nothing when page or lines is absent, or when a pass is already running.
+  void read_page(const PageSource* page, Canvas* preview, LineSink* lines, std::int32_t start_column = 0);
+  // Trains the bank from the page, asking on_learn_char for each glyph unless the page is
+  // formatted; `preview` shows each glyph, `patterns` the character's patterns after it.
+  void learn_page(const PageSource* page, const LearnOptions& options, Canvas* preview = nullptr,
+                  Canvas* patterns = nullptr);
 
   // Text reading with the bank: the page as blocks, lines, words and glyphs, beside the
   // design's literal pass. Empty when the page is absent, its copy fails, or a pass runs.
@@ -96,6 +117,9 @@ class PageScanner {
   // True when the row holds ink in columns [left, right) (clipped to the raster).
   bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
+  PatternBank bank_{kPatternSize};
+  GreyRaster page_raster_;
+  GreyRaster glyph_raster_;
   bool busy_ = false;
   bool stop_requested_ = false;
   // The running pass's line count, -1 until asked for; its finished lines.

@@ -28,7 +28,7 @@ PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
   if (!copy_page(*page)) return {};
-  return TextReader(bank).read(analyse_layout(page_raster));
+  return TextReader(bank_).read(analyse_layout(page_raster_));
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
@@ -36,7 +36,7 @@ TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vect
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
   if (!copy_page(*page)) return {};
-  return LearnTranscript(bank, analyse_layout(page_raster), texts, slow, tolerance);
+  return LearnTranscript(bank_, analyse_layout(page_raster_), texts, slow, tolerance);
 }
 
 }  // namespace lexavo

@@ -1,4 +1,4 @@
-#include "pattern.h"
+#include "engine/pattern.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "distance_kernel.h"
+#include "engine/distance_kernel.h"
 
 namespace lexavo {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "grey_raster.h"
-#include "platform.h"
+#include "engine/grey_raster.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 

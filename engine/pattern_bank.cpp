@@ -1,7 +1,8 @@
-#include "pattern_bank.h"
+#include "engine/pattern_bank.h"
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace lexavo {
 
@@ -134,7 +135,9 @@ void PatternBank::copy_pattern_to(Char1252 ch, const std::function<void(const Gr
   if (index < 0) return;
   try {
     target(patterns_[index]->raster);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
     // The target's own failure is no concern of the bank.
   }
 }

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "memory_stream.h"
-#include "pattern.h"
-#include "platform.h"
+#include "engine/memory_stream.h"
+#include "engine/pattern.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 

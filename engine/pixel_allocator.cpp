@@ -1,4 +1,4 @@
-#include "pixel_allocator.h"
+#include "engine/pixel_allocator.h"
 
 #include <cstdlib>
 #include <new>

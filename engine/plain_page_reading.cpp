@@ -66,14 +66,14 @@ PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* 
     PageScanner::CharReadEvent handler;
     ~Restore() { scanner.on_char_read = std::move(handler); }
   } restore{scanner, scanner.on_char_read};
-  scanner.on_char_read = [&](PageScanner& sender, Char1252 ch) {
+  scanner.on_char_read = [&](Char1252 ch) {
     recorder.Character(ch);
-    if (restore.handler) restore.handler(sender, ch);
+    if (restore.handler) restore.handler(ch);
   };
-  scanner.read_page(&page, 0, &recorder, &recorder);
+  scanner.read_page(&page, &recorder, &recorder);
 
-  reading.width = scanner.page_raster.width();
-  reading.height = scanner.page_raster.height();
+  reading.width = scanner.page_raster().width();
+  reading.height = scanner.page_raster().height();
   bool first = true;
   for (const ReadLine& line : block.lines) {
     if (line.words.empty()) continue;

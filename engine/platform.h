@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "grey_raster.h"
+#include "engine/grey_raster.h"
 
 namespace lexavo {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "column_resampler.h"
-#include "grey_raster.h"
+#include "engine/column_resampler.h"
+#include "engine/grey_raster.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "memory_stream.h"
-#include "pattern_bank.h"
+#include "engine/memory_stream.h"
+#include "engine/pattern_bank.h"
 
 using lexavo::MemoryStream;
 using lexavo::PatternBank;

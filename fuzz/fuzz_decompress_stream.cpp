@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "block_compressor.h"
-#include "memory_stream.h"
+#include "engine/block_compressor.h"
+#include "engine/memory_stream.h"
 
 using lexavo::BlockCompressor;
 using lexavo::MemoryStream;

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scan_frame.h"
+#include "io/scan_frame.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "page_bounds.h"
-#include "page_file.h"
-#include "page_image.h"
+#include "io/page_bounds.h"
+#include "io/page_file.h"
+#include "io/page_image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "io/rtf_reader.h"
+#include "io/rtf_writer.h"
 
 namespace {
 

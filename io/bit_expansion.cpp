@@ -1,8 +1,8 @@
-#include "bit_expansion.h"
+#include "io/bit_expansion.h"
 
 #include <cstring>
 
-#include "cpu_features.h"
+#include "engine/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

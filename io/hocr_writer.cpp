@@ -1,4 +1,4 @@
-#include "hocr_writer.h"
+#include "io/hocr_writer.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>

@@ -1,4 +1,4 @@
-#include "page_file.h"
+#include "io/page_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +8,8 @@
 #include <poppler-qt6.h>
 #include <stdexcept>
 
-#include "page_bounds.h"
+#include "io/page_bounds.h"
+#include "io/pdf_scan_image.h"
 
 namespace lexavo {
 namespace {
@@ -162,13 +163,18 @@ class PageFile::ImageSource : public PageFile::Source {
   QByteArray format_;
 };
 
-// PDF pages rendered by Poppler at kPdfDotsPerInch, white paper, as a scanner would give them.
+// PDF pages rendered by Poppler at kPdfDotsPerInch, white paper, as a scanner would give
+// them; a page that is one scanned image at that resolution is taken out as stored.
 class PageFile::PdfSource : public PageFile::Source {
  public:
-  PdfSource(std::unique_ptr<Poppler::Document> document, const QString& name) : document_(std::move(document)) {
+  // `path` names the file the document was loaded from, or is empty for one from `bytes`.
+  PdfSource(std::unique_ptr<Poppler::Document> document, const QString& name, const QString& path,
+            const QByteArray& bytes)
+      : document_(std::move(document)) {
     if (!document_) Fail(QStringLiteral("Cannot read PDF %1: the file is damaged or no PDF").arg(name));
     if (document_->isLocked()) Fail(QStringLiteral("Cannot read PDF %1: it is locked with a password").arg(name));
     if (document_->numPages() <= 0) Fail(QStringLiteral("Cannot read PDF %1: it has no pages").arg(name));
+    scans_ = std::make_unique<PdfScanImages>(path, bytes);
   }
 
   int page_count() override { return document_->numPages(); }
@@ -183,6 +189,7 @@ class PageFile::PdfSource : public PageFile::Source {
     };
     const QSizeF points = page->pageSizeF();  // 1/72 inch
     CheckPageSize(page_name, pixels(points.width()), pixels(points.height()));
+    if (QImage scan = scans_->page_image(index, kPdfDotsPerInch); !scan.isNull()) return scan;
     QImage image = page->renderToImage(kPdfDotsPerInch, kPdfDotsPerInch);
     if (image.isNull()) Fail(QStringLiteral("Cannot read PDF %1: the page cannot be drawn").arg(page_name));
     const int dots_per_metre = qRound(kPdfDotsPerInch / 0.0254);
@@ -193,6 +200,7 @@ class PageFile::PdfSource : public PageFile::Source {
 
  private:
   std::unique_ptr<Poppler::Document> document_;
+  std::unique_ptr<PdfScanImages> scans_;
 };
 
 namespace {
@@ -206,7 +214,7 @@ PageFile::PageFile(const QString& path) : name_(path) {
   if (!file->open(QIODevice::ReadOnly)) Fail(QStringLiteral("Cannot read page image %1: %2").arg(path, file->errorString()));
   if (LooksLikePdf(*file)) {
     file.reset();
-    Open(std::make_unique<PdfSource>(Poppler::Document::load(path), path));
+    Open(std::make_unique<PdfSource>(Poppler::Document::load(path), path, path, QByteArray()));
   } else {
     Open(std::make_unique<ImageSource>(std::move(file), path));
   }
@@ -217,7 +225,7 @@ PageFile::PageFile(const QByteArray& bytes, const QString& name) : name_(name) {
   buffer->setData(bytes);
   buffer->open(QIODevice::ReadOnly);
   if (LooksLikePdf(*buffer)) {
-    Open(std::make_unique<PdfSource>(Poppler::Document::loadFromData(bytes), name));
+    Open(std::make_unique<PdfSource>(Poppler::Document::loadFromData(bytes), name, QString(), bytes));
   } else {
     Open(std::make_unique<ImageSource>(std::move(buffer), name));
   }

@@ -1,4 +1,4 @@
-#include "page_image.h"
+#include "io/page_image.h"
 
 #include <QImageWriter>
 #include <QSaveFile>
@@ -6,7 +6,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "bit_expansion.h"
+#include "io/bit_expansion.h"
 
 namespace lexavo {
 namespace {

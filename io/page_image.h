@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QString>
 
-#include "grey_raster.h"
-#include "page_file.h"
-#include "platform.h"
+#include "engine/grey_raster.h"
+#include "io/page_file.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 

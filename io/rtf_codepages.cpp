@@ -1,10 +1,10 @@
-#include "rtf_codepages.h"
+#include "io/rtf_codepages.h"
 
 #include <QStringDecoder>
 #include <map>
 #include <memory>
 
-#include "codepage_1252.h"
+#include "engine/codepage_1252.h"
 
 namespace lexavo::rtf {
 namespace {

@@ -1,4 +1,4 @@
-#include "rtf_document_builder.h"
+#include "io/rtf_document_builder.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "rtf_twips.h"
+#include "io/rtf_twips.h"
 
 namespace lexavo::rtf {
 namespace {

@@ -5,8 +5,8 @@
 #include <QTextDocument>
 #include <vector>
 
-#include "rtf_content.h"
-#include "rtf_tables.h"
+#include "io/rtf_content.h"
+#include "io/rtf_tables.h"
 
 namespace lexavo::rtf {
 

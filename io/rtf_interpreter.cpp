@@ -1,12 +1,12 @@
-#include "rtf_interpreter.h"
+#include "io/rtf_interpreter.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "rtf_codepages.h"
-#include "rtf_properties.h"
-#include "rtf_reader.h"
+#include "io/rtf_codepages.h"
+#include "io/rtf_properties.h"
+#include "io/rtf_reader.h"
 
 namespace lexavo::rtf {
 namespace {

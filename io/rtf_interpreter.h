@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "rtf_content.h"
-#include "rtf_keywords.h"
-#include "rtf_lists.h"
-#include "rtf_paragraphs.h"
-#include "rtf_parser.h"
-#include "rtf_style_sheet.h"
-#include "rtf_tables.h"
+#include "io/rtf_content.h"
+#include "io/rtf_keywords.h"
+#include "io/rtf_lists.h"
+#include "io/rtf_paragraphs.h"
+#include "io/rtf_parser.h"
+#include "io/rtf_style_sheet.h"
+#include "io/rtf_tables.h"
 
 namespace lexavo::rtf {
 

@@ -1,4 +1,4 @@
-#include "rtf_keywords.h"
+#include "io/rtf_keywords.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "rtf_lists.h"
+#include "io/rtf_lists.h"
 
 #include <algorithm>
 

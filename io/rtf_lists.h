@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "rtf_content.h"
-#include "rtf_keywords.h"
+#include "io/rtf_content.h"
+#include "io/rtf_keywords.h"
 
 namespace lexavo::rtf {
 

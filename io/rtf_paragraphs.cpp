@@ -1,9 +1,9 @@
-#include "rtf_paragraphs.h"
+#include "io/rtf_paragraphs.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "rtf_reader.h"
+#include "io/rtf_reader.h"
 
 namespace lexavo::rtf {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "rtf_content.h"
-#include "rtf_lists.h"
+#include "io/rtf_content.h"
+#include "io/rtf_lists.h"
 
 namespace lexavo::rtf {
 

@@ -1,4 +1,4 @@
-#include "rtf_parser.h"
+#include "io/rtf_parser.h"
 
 #include <algorithm>
 #include <stdexcept>

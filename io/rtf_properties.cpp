@@ -1,4 +1,4 @@
-#include "rtf_properties.h"
+#include "io/rtf_properties.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // in the document's defaults.
 #pragma once
 
-#include "rtf_content.h"
-#include "rtf_keywords.h"
+#include "io/rtf_content.h"
+#include "io/rtf_keywords.h"
 
 namespace lexavo::rtf {
 

@@ -1,13 +1,13 @@
 // Reading rich text in three steps: the parser splits it into groups, control words and
 // text; the interpreter gives them their meaning and collects paragraphs; the builder
 // makes the document of them, so a failure part-way leaves the document untouched.
-#include "rtf_reader.h"
+#include "io/rtf_reader.h"
 
 #include <stdexcept>
 
-#include "rtf_document_builder.h"
-#include "rtf_interpreter.h"
-#include "rtf_parser.h"
+#include "io/rtf_document_builder.h"
+#include "io/rtf_interpreter.h"
+#include "io/rtf_parser.h"
 
 namespace lexavo {
 

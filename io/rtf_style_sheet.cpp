@@ -1,4 +1,4 @@
-#include "rtf_style_sheet.h"
+#include "io/rtf_style_sheet.h"
 
 #include <algorithm>
 

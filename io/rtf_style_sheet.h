@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "rtf_keywords.h"
+#include "io/rtf_keywords.h"
 
 namespace lexavo::rtf {
 

@@ -1,8 +1,8 @@
-#include "rtf_tables.h"
+#include "io/rtf_tables.h"
 
 #include <algorithm>
 
-#include "rtf_codepages.h"
+#include "io/rtf_codepages.h"
 
 namespace lexavo::rtf {
 

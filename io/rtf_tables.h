@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "rtf_keywords.h"
+#include "io/rtf_keywords.h"
 
 namespace lexavo::rtf {
 

@@ -2,7 +2,7 @@
 // text view's pixels with this one factor.
 #pragma once
 
-#include "font_points.h"
+#include "io/font_points.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "rtf_writer.h"
+#include "io/rtf_writer.h"
 
 #include <QTextBlock>
 #include <QTextList>
@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "codepage_1252.h"
-#include "font_points.h"
-#include "rtf_twips.h"
+#include "engine/codepage_1252.h"
+#include "io/font_points.h"
+#include "io/rtf_twips.h"
 
 namespace lexavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "sane_backend.h"
+#include "io/sane_backend.h"
 
 #include <poll.h>
 #include <sane/sane.h>

@@ -15,7 +15,7 @@
 
 #include <atomic>
 
-#include "scan_backend.h"
+#include "io/scan_backend.h"
 
 namespace lexavo {
 

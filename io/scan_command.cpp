@@ -1,8 +1,8 @@
-#include "scan_command.h"
+#include "io/scan_command.h"
 
 #include <stdexcept>
 
-#include "page_image.h"
+#include "io/page_image.h"
 
 namespace lexavo {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-#include "scan_source.h"
+#include "io/scan_source.h"
 
 namespace lexavo {
 

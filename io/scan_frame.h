@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "page_bounds.h"
-#include "scan_backend.h"
+#include "io/page_bounds.h"
+#include "io/scan_backend.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "scan_source.h"
+#include "io/scan_source.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "sane_backend.h"
-#include "scan_frame.h"
+#include "io/sane_backend.h"
+#include "io/scan_frame.h"
 
 namespace lexavo {
 namespace {

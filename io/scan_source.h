@@ -43,7 +43,7 @@
 #include <memory>
 #include <vector>
 
-#include "scan_backend.h"
+#include "io/scan_backend.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "searchable_pdf.h"
+#include "io/searchable_pdf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shipped_files.h"
+#include "io/shipped_files.h"
 
 #include <QDir>
 #include <QFileInfo>

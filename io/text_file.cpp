@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "io/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "codepage_1252.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "engine/codepage_1252.h"
+#include "io/rtf_reader.h"
+#include "io/rtf_writer.h"
 
 namespace lexavo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "grey_raster.h"
+#include "engine/grey_raster.h"
 
 namespace lexavo {
 

@@ -1,4 +1,4 @@
-#include "font_face.h"
+#include "tools/font_face.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "page_layout.h"
+#include "tools/page_layout.h"
 
-#include "font_face.h"
+#include "tools/font_face.h"
 
 namespace lexavo::pages {
 namespace {

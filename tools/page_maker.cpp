@@ -1,4 +1,4 @@
-#include "page_maker.h"
+#include "tools/page_maker.h"
 
 #include <QFile>
 #include <QPainter>
@@ -8,10 +8,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "font_face.h"
-#include "page_layout.h"
-#include "page_marks.h"
-#include "page_prose.h"
+#include "tools/font_face.h"
+#include "tools/page_layout.h"
+#include "tools/page_marks.h"
+#include "tools/page_prose.h"
 
 namespace lexavo::pages {
 namespace {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "page_maker.h"
-#include "page_prose.h"
+#include "tools/page_maker.h"
+#include "tools/page_prose.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page_marks.h"
+#include "tools/page_marks.h"
 
 #include <algorithm>
 #include <cmath>

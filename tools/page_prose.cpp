@@ -1,4 +1,4 @@
-#include "page_prose.h"
+#include "tools/page_prose.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "sample_sheet.h"
+#include "tools/sample_sheet.h"
 
 #include <algorithm>
 #include <array>

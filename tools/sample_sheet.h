@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "grey_raster.h"
+#include "engine/grey_raster.h"
 
 namespace lexavo {
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "bmp_writer.h"
-#include "sample_sheet.h"
+#include "tools/bmp_writer.h"
+#include "tools/sample_sheet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "text_accuracy.h"
+#include "tools/text_accuracy.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <optional>
 #include <stdexcept>
 
-#include "image_box.h"
-#include "sane_test_config.h"
-#include "scan_dialog.h"
-#include "scroll_box.h"
-#include "window_fixture.h"
-#include "zoom.h"
+#include "app/image_box.h"
+#include "tests/io/sane_test_config.h"
+#include "app/scan_dialog.h"
+#include "app/scroll_box.h"
+#include "tests/app/window_fixture.h"
+#include "app/zoom.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
 using lexavo::ScanDevice;
 using lexavo::ScanRequest;
-using lexavo::test_support::SaneTestConfig;
+using lexavo::testing::SaneTestConfig;
 using lexavo::testing::LearnFormatted;
 using lexavo::testing::WindowFixture;
 

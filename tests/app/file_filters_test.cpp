@@ -1,5 +1,5 @@
 // The window's "Description|*.EXT" filters as Qt dialog name filters.
-#include "file_filters.h"
+#include "app/file_filters.h"
 
 #include <QTest>
 

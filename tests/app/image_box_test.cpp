@@ -1,6 +1,6 @@
 // The page image control: a page shrunk to fit is drawn with the greys of its averaged
 // pixels, while the picture the engine reads stays as it was loaded.
-#include "image_box.h"
+#include "app/image_box.h"
 
 #include <QTest>
 

@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "image_box.h"
-#include "page_image.h"
-#include "scroll_box.h"
-#include "window_fixture.h"
-#include "zoom.h"
+#include "app/image_box.h"
+#include "io/page_image.h"
+#include "app/scroll_box.h"
+#include "tests/app/window_fixture.h"
+#include "app/zoom.h"
 
 using lexavo::ImageBounds;
 using lexavo::MainWindow;

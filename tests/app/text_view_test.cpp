@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <functional>
 
-#include "file_filters.h"
-#include "image_box.h"
-#include "qt_platform.h"
-#include "rtf_test_support.h"
-#include "window_fixture.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "app/qt_platform.h"
+#include "tests/io/rtf_test_support.h"
+#include "tests/app/window_fixture.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

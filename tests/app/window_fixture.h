@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "char_grid.h"
-#include "image_box.h"
-#include "main_window.h"
+#include "app/char_grid.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
 
 namespace lexavo::testing {
 

@@ -17,12 +17,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "about_text.h"
-#include "image_box.h"
-#include "qt_platform.h"
-#include "scroll_box.h"
-#include "window_fixture.h"
-#include "zoom.h"
+#include "app/about_text.h"
+#include "app/image_box.h"
+#include "app/qt_platform.h"
+#include "app/scroll_box.h"
+#include "tests/app/window_fixture.h"
+#include "app/zoom.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
@@ -40,7 +40,7 @@ int WriteBank(const QString& file_name, const QStringList& lines) {
   MainWindow window(folder.path());
   LearnFormatted(window, lines);
   window.scanner().save_bank(QFile::encodeName(file_name).toStdString());
-  return window.scanner().bank.size();
+  return window.scanner().bank().size();
 }
 
 void WriteFile(const QString& file_name, const QByteArray& bytes) {
@@ -295,9 +295,9 @@ class WindowTest : public QObject {
     WindowFixture f;
     const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
     QVERIFY(patterns > 0);
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     f.window.show();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -309,7 +309,7 @@ class WindowTest : public QObject {
     QVERIFY(QDir::setCurrent(current_folder.path()));
     f.window.show();
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -320,7 +320,7 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors[0].contains("Default.OCR"), qPrintable(f.errors[0]));
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
   }
 
   void LoadBankAppendsAndClearBankEmpties() {
@@ -332,7 +332,7 @@ class WindowTest : public QObject {
     f.chosen_files = {bank, bank};
     ui.load_bank_button->click();
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
     QCOMPARE(f.dialogs.size(), std::size_t{2});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
@@ -346,21 +346,21 @@ class WindowTest : public QObject {
     f.answers = {QMessageBox::Cancel};
     ui.clear_bank_button->click();
     QCOMPARE(f.questions, QStringList{QStringLiteral("Remove all %1 patterns from the bank?").arg(2 * patterns)});
-    QCOMPARE(f.window.scanner().bank.size(), 2 * patterns);
+    QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Bank: empty"));
     // An empty bank has nothing to ask about.
     ui.clear_bank_button->click();
     QCOMPARE(f.questions.size(), 2);
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
 
     // Cancelling the dialog changes nothing.
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -368,7 +368,7 @@ class WindowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AA", "BBB"});
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
     QVERIFY(patterns > 0);
 
     const QString bank = f.folder.filePath("saved.OCR");
@@ -383,7 +383,7 @@ class WindowTest : public QObject {
     ui.clear_bank_button->click();
     f.chosen_files = {bank};
     ui.load_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -403,11 +403,11 @@ class WindowTest : public QObject {
     QCOMPARE(f.errors.size(), 2);
     QVERIFY2(f.errors[0].contains("damaged.OCR"), qPrintable(f.errors[0]));
     QVERIFY2(f.errors[1].contains("missing.OCR"), qPrintable(f.errors[1]));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     // The window goes on working after the error.
     f.answers = {QMessageBox::Yes};
     ui.clear_bank_button->click();
-    QCOMPARE(f.window.scanner().bank.size(), 0);
+    QCOMPARE(f.window.scanner().bank().size(), 0);
   }
 
   void GridShowsACharactersPatternsWhileIdle() {
@@ -419,12 +419,12 @@ class WindowTest : public QObject {
     f.ClickCell(2, 1);  // "B"
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
     QVERIFY(!StripIsWhite(*ui.patterns_box));
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
 
     f.ClickCell(3, 1);  // "C": no pattern
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("C"));
     QVERIFY(StripIsWhite(*ui.patterns_box));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
   }
 
   void PatternsBoxShowsEachPatternWhole() {
@@ -458,6 +458,77 @@ class WindowTest : public QObject {
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
       QVERIFY2(!dark({inside.left(), y}) && !dark({inside.right(), y}), qPrintable(QString::number(y)));
     }
+  }
+
+  void NoControlIsClippedAndTheSheetsGrowWithTheWindow() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget* const sheets[] = {ui.recognize_sheet, ui.text_sheet, ui.learn_sheet};
+    // Each sheet in front in turn (only the one in front is laid out): its controls and
+    // those of its panels lie wholly inside them; the size each sheet's main view has.
+    const auto visit = [&](const QString& when) {
+      std::vector<QSize> views;
+      for (QWidget* sheet : sheets) {
+        ui.sheets->setCurrentWidget(sheet);
+        QApplication::processEvents();
+        for (QWidget* container : {sheet, static_cast<QWidget*>(ui.recognize_panel),
+                                   static_cast<QWidget*>(ui.text_toolbar), static_cast<QWidget*>(ui.tool_panel)}) {
+          if (container != sheet && !sheet->isAncestorOf(container) && container != ui.tool_panel) continue;
+          for (const QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(container)) continue;
+            QVERIFY2(container->rect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 %2").arg(control->objectName(), when)));
+          }
+        }
+      }
+      ui.sheets->setCurrentWidget(ui.recognize_sheet);
+      QApplication::processEvents();
+    };
+
+    f.window.resize(1, 1);
+    QApplication::processEvents();
+    QCOMPARE(f.window.size(), f.window.minimumSize());
+    // The design's size is no smaller than the smallest.
+    QVERIFY(f.window.minimumWidth() <= 640 && f.window.minimumHeight() <= 480);
+    visit(QStringLiteral("at the smallest size"));
+    // The controls added to the design show their whole captions.
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             ui.show_layout_check, ui.exact_reading_check, ui.learn_formatted_check, ui.learn_slow_check,
+             ui.learn_from_text_button, ui.skip_char_button}) {
+      QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+    }
+
+    // Grown, the page view, the text view and the character grid take the room.
+    const auto main_views = [&] {
+      std::vector<QSize> sizes;
+      for (QWidget* view : std::initializer_list<QWidget*>{ui.page_scroll, ui.text_edit, ui.char_grid}) {
+        ui.sheets->setCurrentWidget(view == ui.page_scroll ? ui.recognize_sheet
+                                    : view == ui.text_edit ? ui.text_sheet
+                                                           : ui.learn_sheet);
+        QApplication::processEvents();
+        sizes.push_back(view->size());
+      }
+      return sizes;
+    };
+    f.window.resize(640, 480);
+    QApplication::processEvents();
+    const std::vector<QSize> at_design_size = main_views();
+    QCOMPARE(ui.char_grid->columnWidth(0), 18);
+    f.window.resize(1100, 900);
+    QApplication::processEvents();
+    const std::vector<QSize> grown = main_views();
+    for (std::size_t view = 0; view < grown.size(); ++view) {
+      QVERIFY2(grown[view].width() > at_design_size[view].width() && grown[view].height() > at_design_size[view].height(),
+               qPrintable(QString::number(view)));
+    }
+    QVERIFY(ui.char_grid->columnWidth(0) > 18 && ui.char_grid->rowHeight(0) > 20);
+    visit(QStringLiteral("grown"));
+    // A cell still answers a click.
+    ui.sheets->setCurrentWidget(ui.learn_sheet);
+    f.ClickCell(2, 1);
+    QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
   }
 
   void ToleranceLabelFollowsTheTrackBar() {

@@ -17,11 +17,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "file_filters.h"
-#include "image_box.h"
-#include "page_image.h"
-#include "qt_platform.h"
-#include "window_fixture.h"
+#include "app/file_filters.h"
+#include "app/image_box.h"
+#include "io/page_image.h"
+#include "app/qt_platform.h"
+#include "tests/app/window_fixture.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
@@ -35,7 +35,7 @@ namespace {
 // The characters of the bank's patterns in list order.
 QString BankChars(const MainWindow& w) {
   QString chars;
-  for (int i = 0; i < w.scanner().bank.size(); ++i) chars += QChar(w.scanner().bank.pattern(i).char_code);
+  for (int i = 0; i < w.scanner().bank().size(); ++i) chars += QChar(w.scanner().bank().pattern(i).char_code);
   return chars;
 }
 
@@ -204,7 +204,7 @@ class WorkflowTest : public QObject {
     const MainWindowControls& ui = f.ui;
     f.ShowSheet(ui.recognize_sheet);
     QCOMPARE(ui.page_image->Picture().size(), QSize(1764, 3080));
-    QVERIFY2(f.window.scanner().bank.size() > 0, "Default.OCR beside the program was loaded");
+    QVERIFY2(f.window.scanner().bank().size() > 0, "Default.OCR beside the program was loaded");
 
     ui.recognize_button->click();
     const QStringList lines = Paragraphs(*ui.text_edit);
@@ -238,7 +238,7 @@ class WorkflowTest : public QObject {
     ui.recognize_button->click();
     lexavo::StringListSink pass;
     const lexavo::ImagePage page(ui.page_image->Picture());
-    f.window.scanner().read_page(&page, 0, nullptr, &pass);
+    f.window.scanner().read_page(&page, nullptr, &pass);
     QStringList exact_lines;
     for (const std::string& line : pass.lines) exact_lines << lexavo::QStringFrom1252(line);
     QCOMPARE(Paragraphs(*ui.text_edit), exact_lines);
@@ -254,7 +254,7 @@ class WorkflowTest : public QObject {
     f.ShowSheet(ui.learn_sheet);
     QCOMPARE(ui.learn_from_text_button->text(), QStringLiteral("Learn from Text"));
     ui.learn_from_text_button->click();
-    const lexavo::PatternBank& bank = f.window.scanner().bank;
+    const lexavo::PatternBank& bank = f.window.scanner().bank();
     for (const char ch : {'A', 'B', 'C'}) QVERIFY(bank.index_of_char(static_cast<lexavo::Char1252>(ch)) >= 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 6 glyphs, left out 0 characters"));
 
@@ -383,7 +383,7 @@ class WorkflowTest : public QObject {
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
     f.ShowSheet(ui.recognize_sheet);
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
 
     // Exact recognition with the preview lets the window's commands run meanwhile.
     ui.page_image->SetPicture(LetterPage({"AB", "BA"}));
@@ -403,7 +403,7 @@ class WorkflowTest : public QObject {
     intruder.stop();
     QCOMPARE(nested_clicks, 1);
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     VerifyIdle(f.window);
 
     // A learning pass waiting for an answer: Recognize does nothing.
@@ -415,7 +415,7 @@ class WorkflowTest : public QObject {
     ui.begin_learning_button->click();
     QVERIFY(script.AllGiven());
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
-    QCOMPARE(f.window.scanner().bank.size(), patterns);
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
     VerifyIdle(f.window);
   }
 
@@ -480,7 +480,7 @@ class WorkflowTest : public QObject {
     f.ShowSheet(learning ? ui.learn_sheet : ui.recognize_sheet);
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    const int patterns = f.window.scanner().bank.size();
+    const int patterns = f.window.scanner().bank().size();
     ui.page_image->SetPicture(LetterPage({"ABAB", "BABA", "ABAB"}));
     // The slowest scan speed: a second a character, while the window answers the user.
     ui.exact_reading_check->setChecked(true);
@@ -513,7 +513,7 @@ class WorkflowTest : public QObject {
     VerifyIdle(f.window);
     if (learning) {
       // What was learned before the Stop stays in the bank.
-      QVERIFY(f.window.scanner().bank.size() >= patterns);
+      QVERIFY(f.window.scanner().bank().size() >= patterns);
       QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned "), qPrintable(ui.status_bar->currentMessage()));
     } else {
       // The part of the first line read so far stays.
@@ -535,7 +535,7 @@ class WorkflowTest : public QObject {
     ui.learn_formatted_check->setChecked(true);
     ui.begin_learning_button->click();
     QCOMPARE(ui.status_bar->currentMessage(),
-             QStringLiteral("Learned 6 glyphs: %1 new patterns").arg(f.window.scanner().bank.size()));
+             QStringLiteral("Learned 6 glyphs: %1 new patterns").arg(f.window.scanner().bank().size()));
     ui.learn_formatted_check->setChecked(false);
 
     ui.recognize_button->click();

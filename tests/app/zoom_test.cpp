@@ -1,6 +1,6 @@
 // The zoom arithmetic of the page view, against the worked examples of the design
 // (a scroll box of 515 x 369).
-#include "zoom.h"
+#include "app/zoom.h"
 
 #include <QTest>
 #include <stdexcept>

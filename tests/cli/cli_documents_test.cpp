@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/document_fixtures.h"
 
 namespace lexavo::testing {

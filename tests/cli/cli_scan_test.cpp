@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
 namespace lexavo::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
 namespace lexavo::testing {
 namespace {

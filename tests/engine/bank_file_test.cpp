@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hex_bytes.h"
+#include "tests/engine/hex_bytes.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "block_compressor.h"
-#include "memory_stream.h"
-#include "pattern.h"
-#include "pattern_bank.h"
+#include "engine/block_compressor.h"
+#include "engine/memory_stream.h"
+#include "engine/pattern.h"
+#include "engine/pattern_bank.h"
 
 namespace lexavo {
 namespace {

@@ -1,8 +1,8 @@
-#include "block_compressor.h"
+#include "engine/block_compressor.h"
 
 #include <gtest/gtest.h>
 
-#include "hex_bytes.h"
+#include "tests/engine/hex_bytes.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "codepage_1252.h"
+#include "engine/codepage_1252.h"
 
 #include <gtest/gtest.h>
 

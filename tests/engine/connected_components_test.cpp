@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "synthetic_page.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo {
 namespace {

@@ -1,5 +1,5 @@
-#include "column_resampler.h"
-#include "grey_raster.h"
+#include "engine/column_resampler.h"
+#include "engine/grey_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "page_scanner.h"
-#include "synthetic_page.h"
+#include "engine/page_scanner.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo {
 namespace {
@@ -37,7 +37,7 @@ struct Recorder {
   std::function<void(std::size_t call, Char1252& ch, bool& skip, bool& stop)> answer;
 
   PageScanner::LearnCharEvent Handler() {
-    return [this](PageScanner&, Char1252& ch, bool& skip, bool& stop) {
+    return [this](Char1252& ch, bool& skip, bool& stop) {
       EXPECT_FALSE(skip);
       EXPECT_FALSE(stop);
       proposals.push_back(ch);
@@ -50,21 +50,22 @@ struct Recorder {
 void Learn(PageScanner& scanner, const GreyRaster& page, bool formatted, Canvas* preview = nullptr,
            Canvas* patterns = nullptr, bool slow = false, std::int32_t tolerance = 90) {
   RasterPage source(page);
-  scanner.learn_page(&source, 0, formatted, slow, tolerance, preview, patterns);
+  scanner.learn_page(&source, LearnOptions{.formatted = formatted, .slow = slow, .tolerance = tolerance}, preview,
+                     patterns);
 }
 
 TEST(LearningPass, AbsentPageOrFailedCopyDoesNothing) {
   PageScanner scanner;
   Recorder recorder;
   scanner.on_learn_char = recorder.Handler();
-  scanner.learn_page(nullptr, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(nullptr, LearnOptions{.formatted = true});
   for (bool throws : {false, true}) {
     FailingPage page(throws);
-    EXPECT_NO_THROW(scanner.learn_page(&page, 0, true, false, 90, nullptr, nullptr));
+    EXPECT_NO_THROW(scanner.learn_page(&page, LearnOptions{.formatted = true}));
     EXPECT_FALSE(scanner.busy());
   }
   EXPECT_TRUE(recorder.proposals.empty());
-  EXPECT_EQ(scanner.bank.size(), 0);
+  EXPECT_EQ(scanner.bank().size(), 0);
 }
 
 TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
@@ -82,15 +83,15 @@ TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
   Learn(scanner, page, true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B', 'C', 'C'}));
   // The second glyph of each line is blended into the first (distance 0).
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'C'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B', 'C'}));
 }
 
 TEST(LearningPass, TwentySeventhLineOfAFormattedSheetIsLearnedUnderBracket) {
   PageScanner scanner;
   Learn(scanner, Sheet(27, 1), true);  // no handler: every glyph under its proposal
-  ASSERT_EQ(scanner.bank.size(), 27);
-  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.bank.pattern(line).char_code, 'A' + line);
-  EXPECT_EQ(scanner.bank.pattern(26).char_code, '[');
+  ASSERT_EQ(scanner.bank().size(), 27);
+  for (int line = 0; line < 27; ++line) EXPECT_EQ(scanner.bank().pattern(line).char_code, 'A' + line);
+  EXPECT_EQ(scanner.bank().pattern(26).char_code, '[');
 }
 
 TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
@@ -115,7 +116,7 @@ TEST(LearningPass, FormattedCharacterWrapsFrom255To0) {
   scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(2, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 255, 0, 0}));
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{255, 0}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{255, 0}));
 }
 
 TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
@@ -128,14 +129,14 @@ TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
   Learn(scanner, Sheet(3, 3), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'B', 'x', 'y', 'y', 'y'}));
   EXPECT_EQ(recorder.learned, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'x', 'x', 'y', 'y', 'y'}));
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'x', 'y'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B', 'x', 'y'}));
 }
 
 TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);  // one pattern "A"
-  ASSERT_EQ(scanner.bank.size(), 1);
-  const GreyRaster before = scanner.bank.pattern(0).raster;
+  ASSERT_EQ(scanner.bank().size(), 1);
+  const GreyRaster before = scanner.bank().pattern(0).raster;
 
   const GreyRaster page = Sheet(3, 2);
   for (bool skip_too : {false, true}) {
@@ -148,8 +149,8 @@ TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
     scanner.on_learn_char = recorder.Handler();
     Learn(scanner, page, false);
     EXPECT_EQ(recorder.proposals.size(), 1u);
-    EXPECT_EQ(scanner.bank.size(), 1);
-    EXPECT_EQ(scanner.bank.pattern(0).raster, before);
+    EXPECT_EQ(scanner.bank().size(), 1);
+    EXPECT_EQ(scanner.bank().pattern(0).raster, before);
     EXPECT_FALSE(scanner.busy());
   }
 }
@@ -161,13 +162,13 @@ TEST(LearningPass, StopLaterKeepsWhatWasLearnedAndVisitsNothingMore) {
   scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(3, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B'}));
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B'}));
 }
 
 TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true);
-  const GreyRaster before = scanner.bank.pattern(0).raster;
+  const GreyRaster before = scanner.bank().pattern(0).raster;
   int messages = 0;
   scanner.on_process_messages = [&] { ++messages; };
   Recorder recorder;
@@ -177,8 +178,8 @@ TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
   Learn(scanner, Sheet(4, 3), true, nullptr, &patterns);
   EXPECT_EQ(recorder.proposals.size(), 12u);
   EXPECT_EQ(recorder.proposals.back(), 'D');
-  EXPECT_EQ(scanner.bank.size(), 1);
-  EXPECT_EQ(scanner.bank.pattern(0).raster, before);
+  EXPECT_EQ(scanner.bank().size(), 1);
+  EXPECT_EQ(scanner.bank().pattern(0).raster, before);
   EXPECT_EQ(messages, 0);  // nothing drawn
   EXPECT_TRUE(AllWhite(patterns.raster()));
 }
@@ -188,8 +189,8 @@ TEST(LearningPass, WithoutHandlerOnAnEmptyBankEverythingIsLearnedUnderTilde) {
   GreyRaster page = Sheet(2, 3);
   Frame(page, 60, 22, 14, 3);  // a second shape on line 2
   Learn(scanner, page, false);
-  ASSERT_GE(scanner.bank.size(), 1);
-  for (Char1252 ch : Chars(scanner.bank)) EXPECT_EQ(ch, '~');
+  ASSERT_GE(scanner.bank().size(), 1);
+  for (Char1252 ch : Chars(scanner.bank())) EXPECT_EQ(ch, '~');
 }
 
 TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
@@ -201,14 +202,14 @@ TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
   scanner.on_learn_char = recorder.Handler();
   Learn(scanner, Sheet(2, 2), false);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'~', 'I', 'I', 'I'}));
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'I'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'I'}));
 }
 
 TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
   PageScanner scanner;
   Learn(scanner, Sheet(1, 1), true, nullptr, nullptr, /*slow=*/true);
-  ASSERT_EQ(scanner.bank.size(), 1);
-  EXPECT_EQ(scanner.bank.pattern(0).raster.scan_line(32)[32], 127);  // a first slow sample
+  ASSERT_EQ(scanner.bank().size(), 1);
+  EXPECT_EQ(scanner.bank().pattern(0).raster.scan_line(32)[32], 127);  // a first slow sample
 
   // Tolerance 0: a different glyph of the same character becomes a new pattern.
   PageScanner strict;
@@ -216,7 +217,7 @@ TEST(LearningPass, SlowFlagAndToleranceReachTheBank) {
   Ink(page, 5, 5, 10, 12);
   Frame(page, 30, 5, 14, 3);
   Learn(strict, page, true, nullptr, nullptr, false, 0);
-  EXPECT_EQ(Chars(strict.bank), (std::vector<Char1252>{'A', 'A'}));
+  EXPECT_EQ(Chars(strict.bank()), (std::vector<Char1252>{'A', 'A'}));
 }
 
 TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
@@ -254,19 +255,19 @@ TEST(LearningPass, SecondPassStartedInsideTheHandlerIsRefused) {
   StringListSink inner;
   inner.lines = {"untouched"};
   int calls = 0;
-  scanner.on_learn_char = [&](PageScanner& sender, Char1252&, bool&, bool&) {
+  scanner.on_learn_char = [&](Char1252&, bool&, bool&) {
     ++calls;
-    const std::int32_t count = sender.bank.size();
-    const GreyRaster page_before = sender.page_raster;
-    EXPECT_TRUE(sender.busy());
-    sender.learn_page(&other, 0, true, false, 90, nullptr, nullptr);
-    sender.read_page(&other, 0, nullptr, &inner);
-    EXPECT_EQ(sender.bank.size(), count);
-    EXPECT_EQ(sender.page_raster, page_before);
+    const std::int32_t count = scanner.bank().size();
+    const GreyRaster page_before = scanner.page_raster();
+    EXPECT_TRUE(scanner.busy());
+    scanner.learn_page(&other, LearnOptions{.formatted = true});
+    scanner.read_page(&other, nullptr, &inner);
+    EXPECT_EQ(scanner.bank().size(), count);
+    EXPECT_EQ(scanner.page_raster(), page_before);
   };
   Learn(scanner, Sheet(2, 2), true);
   EXPECT_EQ(calls, 4);
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B'}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
   EXPECT_FALSE(scanner.busy());
 }
@@ -279,30 +280,30 @@ TEST(LearningPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
   int messages = 0;
   scanner.on_process_messages = [&] {
     ++messages;
-    scanner.learn_page(&other, 0, true, false, 90, nullptr, nullptr);
-    scanner.read_page(&other, 0, nullptr, &inner);
+    scanner.learn_page(&other, LearnOptions{.formatted = true});
+    scanner.read_page(&other, nullptr, &inner);
   };
   RasterCanvas patterns(384, 64);
   Learn(scanner, Sheet(2, 2), true, nullptr, &patterns);
   EXPECT_EQ(messages, 4);
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B'}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
 }
 
 TEST(LearningPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsWhatWasLearned) {
   PageScanner scanner;
   int calls = 0;
-  scanner.on_learn_char = [&](PageScanner&, Char1252&, bool&, bool&) {
+  scanner.on_learn_char = [&](Char1252&, bool&, bool&) {
     if (++calls == 3) throw std::runtime_error("handler failed");
   };
   EXPECT_THROW(Learn(scanner, Sheet(3, 2), true), std::runtime_error);
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A'}));
   EXPECT_FALSE(scanner.busy());
 
   // The scanner takes the next pass.
   scanner.on_learn_char = nullptr;
   Learn(scanner, Sheet(3, 2), true);
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A', 'B', 'C'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B', 'C'}));
 }
 
 TEST(LearningPass, ExceptionFromMessageProcessingAlsoEndsThePassCleanly) {
@@ -314,7 +315,7 @@ TEST(LearningPass, ExceptionFromMessageProcessingAlsoEndsThePassCleanly) {
   RasterCanvas patterns(384, 64);
   EXPECT_THROW(Learn(scanner, Sheet(2, 2), true, nullptr, &patterns), std::runtime_error);
   EXPECT_FALSE(scanner.busy());
-  EXPECT_EQ(Chars(scanner.bank), (std::vector<Char1252>{'A'}));
+  EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A'}));
 }
 
 }  // namespace

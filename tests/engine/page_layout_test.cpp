@@ -6,8 +6,8 @@
 #include <random>
 
 #include "engine/page_layout.h"
-#include "synthetic_page.h"
-#include "text_like_page.h"
+#include "tests/engine/synthetic_page.h"
+#include "tests/engine/text_like_page.h"
 
 namespace lexavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "pattern_bank.h"
+#include "engine/pattern_bank.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "pattern.h"
+#include "engine/pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "distance_kernel.h"
+#include "engine/distance_kernel.h"
 
 namespace lexavo {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "page_scanner.h"
-#include "synthetic_page.h"
+#include "engine/page_scanner.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo {
 namespace {
@@ -28,10 +28,10 @@ void TeachIAndO(PageScanner& scanner) {
   RasterPage source(page);
   std::vector<Char1252> answers{'I', 'O'};
   std::size_t next = 0;
-  scanner.on_learn_char = [&](PageScanner&, Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
-  scanner.learn_page(&source, 0, false, false, 90, nullptr, nullptr);
+  scanner.on_learn_char = [&](Char1252& ch, bool&, bool&) { ch = answers.at(next++); };
+  scanner.learn_page(&source, LearnOptions{});
   scanner.on_learn_char = nullptr;
-  ASSERT_EQ(scanner.bank.size(), 2);
+  ASSERT_EQ(scanner.bank().size(), 2);
 }
 
 // Three text lines: "IO  OI", "OOO", "I".
@@ -51,26 +51,26 @@ GreyRaster ThreeLines() {
 TEST(RecognitionPass, AbsentPageOrListDoesNothing) {
   PageScanner scanner;
   int events = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](Char1252) { ++events; };
   RasterPage page(ThreeLines());
   StringListSink lines;
   lines.lines = {"kept", "too"};
-  scanner.read_page(nullptr, 0, nullptr, &lines);
+  scanner.read_page(nullptr, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"kept", "too"}));
-  scanner.read_page(&page, 0, nullptr, nullptr);
-  scanner.read_page(nullptr, 0, nullptr, nullptr);
+  scanner.read_page(&page, nullptr, nullptr);
+  scanner.read_page(nullptr, nullptr, nullptr);
   EXPECT_EQ(events, 0);
-  EXPECT_EQ(scanner.page_raster.width(), 64);  // the page was not copied
+  EXPECT_EQ(scanner.page_raster().width(), 64);  // the page was not copied
 }
 
 TEST(RecognitionPass, BlankPageClearsTheListAndRaisesNothing) {
   PageScanner scanner;
   int events = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](Char1252) { ++events; };
   RasterPage page(BlankPage(100, 80));
   StringListSink lines;
   lines.lines = {"old"};
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_TRUE(lines.lines.empty());
   EXPECT_EQ(events, 0);
 }
@@ -79,11 +79,11 @@ TEST(RecognitionPass, FailedPageCopyLeavesTheListClearedAndEmpty) {
   for (bool throws : {false, true}) {
     PageScanner scanner;
     int events = 0;
-    scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
+    scanner.on_char_read = [&](Char1252) { ++events; };
     FailingPage page(throws);
     StringListSink lines;
     lines.lines = {"old"};
-    EXPECT_NO_THROW(scanner.read_page(&page, 0, nullptr, &lines));
+    EXPECT_NO_THROW(scanner.read_page(&page, nullptr, &lines));
     EXPECT_TRUE(lines.lines.empty());
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(scanner.busy());
@@ -94,7 +94,7 @@ TEST(RecognitionPass, EmptyBankReadsEveryGlyphAsTilde) {
   PageScanner scanner;
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
 }
 
@@ -102,17 +102,16 @@ TEST(RecognitionPass, ReadsLinesWithWordsRunTogether) {
   PageScanner scanner;
   TeachIAndO(scanner);
   std::string read;
-  scanner.on_char_read = [&](PageScanner& sender, Char1252 ch) {
-    EXPECT_EQ(&sender, &scanner);
+  scanner.on_char_read = [&](Char1252 ch) {
     read.push_back(static_cast<char>(ch));
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   // One event per character, in reading order.
   EXPECT_EQ(read, "IOOIOOOI");
-  EXPECT_EQ(scanner.bank.size(), 2);  // reading learns nothing
+  EXPECT_EQ(scanner.bank().size(), 2);  // reading learns nothing
 }
 
 TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
@@ -120,7 +119,7 @@ TEST(RecognitionPass, WithoutAHandlerTheStringsAreTheSame) {
   TeachIAndO(scanner);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
 }
 
@@ -131,10 +130,10 @@ TEST(RecognitionPass, EventCountEqualsTotalLengthOfTheStrings) {
     for (int c = 0; c < 2 * line + 1; ++c) Ink(page, 4 + c * 14, 4 + line * 30, 2 + c % 9, 9 + line * 3);
   Ink(page, 4, 190, 200, 4);  // a rule: no line
   int events = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](Char1252) { ++events; };
   RasterPage source(page);
   StringListSink lines;
-  scanner.read_page(&source, 0, nullptr, &lines);
+  scanner.read_page(&source, nullptr, &lines);
   std::size_t total = 0;
   for (const std::string& line : lines.lines) total += line.size();
   EXPECT_EQ(lines.lines.size(), 6u);
@@ -151,7 +150,7 @@ TEST(RecognitionPass, DotsGiveNoStringAndALineOfRejectedBoxesAnEmptyOne) {
   Block(page, 5, 50);
   RasterPage source(page);
   StringListSink lines;
-  scanner.read_page(&source, 0, nullptr, &lines);
+  scanner.read_page(&source, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"", "~"}));
 }
 
@@ -166,7 +165,7 @@ TEST(RecognitionPass, ShowPatternsForwardsToTheBank) {
   int assigned = 0;
   scanner.show_patterns('I', [&](const GreyRaster& raster) {
     ++assigned;
-    EXPECT_EQ(raster, scanner.bank.pattern(0).raster);
+    EXPECT_EQ(raster, scanner.bank().pattern(0).raster);
   }, &canvas);
   EXPECT_EQ(assigned, 1);
   EXPECT_FALSE(AllWhite(canvas.raster()));
@@ -177,20 +176,20 @@ TEST(RecognitionPass, ClearBankEmptiesTheBank) {
   PageScanner scanner;
   TeachIAndO(scanner);
   scanner.clear_bank();
-  EXPECT_EQ(scanner.bank.size(), 0);
+  EXPECT_EQ(scanner.bank().size(), 0);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"~~~~", "~~~", "~"}));
 }
 
 TEST(RecognitionPass, ClearingTheBankDuringThePassChangesLaterGlyphs) {
   PageScanner scanner;
   TeachIAndO(scanner);
-  scanner.on_char_read = [&](PageScanner& sender, Char1252) { sender.clear_bank(); };
+  scanner.on_char_read = [&](Char1252) { scanner.clear_bank(); };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"I~~~", "~~~", "~"}));
 }
 
@@ -204,25 +203,25 @@ TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) 
   inner.lines = {"untouched"};
   int inner_events = 0;
   bool nested = false;
-  scanner.on_char_read = [&](PageScanner& sender, Char1252) {
+  scanner.on_char_read = [&](Char1252) {
     if (nested) {
       ++inner_events;
       return;
     }
-    EXPECT_TRUE(sender.busy());
-    const GreyRaster page_before = sender.page_raster;
-    const GreyRaster glyph_before = sender.glyph_raster;
+    EXPECT_TRUE(scanner.busy());
+    const GreyRaster page_before = scanner.page_raster();
+    const GreyRaster glyph_before = scanner.glyph_raster();
     nested = true;
-    sender.read_page(&other_page, 0, nullptr, &inner);
-    sender.learn_page(&other_page, 0, true, false, 90, nullptr, nullptr);
+    scanner.read_page(&other_page, nullptr, &inner);
+    scanner.learn_page(&other_page, LearnOptions{.formatted = true});
     nested = false;
-    EXPECT_EQ(sender.page_raster, page_before);
-    EXPECT_EQ(sender.glyph_raster, glyph_before);
-    EXPECT_EQ(sender.bank.size(), 2);
+    EXPECT_EQ(scanner.page_raster(), page_before);
+    EXPECT_EQ(scanner.glyph_raster(), glyph_before);
+    EXPECT_EQ(scanner.bank().size(), 2);
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
   EXPECT_EQ(inner_events, 0);
@@ -230,7 +229,7 @@ TEST(RecognitionPass, SecondPassStartedInsideAnEventIsRefusedAndTouchesNothing) 
 
   // Once the pass is over the scanner takes the next one.
   scanner.on_char_read = nullptr;
-  scanner.read_page(&other_page, 0, nullptr, &inner);
+  scanner.read_page(&other_page, nullptr, &inner);
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"I"}));
 }
 
@@ -243,34 +242,34 @@ TEST(RecognitionPass, SecondPassStartedWhileProcessingMessagesIsRefused) {
   int messages = 0;
   scanner.on_process_messages = [&] {
     ++messages;
-    scanner.read_page(&other_page, 0, nullptr, &inner);
-    scanner.learn_page(&other_page, 0, false, false, 90, nullptr, nullptr);
+    scanner.read_page(&other_page, nullptr, &inner);
+    scanner.learn_page(&other_page, LearnOptions{});
   };
   RasterCanvas preview(32, 32);
   RasterPage page(ThreeLines());
   StringListSink lines;
-  scanner.read_page(&page, 0, &preview, &lines);
+  scanner.read_page(&page, &preview, &lines);
   EXPECT_EQ(messages, 8);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
   EXPECT_EQ(inner.lines, (std::vector<std::string>{"untouched"}));
-  EXPECT_EQ(scanner.bank.size(), 2);
+  EXPECT_EQ(scanner.bank().size(), 2);
 }
 
 TEST(RecognitionPass, ExceptionFromTheHandlerReachesTheCallerAndKeepsFinishedLines) {
   PageScanner scanner;
   TeachIAndO(scanner);
   int events = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) {
+  scanner.on_char_read = [&](Char1252) {
     if (++events == 6) throw std::runtime_error("handler failed");  // second glyph of line 2
   };
   RasterPage page(ThreeLines());
   StringListSink lines;
-  EXPECT_THROW(scanner.read_page(&page, 0, nullptr, &lines), std::runtime_error);
+  EXPECT_THROW(scanner.read_page(&page, nullptr, &lines), std::runtime_error);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI"}));
   EXPECT_FALSE(scanner.busy());
 
   scanner.on_char_read = nullptr;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"IOOI", "OOO", "I"}));
 }
 

@@ -1,4 +1,4 @@
-#include "sample_sheet.h"
+#include "tools/sample_sheet.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "tools/bmp_writer.h"
 #include "engine/page_layout.h"
-#include "page_scanner.h"
-#include "platform.h"
+#include "engine/page_scanner.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 namespace {
@@ -108,10 +108,10 @@ TEST(SampleSheet, ThePageWalkFinds26LinesOf15Glyphs) {
     SCOPED_TRACE(seed);
     PageScanner scanner;
     int glyphs = 0;
-    scanner.on_char_read = [&](PageScanner&, Char1252) { ++glyphs; };
+    scanner.on_char_read = [&](Char1252) { ++glyphs; };
     const RasterPage page(DrawSampleSheet(seed));
     StringListSink lines;
-    scanner.read_page(&page, 0, nullptr, &lines);
+    scanner.read_page(&page, nullptr, &lines);
     ASSERT_EQ(lines.lines.size(), 26u);
     for (std::size_t i = 0; i < lines.lines.size(); ++i)
       EXPECT_EQ(lines.lines[i], std::string(15, '~')) << "line " << i + 1;
@@ -139,10 +139,10 @@ TEST(SampleSheet, LayoutLeavesTheSheetAsItIs) {
 TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
   PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
-  scanner.learn_page(&learned, 0, true, false, 90, nullptr, nullptr);
+  scanner.learn_page(&learned, LearnOptions{.formatted = true});
   const RasterPage page(DrawSampleSheet(2));
   StringListSink lines;
-  scanner.read_page(&page, 0, nullptr, &lines);
+  scanner.read_page(&page, nullptr, &lines);
   ASSERT_EQ(lines.lines.size(), 26u);
   int right = 0;
   for (std::size_t i = 0; i < lines.lines.size(); ++i)
@@ -156,22 +156,22 @@ TEST(SampleSheet, ABankLearnedFromOneSeedReadsAnother) {
 TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
   PageScanner scanner;
   const RasterPage learned(DrawSampleSheet(1));
-  scanner.learn_page(&learned, 0, true, false, 90, nullptr, nullptr);
-  scanner.learn_page(&learned, 0, true, true, 40, nullptr, nullptr);
+  scanner.learn_page(&learned, LearnOptions{.formatted = true});
+  scanner.learn_page(&learned, LearnOptions{.formatted = true, .slow = true, .tolerance = 40});
   // Copies under other characters: every distance now ties with an earlier one.
-  const std::int32_t learned_count = scanner.bank.size();
+  const std::int32_t learned_count = scanner.bank().size();
   for (std::int32_t i = 0; i < learned_count; ++i) {
-    auto copy = std::make_unique<Pattern>(scanner.bank.pattern(i));
+    auto copy = std::make_unique<Pattern>(scanner.bank().pattern(i));
     copy->char_code = static_cast<Char1252>('a' + i % 26);
-    scanner.bank.add(std::move(copy));
+    scanner.bank().add(std::move(copy));
   }
   auto full_comparison = [&](const GreyRaster& glyph) {
     const auto zones = ZonesOf(glyph);
     const ZoneVector candidate{zones[0], zones[1], zones[2], zones[3], 0};
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     Char1252 answer = PatternBank::kNoMatchChar;
-    for (std::int32_t i = 0; i < scanner.bank.size(); ++i) {
-      const Pattern& pattern = scanner.bank.pattern(i);
+    for (std::int32_t i = 0; i < scanner.bank().size(); ++i) {
+      const Pattern& pattern = scanner.bank().pattern(i);
       std::int32_t difference = 0;
       if (!pattern.zones_match(candidate, difference)) continue;
       const std::int32_t distance = pattern.distance(glyph);
@@ -184,15 +184,15 @@ TEST(SampleSheet, RecognitionAnswersAsTheFullComparisonDoes) {
   };
   int glyphs = 0;
   int recognised = 0;
-  scanner.on_char_read = [&](PageScanner& reader, Char1252 ch) {
+  scanner.on_char_read = [&](Char1252 ch) {
     ++glyphs;
     recognised += ch != PatternBank::kNoMatchChar;
-    ASSERT_EQ(ch, full_comparison(reader.glyph_raster)) << "glyph " << glyphs;
+    ASSERT_EQ(ch, full_comparison(scanner.glyph_raster())) << "glyph " << glyphs;
   };
   for (const std::uint32_t seed : {2u, 3u}) {
     const RasterPage page(DrawSampleSheet(seed));
     StringListSink lines;
-    scanner.read_page(&page, 0, nullptr, &lines);
+    scanner.read_page(&page, nullptr, &lines);
   }
   EXPECT_EQ(glyphs, 2 * 26 * 15);
   EXPECT_GT(recognised, glyphs / 2);

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "page_scanner.h"
-#include "synthetic_page.h"
+#include "engine/page_scanner.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo {
 namespace {
@@ -20,19 +20,19 @@ std::vector<std::string> Read(PageScanner& scanner, const GreyRaster& page, std:
                               Canvas* preview = nullptr) {
   RasterPage source(page);
   StringListSink lines;
-  scanner.read_page(&source, start, preview, &lines);
+  scanner.read_page(&source, preview, &lines, start);
   return lines.lines;
 }
 
 TEST(Segmentation, ConstructionMakesTheRastersAndAnEmptyBank) {
   PageScanner scanner;
-  EXPECT_EQ(scanner.bank.size(), 0);
-  EXPECT_EQ(scanner.bank.pattern_size(), 64);
-  EXPECT_EQ(scanner.page_raster.width(), 64);
-  EXPECT_EQ(scanner.page_raster.height(), 64);
-  EXPECT_EQ(scanner.glyph_raster.width(), 64);
-  EXPECT_EQ(scanner.glyph_raster.height(), 64);
-  EXPECT_TRUE(AllWhite(scanner.glyph_raster));
+  EXPECT_EQ(scanner.bank().size(), 0);
+  EXPECT_EQ(scanner.bank().pattern_size(), 64);
+  EXPECT_EQ(scanner.page_raster().width(), 64);
+  EXPECT_EQ(scanner.page_raster().height(), 64);
+  EXPECT_EQ(scanner.glyph_raster().width(), 64);
+  EXPECT_EQ(scanner.glyph_raster().height(), 64);
+  EXPECT_TRUE(AllWhite(scanner.glyph_raster()));
   EXPECT_FALSE(scanner.on_char_read);
   EXPECT_FALSE(scanner.on_learn_char);
   EXPECT_FALSE(scanner.busy());
@@ -40,7 +40,7 @@ TEST(Segmentation, ConstructionMakesTheRastersAndAnEmptyBank) {
 
 TEST(Segmentation, BlankPageHasNoLineAndTopEndsAtTheHeight) {
   PageScanner scanner;
-  scanner.page_raster = BlankPage(50, 40);
+  scanner.set_page_raster(BlankPage(50, 40));
   std::int32_t top = 0, bottom = -7;
   EXPECT_FALSE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 40);
@@ -51,7 +51,7 @@ TEST(Segmentation, BlankPageHasNoLineAndTopEndsAtTheHeight) {
   EXPECT_EQ(top, 55);
 
   int events = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) { ++events; };
+  scanner.on_char_read = [&](Char1252) { ++events; };
   EXPECT_TRUE(Read(scanner, BlankPage(50, 40)).empty());
   EXPECT_EQ(events, 0);
 }
@@ -62,7 +62,7 @@ TEST(Segmentation, FindNextLineGivesBandsOfInkRows) {
   Ink(page, 49, 3, 1, 4);   // rows 3..6, in the last column only
   Ink(page, 0, 10, 1, 1);   // row 10, in the first column only
   Ink(page, 20, 11, 5, 2);  // rows 11..12: the band is rows 10..12
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   std::int32_t top = 0, bottom = 0;
   ASSERT_TRUE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 3);
@@ -91,7 +91,7 @@ TEST(Segmentation, FindNextCharLooksOnlyAtTheLinesRows) {
   GreyRaster page = BlankPage(40, 40);
   Ink(page, 5, 0, 3, 10);    // line 1, columns 5..7
   Ink(page, 20, 20, 4, 10);  // line 2, columns 20..23
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   std::int32_t left = 0, right = -1;
   ASSERT_TRUE(scanner.find_next_char(20, 30, left, right));
   EXPECT_EQ(left, 20);
@@ -119,7 +119,7 @@ TEST(Segmentation, FindNextCharSeesEveryRowOfTheLine) {
   Ink(page, 3, 0, 1, 1);
   Ink(page, 4, 19, 1, 1);
   Ink(page, 10, 7, 1, 1);
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   std::int32_t left = 0, right = 0;
   ASSERT_TRUE(scanner.find_next_char(0, 20, left, right));
   EXPECT_EQ(left, 3);
@@ -167,7 +167,7 @@ TEST(Segmentation, TrimWidensNarrowBoxesAndChecksValidity) {
     GreyRaster page = BlankPage(80, 50);
     const std::int32_t left = 30, top = 12;
     Ink(page, left, top, c.ink_width, c.ink_height);
-    scanner.page_raster = page;
+    scanner.set_page_raster(page);
     // The box arrives with the band's columns and the rows of a taller line.
     Rect box{left, 3, left + c.ink_width, 45};
     EXPECT_EQ(scanner.trim_char_rect(box), c.valid);
@@ -183,7 +183,7 @@ TEST(Segmentation, TrimLooksOnlyAtTheBandsColumns) {
   GreyRaster page = BlankPage(60, 40);
   Ink(page, 10, 5, 8, 10);  // the band's own ink, rows 5..14
   Ink(page, 30, 0, 8, 40);  // ink beside it in every row
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   Rect box{10, 0, 18, 40};
   EXPECT_TRUE(scanner.trim_char_rect(box));
   EXPECT_EQ(box, (Rect{10, 5, 18, 15}));
@@ -193,7 +193,7 @@ TEST(Segmentation, LineReachingTheLastRowIsCutLikeAnyOther) {
   PageScanner scanner;
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 5, 20, 8, 10);  // rows 20..29
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   std::int32_t top = 0, bottom = 0;
   ASSERT_TRUE(scanner.find_next_line(top, bottom));
   EXPECT_EQ(top, 20);
@@ -209,7 +209,7 @@ TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
   GreyRaster page = BlankPage(40, 30);
   Ink(page, 2, 2, 8, 20);    // another character, taller
   Ink(page, 32, 8, 8, 10);   // columns 32..39, rows 8..17
-  scanner.page_raster = page;
+  scanner.set_page_raster(page);
   std::int32_t left = 10, right = 0;
   ASSERT_TRUE(scanner.find_next_char(0, 30, left, right));
   EXPECT_EQ(left, 32);
@@ -223,7 +223,7 @@ TEST(Segmentation, CharacterReachingTheLastColumnIsTrimmedOnItsOwnColumns) {
 TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
   PageScanner scanner;
   int glyphs = 0;
-  scanner.on_char_read = [&](PageScanner&, Char1252) { ++glyphs; };
+  scanner.on_char_read = [&](Char1252) { ++glyphs; };
 
   // Two letters that share no row but leave no blank column between them.
   GreyRaster touching = BlankPage(60, 40);
@@ -236,7 +236,7 @@ TEST(Segmentation, TouchingLettersGiveOneBoxAndADoubleQuoteTwo) {
   GreyRaster quote = BlankPage(60, 40);
   Ink(quote, 10, 5, 3, 20);
   Ink(quote, 14, 5, 3, 20);
-  scanner.page_raster = quote;
+  scanner.set_page_raster(quote);
   std::int32_t left = 0, right = 0;
   ASSERT_TRUE(scanner.find_next_char(5, 25, left, right));
   EXPECT_EQ(left, 10);
@@ -255,7 +255,7 @@ TEST(Segmentation, GlyphIsTheBoxStretchedOntoTheWholeGlyphRaster) {
   GreyRaster page = BlankPage(50, 40);
   Ink(page, 10, 10, 16, 8);  // a solid block: every glyph pixel is ink
   Read(scanner, page);
-  EXPECT_EQ(InkCount(scanner.glyph_raster), 64 * 64);
+  EXPECT_EQ(InkCount(scanner.glyph_raster()), 64 * 64);
 }
 
 TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
@@ -263,7 +263,7 @@ TEST(Segmentation, WidenedBoxPastTheLeftEdgeReadsWhiteThere) {
   GreyRaster page = BlankPage(30, 30);
   Ink(page, 0, 5, 2, 20);  // widened to columns -4..5
   Read(scanner, page);
-  const GreyRaster& glyph = scanner.glyph_raster;
+  const GreyRaster& glyph = scanner.glyph_raster();
   // Box width 10 onto 64: glyph column d shows page column -4 + d * 10 / 64.
   for (std::int32_t y = 0; y < 64; ++y) {
     for (std::int32_t x = 0; x < 64; ++x) {
@@ -397,11 +397,11 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
     // The walk: one glyph per reference box, each the reference box stretched.
     PageScanner scanner;
     std::size_t next = 0;
-    scanner.on_char_read = [&](PageScanner& sender, Char1252) {
+    scanner.on_char_read = [&](Char1252) {
       ASSERT_LT(next, expected.size());
       GreyRaster glyph(64, 64);
       StretchCopy(glyph, glyph.clip_rect(), page, expected[next]);
-      EXPECT_EQ(sender.glyph_raster, glyph) << next;
+      EXPECT_EQ(scanner.glyph_raster(), glyph) << next;
       ++next;
     };
     const std::vector<std::string> lines = Read(scanner, page, start);
@@ -411,7 +411,7 @@ TEST(Segmentation, RandomPagesMatchTheLiteralReference) {
 
     // Direct calls of the finders outside a pass give the same boxes.
     std::vector<Rect> direct;
-    scanner.page_raster = page;
+    scanner.set_page_raster(page);
     int top = 0, bottom = 0;
     while (scanner.find_next_line(top, bottom)) {
       if (bottom - top > 6) {

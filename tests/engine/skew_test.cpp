@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/skew.h"
-#include "synthetic_page.h"
-#include "text_like_page.h"
+#include "tests/engine/synthetic_page.h"
+#include "tests/engine/text_like_page.h"
 
 namespace lexavo {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "grey_raster.h"
-#include "platform.h"
+#include "engine/grey_raster.h"
+#include "engine/platform.h"
 
 namespace lexavo::testing {
 

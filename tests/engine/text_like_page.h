@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/grey_raster.h"
-#include "synthetic_page.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo::testing {
 

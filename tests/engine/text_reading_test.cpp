@@ -15,7 +15,7 @@
 #include "engine/transcript_alignment.h"
 #include "engine/typographic_class.h"
 #include "engine/word_gaps.h"
-#include "synthetic_page.h"
+#include "tests/engine/synthetic_page.h"
 
 namespace lexavo::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "scan_backend.h"
+#include "io/scan_backend.h"
 
-namespace lexavo::test_support {
+namespace lexavo::testing {
 
 struct FakeFrame {
   FrameParameters parameters;
@@ -196,4 +196,4 @@ inline FakeFrame MonoFrame(int width, int height, bool black, int lines = -2) {
   return frame;
 }
 
-}  // namespace lexavo::test_support
+}  // namespace lexavo::testing

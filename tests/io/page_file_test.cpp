@@ -1,4 +1,4 @@
-#include "page_file.h"
+#include "io/page_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <QtEndian>
 #include <functional>
 
-#include "page_bounds.h"
+#include "io/page_bounds.h"
+#include "io/searchable_pdf.h"
 #include "tests/support/document_fixtures.h"
 
 namespace lexavo {
@@ -115,6 +116,94 @@ TEST(PageFile, TruncatedAndDamagedFilesAreRefusedNamingTheFile) {
   // Whole files of the same pages read.
   EXPECT_EQ(InkColumn(PageFile(Encoded(mono, "bmp"), QStringLiteral("whole")).page(0)), 7);
   EXPECT_EQ(InkColumn(PageFile(Encoded(page, "jpeg"), QStringLiteral("whole")).page(0)), 7);
+}
+
+// A page with ink of every kind of pixel row: a column at `mark`, a diagonal, a block at
+// the right edge (the last, partly used byte of a 1-bit row).
+QImage ScanPage(QImage::Format format, int mark, int dots_per_inch = 300) {
+  QImage page(203, 125, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  for (int y = 0; y < page.height(); ++y) {
+    page.setPixel(mark, y, qRgb(0, 0, 0));
+    page.setPixel(y + 40, y, qRgb(90, 40, 200));
+    for (int x = 195; x < 203; ++x) page.setPixel(x, y, qRgb(40, 40, 40));
+  }
+  page = format == QImage::Format_Mono ? page.convertToFormat(format, Qt::ThresholdDither) : page.convertToFormat(format);
+  page.setDotsPerMeterX(qRound(dots_per_inch / 0.0254));
+  page.setDotsPerMeterY(qRound(dots_per_inch / 0.0254));
+  return page;
+}
+
+void ExpectSamePixels(const QImage& actual, const QImage& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+  const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(PageFile, APdfPageThatIsOneScanGivesTheScanAsStored) {
+  // The page's stored image comes out as it is, 1-bit as 1-bit and grey as grey, with the
+  // invisible text of a searchable PDF over it or without.
+  PageReading words;
+  ReadLine line{{10, 10, 60, 30}, 28, 0, {}};
+  ReadWord word;
+  word.box = {10, 10, 60, 30};
+  word.glyphs.push_back({{10, 10, 60, 30}, "ab", 3});
+  line.words.push_back(word);
+  words.blocks.push_back({{10, 10, 60, 30}, {line}});
+  QTemporaryDir dir;
+  for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_RGB888}) {
+    SCOPED_TRACE(format);
+    const QString path = dir.filePath(QStringLiteral("scan%1.pdf").arg(format));
+    {
+      SearchablePdfWriter writer(path);
+      writer.add_page(ScanPage(format, 5), {});
+      writer.add_page(ScanPage(format, 70), words);
+      writer.finish();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const bool in_memory : {false, true}) {
+      const PageFile pdf = in_memory ? PageFile(bytes, QStringLiteral("in memory")) : PageFile(path);
+      for (const int page : {0, 1}) {
+        const QImage image = pdf.page(page);
+        EXPECT_EQ(image.format(), format);
+        EXPECT_EQ(qRound(image.dotsPerMeterX() * 0.0254), 300);
+        ExpectSamePixels(image, ScanPage(format, page == 0 ? 5 : 70));
+      }
+    }
+  }
+}
+
+TEST(PageFile, APdfPageWithMoreThanItsScanIsDrawn) {
+  QTemporaryDir dir;
+  const QImage scan = ScanPage(QImage::Format_Grayscale8, 5);
+  // A mark drawn over the scan; a scan at another resolution than the pages are read at.
+  const QString marked = dir.filePath("marked.pdf");
+  {
+    QPdfWriter writer(marked);
+    writer.setResolution(300);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(scan.width() * 72.0 / 300, scan.height() * 72.0 / 300), QPageSize::Point));
+    QPainter painter(&writer);
+    painter.drawImage(QRect(QPoint(0, 0), scan.size()), scan);
+    painter.fillRect(QRect(2, 0, 2, scan.height()), Qt::black);
+  }
+  EXPECT_EQ(InkColumn(PageFile(marked).page(0)), 2);
+
+  const QString coarse = dir.filePath("coarse.pdf");
+  {
+    SearchablePdfWriter writer(coarse);
+    writer.add_page(ScanPage(QImage::Format_Mono, 20, 150), {});
+    writer.finish();
+  }
+  const QImage drawn = PageFile(coarse).page(0);
+  EXPECT_EQ(drawn.size(), QSize(406, 250));
+  EXPECT_NEAR(InkColumn(drawn), 40, 1);
 }
 
 // A BMP header announcing a page of the given size, with no pixels behind it.

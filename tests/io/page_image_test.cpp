@@ -1,6 +1,6 @@
-#include "page_image.h"
+#include "io/page_image.h"
 
-#include "bit_expansion.h"
+#include "io/bit_expansion.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "hocr_writer.h"
-#include "searchable_pdf.h"
+#include "io/hocr_writer.h"
+#include "io/searchable_pdf.h"
 
 namespace lexavo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "rtf_reader.h"
-#include "rtf_test_support.h"
+#include "io/rtf_reader.h"
+#include "tests/io/rtf_test_support.h"
 
 namespace lexavo {
 namespace {

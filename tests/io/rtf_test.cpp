@@ -4,10 +4,10 @@
 #include <QTextCursor>
 #include <stdexcept>
 
-#include "rtf_reader.h"
-#include "rtf_test_support.h"
-#include "rtf_writer.h"
-#include "text_file.h"
+#include "io/rtf_reader.h"
+#include "tests/io/rtf_test_support.h"
+#include "io/rtf_writer.h"
+#include "io/text_file.h"
 
 namespace lexavo {
 namespace {

@@ -8,18 +8,18 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "page_image.h"
-#include "sane_backend.h"
-#include "sane_test_config.h"
-#include "scan_command.h"
-#include "scan_job_waiter.h"
-#include "scan_source.h"
+#include "io/page_image.h"
+#include "io/sane_backend.h"
+#include "tests/io/sane_test_config.h"
+#include "io/scan_command.h"
+#include "tests/io/scan_job_waiter.h"
+#include "io/scan_source.h"
 
 namespace lexavo {
 namespace {
 
-using test_support::JobWaiter;
-using test_support::SaneTestConfig;
+using testing::JobWaiter;
+using testing::SaneTestConfig;
 
 // The fixture's page: 80 x 100 mm, 944 x 1181 pixels at 300 dots per inch, a checkerboard
 // of 10 mm squares (about 118 pixels) with the top left one white.

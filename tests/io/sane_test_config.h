@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace lexavo::test_support {
+namespace lexavo::testing {
 
 class SaneTestConfig {
  public:
@@ -74,4 +74,4 @@ class SaneTestConfig {
   QTemporaryDir dir_;
 };
 
-}  // namespace lexavo::test_support
+}  // namespace lexavo::testing

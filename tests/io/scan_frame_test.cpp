@@ -1,4 +1,4 @@
-#include "scan_frame.h"
+#include "io/scan_frame.h"
 
 #include <gtest/gtest.h>
 

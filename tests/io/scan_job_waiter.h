@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <vector>
 
-#include "scan_source.h"
+#include "io/scan_source.h"
 
-namespace lexavo::test_support {
+namespace lexavo::testing {
 
 struct JobOutcome {
   bool finished = false;
@@ -67,4 +67,4 @@ class JobWaiter {
   QEventLoop loop_;
 };
 
-}  // namespace lexavo::test_support
+}  // namespace lexavo::testing

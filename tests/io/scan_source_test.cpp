@@ -1,22 +1,22 @@
 // The scanner layer over a fake backend: the order of the TWAIN table's operations, the
 // remembered source, failures, and the asynchronous job.
-#include "scan_source.h"
+#include "io/scan_source.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include "fake_scan_backend.h"
-#include "scan_job_waiter.h"
+#include "tests/io/fake_scan_backend.h"
+#include "tests/io/scan_job_waiter.h"
 
 namespace lexavo {
 namespace {
 
-using test_support::FakeScanBackend;
-using test_support::FakeScript;
-using test_support::JobWaiter;
-using test_support::MonoFrame;
+using testing::FakeScanBackend;
+using testing::FakeScript;
+using testing::JobWaiter;
+using testing::MonoFrame;
 
 std::shared_ptr<FakeScript> Script() {
   auto script = std::make_shared<FakeScript>();
@@ -125,7 +125,7 @@ TEST(ScanSource, ThreeFramesAndUnknownLengthsMakeOnePage) {
   auto script = std::make_shared<FakeScript>();
   int index = 0;
   for (FrameFormat format : {FrameFormat::Red, FrameFormat::Green, FrameFormat::Blue}) {
-    test_support::FakeFrame frame;
+    testing::FakeFrame frame;
     frame.parameters = {format, 0, ++index == 3, 5, 5, -1, 8};
     frame.bytes.assign(5 * 7, static_cast<std::uint8_t>(index * 50));
     script->frames.push_back(frame);

@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "io/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QTextCursor>
 #include <stdexcept>
 
-#include "rtf_reader.h"
-#include "rtf_test_support.h"
+#include "io/rtf_reader.h"
+#include "tests/io/rtf_test_support.h"
 
 namespace lexavo {
 namespace {

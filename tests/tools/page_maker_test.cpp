@@ -1,4 +1,4 @@
-#include "page_maker.h"
+#include "tools/page_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "page_prose.h"
+#include "tools/page_prose.h"
 
 namespace lexavo::pages {
 namespace {

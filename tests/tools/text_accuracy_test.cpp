@@ -1,4 +1,4 @@
-#include "text_accuracy.h"
+#include "tools/text_accuracy.h"
 
 #include <gtest/gtest.h>
 
