@@ -4,17 +4,10 @@
 #include <cstring>
 #include <numeric>
 
+#include "engine/union_find.h"
+
 namespace lexavo {
 namespace {
-
-std::int32_t FindRoot(std::vector<std::int32_t>& parent, std::int32_t i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
-    // Path halving keeps the trees flat without recursion.
-    parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-    i = parent[static_cast<std::size_t>(i)];
-  }
-  return i;
-}
 
 void Unite(std::vector<std::int32_t>& parent, std::int32_t a, std::int32_t b) {
   a = FindRoot(parent, a);

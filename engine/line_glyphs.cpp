@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/union_find.h"
+
 namespace lexavo {
 
 namespace {
-
-std::int32_t FindRoot(std::vector<std::int32_t>& parent, std::int32_t i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
-    parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-    i = parent[static_cast<std::size_t>(i)];
-  }
-  return i;
-}
 
 std::int32_t Overlap(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1) {
   return std::min(a1, b1) - std::max(a0, b0);

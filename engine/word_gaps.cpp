@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/two_group_split.h"
+
 namespace lexavo {
 
 namespace {
@@ -42,23 +44,7 @@ double PageBorder(std::vector<double> gaps) {
   for (const double gap : gaps) logs.push_back(std::log(gap + 0.05));
   std::sort(logs.begin(), logs.end());
   const std::size_t n = logs.size();
-  double total = 0;
-  for (const double v : logs) total += v;
-  double lower_sum = 0;
-  double best_score = -1;
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    lower_sum += logs[k - 1];
-    if (logs[k] <= logs[k - 1]) continue;
-    const double lower_mean = lower_sum / static_cast<double>(k);
-    const double upper_mean = (total - lower_sum) / static_cast<double>(n - k);
-    const double score = static_cast<double>(k) * static_cast<double>(n - k) * (upper_mean - lower_mean) *
-                         (upper_mean - lower_mean);
-    if (score > best_score) {
-      best_score = score;
-      best = k;
-    }
-  }
+  const std::size_t best = BestTwoGroupSplit(logs);
   if (best == 0) return kNoSpace;
   const double lower_max = std::exp(logs[best - 1]) - 0.05;
   const double upper_min = std::exp(logs[best]) - 0.05;
