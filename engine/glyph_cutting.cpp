@@ -119,11 +119,22 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     const ExplainedGlyph& b = glyphs[i + 1];
     const bool either_poor = a.choice.score > poor || b.choice.score > poor;
     const std::int32_t gap = b.glyph.box.left - std::max(a.glyph.box.right, b.glyph.box.left);
-    if (either_poor && gap * 3 <= unit) {
+    // Pieces sharing most of the narrower one's columns, or a small piece sharing some
+    // columns with its neighbour, are likely one letter broken apart: the joined glyph
+    // need only read as well as the worse of them.
+    const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
+    const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
+                              ? a.glyph.box
+                              : b.glyph.box;
+    const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
+    const bool overlapping = shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small);
+    if ((either_poor || overlapping) && gap * 3 <= unit) {
       LineGlyph joined = Joined(line.ink, a.glyph, b.glyph);
       if (joined.box.width() <= unit * 2) {
         const GlyphChoice choice = choose(joined);
-        if (choice.ch != PatternBank::kNoMatchChar && choice.score < std::min(a.choice.score, b.choice.score)) {
+        const std::int32_t needed =
+            overlapping ? std::max(a.choice.score, b.choice.score) + 1 : std::min(a.choice.score, b.choice.score);
+        if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed) {
           a = {std::move(joined), choice};
           glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1));
           continue;  // the joined glyph may take its next neighbour too

@@ -79,8 +79,11 @@ GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyp
   bool best_fits = false;
   for (const PatternBank::Candidate& candidate : candidates) {
     const std::int32_t two_sided = TwoSidedDistance(bank_.pattern(candidate.index).raster, sample);
-    const std::int32_t score = (candidate.distance + two_sided) / 2;
-    const bool fits = ClassMisfit(ClassOf(candidate.ch), glyph.box, metrics) <= kClassContradiction;
+    const std::int32_t misfit = ClassMisfit(ClassOf(candidate.ch), glyph.box, metrics);
+    const bool fits = misfit <= kClassContradiction;
+    // Within its class a glyph may still sit better for one candidate than another (s
+    // and S of a face whose capitals are short): the misfit counts, gently.
+    const std::int32_t score = (candidate.distance + two_sided) / 2 + (fits ? misfit / 2 : 0);
     // A candidate whose class fits the glyph's place beats every one that does not.
     if (best_fits && !fits) continue;
     if ((fits && !best_fits) || score < best.score) {

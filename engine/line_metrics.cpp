@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/two_group_split.h"
+
 namespace lexavo {
 
 namespace {
@@ -45,31 +47,6 @@ std::vector<std::int32_t> SittingHeights(const std::vector<Rect>& letters, std::
   return heights;
 }
 
-// Splits sorted values into a lower and an upper group where the between-group variance
-// is largest; returns the index of the first upper value (0 when there are fewer than 2).
-std::size_t BestSplit(const std::vector<std::int32_t>& sorted) {
-  const std::size_t n = sorted.size();
-  if (n < 2) return 0;
-  double total = 0;
-  for (const std::int32_t v : sorted) total += v;
-  double lower_sum = 0;
-  double best_score = -1;
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    lower_sum += sorted[k - 1];
-    if (sorted[k] == sorted[k - 1]) continue;
-    const double lower_mean = lower_sum / static_cast<double>(k);
-    const double upper_mean = (total - lower_sum) / static_cast<double>(n - k);
-    const double score = static_cast<double>(k) * static_cast<double>(n - k) * (upper_mean - lower_mean) *
-                         (upper_mean - lower_mean);
-    if (score > best_score) {
-      best_score = score;
-      best = k;
-    }
-  }
-  return best;
-}
-
 // The mean distance of the heights from their group's median.
 std::int32_t Jitter(const std::vector<std::int32_t>& lower, std::int32_t lower_median,
                     const std::vector<std::int32_t>& upper, std::int32_t upper_median) {
@@ -88,7 +65,7 @@ LineMetrics MeasureLine(const std::vector<Rect>& boxes) {
   if (letters.empty()) return metrics;
   metrics.baseline = BaselineOf(letters);
   const std::vector<std::int32_t> heights = SittingHeights(letters, metrics.baseline);
-  const std::size_t split = BestSplit(heights);
+  const std::size_t split = BestTwoGroupSplit(heights);
   if (split == 0) return metrics;
   const std::vector<std::int32_t> lower(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(split));
   const std::vector<std::int32_t> upper(heights.begin() + static_cast<std::ptrdiff_t>(split), heights.end());

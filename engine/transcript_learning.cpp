@@ -1,6 +1,7 @@
 #include "engine/transcript_learning.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/glyph_cutting.h"
 #include "engine/glyph_matcher.h"
@@ -30,14 +31,13 @@ class LineLearner {
       : bank_(bank), line_(line), aligner_(bank, line.ink, line.metrics, text), matcher_(bank), slow_(slow),
         tolerance_(tolerance) {}
 
-  // Learns what it can place; false when nothing of the line can be placed.
-  bool learn(std::int32_t& learned, std::int32_t& left_out) {
+  // Learns what it can place of the line, in one of two passes: the first takes only
+  // glyphs that stand alone for one character, the second the rest (joined, cut), judged
+  // by what the first taught. Returns how many glyphs it learned.
+  std::int32_t learn(bool sure_only) {
     const std::vector<AlignmentStep> steps = aligner_.Align();
     const std::string& text = aligner_.text();
-    if (!Trustworthy(steps)) {
-      left_out += static_cast<std::int32_t>(text.size());
-      return false;
-    }
+    if (!Trustworthy(steps)) return 0;
     std::int32_t placed = 0;
     // A step between two steps that place ink is anchored on both sides.
     const auto places = [&](std::size_t s) {
@@ -46,11 +46,8 @@ class LineLearner {
     for (std::size_t s = 0; s < steps.size(); ++s) {
       const AlignmentStep& step = steps[s];
       const bool anchored = (s == 0 || places(s - 1)) && places(s + 1);
-      if (step.chars == 0) continue;
-      if (step.glyphs == 0) {
-        left_out += step.chars;
-        continue;
-      }
+      if (step.chars == 0 || step.glyphs == 0) continue;
+      if (sure_only && (step.glyphs != 1 || step.chars != 1)) continue;
       const auto& glyphs = aligner_.glyphs();
       LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
       if (step.glyphs == 2)
@@ -59,18 +56,21 @@ class LineLearner {
       if (step.chars > 1) pieces = CutForChars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
-        if (pieces[k].box.width() > 0 && Confident(pieces[k], index, anchored)) {
-          const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-          bank_.learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
-          ++placed;
-        }
+        const Rect& box = pieces[k].box;
+        if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
+        if (!Confident(pieces[k], index, anchored)) continue;
+        const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
+        bank_.learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+        learned_.push_back(box);
+        ++placed;
       }
-      left_out += step.chars;
     }
-    learned += placed;
-    left_out -= placed;
-    return placed > 0;
+    return placed;
   }
+
+  // Glyphs learned so far, and the characters of the line left out.
+  std::int32_t learned() const { return static_cast<std::int32_t>(learned_.size()); }
+  std::int32_t left_out() const { return static_cast<std::int32_t>(aligner_.text().size()) - learned(); }
 
  private:
   // The alignment of a line that is not what the text says places few glyphs, or places
@@ -190,6 +190,7 @@ class LineLearner {
   GlyphMatcher matcher_;
   bool slow_;
   std::int32_t tolerance_;
+  std::vector<Rect> learned_;  // the boxes of the glyphs learned, so none is learned twice
 };
 
 }  // namespace
@@ -210,16 +211,27 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
   }
   const std::vector<std::int32_t> pairs = PairLines(classes, texts);
 
+  // Glyphs that stand alone for one character first, over the whole page: the bank they
+  // make then judges the joined and cut glyphs, so that one bad first sample of a
+  // character cannot keep its good ones out.
+  std::vector<std::unique_ptr<LineLearner>> learners(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::int32_t pair = pairs[i];
-    if (pair < 0) {
+    if (pair < 0) continue;
+    report.text_lines_used = std::max(report.text_lines_used, pair + 1);
+    learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
+  }
+  for (const bool sure_only : {true, false})
+    for (const auto& learner : learners)
+      if (learner) learner->learn(sure_only);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!learners[i]) {
       report.unplaced.push_back({static_cast<std::int32_t>(i + 1), 0});
       continue;
     }
-    report.text_lines_used = std::max(report.text_lines_used, pair + 1);
-    LineLearner learner(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
-    if (!learner.learn(report.learned, report.left_out))
-      report.unplaced.push_back({static_cast<std::int32_t>(i + 1), pair + 1});
+    report.learned += learners[i]->learned();
+    report.left_out += learners[i]->left_out();
+    if (learners[i]->learned() == 0) report.unplaced.push_back({static_cast<std::int32_t>(i + 1), pairs[i] + 1});
   }
   return report;
 }

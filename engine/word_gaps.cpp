@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/two_group_split.h"
+
 namespace lexavo {
 
 namespace {
@@ -36,29 +38,17 @@ constexpr double kNoSpace = std::numeric_limits<double>::infinity();
 // units), where the two groups stand clearly apart; kNoSpace when they do not (a sample
 // sheet, a page of single words).
 double PageBorder(std::vector<double> gaps) {
-  if (gaps.size() < 2) return kNoSpace;
   // On a log scale the letter gaps of 0 to 2 pixels do not outweigh the word gaps.
+  // Touching boxes are letter gaps whatever the border; left in, a few more of them (a
+  // speck against a letter) make their own group on the log scale and set the border
+  // between touching and apart.
   std::vector<double> logs;
-  for (const double gap : gaps) logs.push_back(std::log(gap + 0.05));
+  for (const double gap : gaps)
+    if (gap > 0) logs.push_back(std::log(gap + 0.05));
+  if (logs.size() < 2) return kNoSpace;
   std::sort(logs.begin(), logs.end());
   const std::size_t n = logs.size();
-  double total = 0;
-  for (const double v : logs) total += v;
-  double lower_sum = 0;
-  double best_score = -1;
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    lower_sum += logs[k - 1];
-    if (logs[k] <= logs[k - 1]) continue;
-    const double lower_mean = lower_sum / static_cast<double>(k);
-    const double upper_mean = (total - lower_sum) / static_cast<double>(n - k);
-    const double score = static_cast<double>(k) * static_cast<double>(n - k) * (upper_mean - lower_mean) *
-                         (upper_mean - lower_mean);
-    if (score > best_score) {
-      best_score = score;
-      best = k;
-    }
-  }
+  const std::size_t best = BestTwoGroupSplit(logs);
   if (best == 0) return kNoSpace;
   const double lower_max = std::exp(logs[best - 1]) - 0.05;
   const double upper_min = std::exp(logs[best]) - 0.05;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "tools/font_face.h"
-#include "tools/page_layout.h"
+#include "tools/line_setting.h"
 #include "tools/page_marks.h"
 #include "tools/page_prose.h"
 

@@ -16,23 +16,10 @@ namespace {
 
 constexpr int kExitFault = 1;
 
-// The text's lines without empty ones.
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Whether `read` is `expected` but for a few glyphs a line: a drawn PDF page is not the
 // scan pixel for pixel, so a glyph the bank hardly tells from another may read otherwise.
 bool NearlyTheSameLines(const std::string& read, const std::string& expected) {
-  const std::vector<std::string> a = TextLines(read), b = TextLines(expected);
+  const std::vector<std::string> a = NonEmptyLines(read), b = NonEmptyLines(expected);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].size() != b[i].size()) return false;
@@ -124,7 +111,7 @@ TEST_F(CliDocumentsTest, SearchablePdfAndHocrHoldThePagesText) {
   // an empty line where it sees a paragraph end).
   std::string back = RunProgram({"pdftotext", pdf, "-"}).out;
   std::erase(back, '\f');
-  EXPECT_EQ(TextLines(back), TextLines(text));
+  EXPECT_EQ(NonEmptyLines(back), NonEmptyLines(text));
 
   const std::string xml = ReadFile(hocr);
   EXPECT_NE(xml.find("class=\"ocr_page\""), std::string::npos);

@@ -37,5 +37,7 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The text's lines, without the empty ones.
+std::vector<std::string> NonEmptyLines(const std::string& text);
 
 }  // namespace lexavo::testing

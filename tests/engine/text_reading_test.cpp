@@ -136,6 +136,10 @@ TEST(WordGapsTest, SpacesAreTheGapsClearlyWiderThanTheLinesLetterGaps) {
       {"two clear groups",
        {Row({2, 3, 1, 12, 2, 3, 14, 2, 0, 3}), Row({3, 2, 13, 1, 2})},
        {{false, false, false, true, false, false, true, false, false, false}, {false, false, true, false, false}}},
+      {"touching boxes (a speck against a letter) are letter gaps, not a group of their own",
+       {Row({0, 0, 2, 0, 3, 12, 0, 2, 1, 0, 0, 13, 2, 0, 0, 3, 0})},
+       {{false, false, false, false, false, true, false, false, false, false, false, true, false, false, false, false,
+         false}}},
       {"even gaps: a sample sheet", {Row({40, 44, 38, 41, 43, 40}), Row({42, 39, 41, 40})}, {{}, {}}},
       {"one line of single words borrows nothing it lacks", {Row({2, 2, 3, 2})}, {{}}},
   };

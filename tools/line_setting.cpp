@@ -1,4 +1,4 @@
-#include "tools/page_layout.h"
+#include "tools/line_setting.h"
 
 #include "tools/font_face.h"
 
