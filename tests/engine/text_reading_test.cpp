@@ -316,6 +316,28 @@ TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) 
   EXPECT_TRUE(scanner.read_text(&failing).blocks.empty());
 }
 
+TEST(TextReaderTest, ShowsItsProgressLineByLineAndAStopKeepsTheLinesRead) {
+  const ShapePage shapes = MakeShapePage();
+  PageScanner scanner;
+  RasterPage page(shapes.page);
+  for (const int stop_after : {-1, 0, 1}) {
+    std::vector<std::pair<int, int>> progress;
+    scanner.on_process_messages = [&] {
+      progress.emplace_back(scanner.lines_done(), scanner.line_count());
+      if (scanner.lines_done() == stop_after) scanner.request_stop();
+    };
+    const std::vector<std::string> lines = scanner.read_text(&page).lines();
+    const std::vector<std::string> all = {"~~~ ~~~~ ~~", "~~~ ~~~ ~~~"};
+    const std::size_t read = stop_after < 0 ? all.size() : static_cast<std::size_t>(stop_after);
+    EXPECT_EQ(lines, std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(read)))
+        << "stop after " << stop_after;
+    std::vector<std::pair<int, int>> expected;
+    for (std::size_t done = 0; done <= read; ++done) expected.emplace_back(static_cast<int>(done), 2);
+    EXPECT_EQ(progress, expected) << "stop after " << stop_after;
+    EXPECT_FALSE(scanner.busy());
+  }
+}
+
 TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin) {
   // Letters 14 wide and 20 high on one line, as drawn, with the text each line says.
   struct Case {
