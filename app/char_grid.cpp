@@ -36,7 +36,7 @@ void CharGrid::scale_cells(double scale) {
 void CharGrid::fill() {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      auto* cell = new QTableWidgetItem(CellText(CharAt(column, row)));
+      auto* cell = new QTableWidgetItem(CellText(char_at(column, row)));
       cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       cell->setTextAlignment(Qt::AlignCenter);
       setItem(row, column, cell);
@@ -47,7 +47,7 @@ void CharGrid::fill() {
 void CharGrid::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   QTableWidget::mousePressEvent(event);
-  if (index.isValid() && event->button() == Qt::LeftButton) emit char_chosen(CharAt(index.column(), index.row()));
+  if (index.isValid() && event->button() == Qt::LeftButton) emit char_chosen(char_at(index.column(), index.row()));
 }
 
 void CharGrid::keyPressEvent(QKeyEvent* event) {
@@ -56,7 +56,7 @@ void CharGrid::keyPressEvent(QKeyEvent* event) {
   const QModelIndex before = currentIndex();
   QTableWidget::keyPressEvent(event);
   const QModelIndex after = currentIndex();
-  if (after.isValid() && after != before) emit char_chosen(CharAt(after.column(), after.row()));
+  if (after.isValid() && after != before) emit char_chosen(char_at(after.column(), after.row()));
 }
 
 void CharGrid::inputMethodEvent(QInputMethodEvent* event) {

@@ -23,7 +23,7 @@ class CharGrid : public QTableWidget {
 
   explicit CharGrid(QWidget* parent);
 
-  static Char1252 CharAt(int column, int row) { return static_cast<Char1252>(32 + kColumns * row + column); }
+  static Char1252 char_at(int column, int row) { return static_cast<Char1252>(32 + kColumns * row + column); }
 
   // Cells and letters `scale` times the design's (1 or more), the grid sized to hold them.
   void scale_cells(double scale);

@@ -6,45 +6,45 @@ namespace lexavo {
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
-void ImageBox::SetPicture(QImage picture) {
+void ImageBox::set_picture(QImage picture) {
   picture_ = std::move(picture);
   scaling_source_ = QImage();
   outlines_.clear();
-  FitToPicture();
-  Changed();
+  fit_to_picture();
+  changed();
 }
 
-void ImageBox::SetStretch(bool stretch) {
+void ImageBox::set_stretch(bool stretch) {
   stretch_ = stretch;
-  Changed();
+  changed();
 }
 
-void ImageBox::SetAutoSize(bool auto_size) {
+void ImageBox::set_auto_size(bool auto_size) {
   auto_size_ = auto_size;
-  FitToPicture();
-  Changed();
+  fit_to_picture();
+  changed();
 }
 
-void ImageBox::SetCenter(bool center) {
+void ImageBox::set_center(bool center) {
   center_ = center;
-  Changed();
+  changed();
 }
 
-void ImageBox::SetOutlines(std::vector<PictureOutline> outlines) {
+void ImageBox::set_outlines(std::vector<PictureOutline> outlines) {
   outlines_ = std::move(outlines);
   update();
 }
 
-void ImageBox::FitToPicture() {
+void ImageBox::fit_to_picture() {
   if (auto_size_ && !picture_.isNull()) resize(picture_.size());
 }
 
-void ImageBox::Changed() {
+void ImageBox::changed() {
   scaled_ = QPixmap();
   update();
 }
 
-const QImage& ImageBox::ScalingSource() {
+const QImage& ImageBox::scaling_source() {
   if (!scaling_source_.isNull()) return scaling_source_;
   switch (picture_.format()) {
     case QImage::Format_Mono:
@@ -64,7 +64,7 @@ void ImageBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (stretch_) {
     if (scaled_.size() != size()) {
-      scaled_ = QPixmap::fromImage(ScalingSource().scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      scaled_ = QPixmap::fromImage(scaling_source().scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     painter.drawPixmap(0, 0, scaled_);
     painter.scale(static_cast<double>(width()) / picture_.width(), static_cast<double>(height()) / picture_.height());

@@ -23,30 +23,30 @@ class ImageBox : public QWidget {
  public:
   explicit ImageBox(QWidget* parent);
 
-  const QImage& Picture() const { return picture_; }
-  void SetPicture(QImage picture);
+  const QImage& picture() const { return picture_; }
+  void set_picture(QImage picture);
 
   // The picture is scaled to the control's size.
-  bool Stretch() const { return stretch_; }
-  void SetStretch(bool stretch);
+  bool stretch() const { return stretch_; }
+  void set_stretch(bool stretch);
   // The control takes the picture's own size, now and whenever the picture changes.
-  bool AutoSize() const { return auto_size_; }
-  void SetAutoSize(bool auto_size);
+  bool auto_size() const { return auto_size_; }
+  void set_auto_size(bool auto_size);
   // An unstretched picture smaller than the control sits in its middle.
-  bool Center() const { return center_; }
-  void SetCenter(bool center);
+  bool center() const { return center_; }
+  void set_center(bool center);
 
   // Frames drawn over the picture, scaled and placed with it; a new picture drops them.
-  const std::vector<PictureOutline>& Outlines() const { return outlines_; }
-  void SetOutlines(std::vector<PictureOutline> outlines);
+  const std::vector<PictureOutline>& outlines() const { return outlines_; }
+  void set_outlines(std::vector<PictureOutline> outlines);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void FitToPicture();
-  void Changed();
-  const QImage& ScalingSource();
+  void fit_to_picture();
+  void changed();
+  const QImage& scaling_source();
 
   QImage picture_;
   bool stretch_ = false;

@@ -27,7 +27,7 @@ std::optional<QString> ChooseSource(QWidget* parent, const std::vector<ScanDevic
   int current_index = 0;
   for (const ScanDevice& device : devices) {
     if (device.name == current) current_index = static_cast<int>(labels.size());
-    labels << device.Label();
+    labels << device.label();
   }
   bool ok = false;
   const QString label = QInputDialog::getItem(parent, QObject::tr("Source"), QObject::tr("Scan from:"), labels,
@@ -80,12 +80,12 @@ void MainWindow::choose_source() {
   if (scan_lock_.locked()) return;
   lock_for_scan();
   list_sources_then([this](const std::vector<ScanDevice>& devices) {
-    const std::optional<QString> chosen = run_source_dialog(devices, scan_source_.SelectedSource());
+    const std::optional<QString> chosen = run_source_dialog(devices, scan_source_.selected_source());
     if (!chosen) {
       ui_.status_bar->clearMessage();
       return;
     }
-    scan_source_.SelectSource(*chosen);
+    scan_source_.select_source(*chosen);
     ui_.status_bar->showMessage(tr("Scanning from %1.").arg(*chosen));
   });
 }
@@ -117,7 +117,7 @@ void MainWindow::rapid_ocr() {
 }
 
 void MainWindow::cancel_scan() {
-  if (scan_job_) scan_job_->Cancel();  // the job ends as cancelled from the event loop
+  if (scan_job_) scan_job_->cancel();  // the job ends as cancelled from the event loop
 }
 
 void MainWindow::scan_page(bool hide_ui, std::function<void()> then) {
@@ -134,14 +134,14 @@ void MainWindow::scan_page(bool hide_ui, std::function<void()> then) {
   // The scanner's dialog offers the devices found, so they are looked for first.
   list_sources_then([this, request, then = std::move(then)](const std::vector<ScanDevice>& devices) {
     ScanRequest defaults = request;
-    defaults.device = scan_source_.SelectedSource();
+    defaults.device = scan_source_.selected_source();
     std::optional<ScanRequest> chosen = run_scan_dialog(devices, defaults);
     if (!chosen) {
       ui_.status_bar->clearMessage();
       return;
     }
     chosen->hide_ui = false;
-    if (!chosen->device.isEmpty()) scan_source_.SelectSource(chosen->device);
+    if (!chosen->device.isEmpty()) scan_source_.select_source(chosen->device);
     start_scan_job(*chosen, then);
   });
 }
@@ -166,7 +166,7 @@ void MainWindow::list_sources_then(std::function<void(const std::vector<ScanDevi
 }
 
 void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()> then) {
-  scan_job_ = scan_source_.NewJob(request);
+  scan_job_ = scan_source_.new_job(request);
   ScanJob* job = scan_job_.get();
   // Each ending hands the job to the event loop to delete: it is still emitting.
   auto end_job = [this] {
@@ -177,14 +177,14 @@ void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()
   };
   connect(job, &ScanJob::progress, this, [this](const ScanProgress& progress) { show_scan_progress(progress); });
   connect(job, &ScanJob::finished, this, [this, end_job, then = std::move(then)](const QImage& page) {
-    const ScanResult& result = scan_job_->Result();
+    const ScanResult& result = scan_job_->result();
     const QString done = result.applied.x_resolution > 0
                              ? tr("Page scanned from %1 at %2 dpi.").arg(result.device).arg(result.applied.x_resolution)
                              : tr("Page scanned from %1.").arg(result.device);
     const QImage scanned = page;
     end_job();
     guarded([&] {
-      ui_.page_image->SetPicture(scanned);
+      ui_.page_image->set_picture(scanned);
       close_page_file();
       ui_.status_bar->showMessage(done);
       then();
@@ -202,7 +202,7 @@ void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()
   ui_.scan_progress->setRange(0, 0);  // busy until the size of the page is known
   ui_.scan_progress->show();
   ui_.scan_cancel_button->show();
-  job->Start();
+  job->start();
 }
 
 void MainWindow::show_scan_progress(const ScanProgress& progress) {

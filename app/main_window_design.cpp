@@ -195,11 +195,11 @@ void MainWindow::create_recognize_sheet() {
 
   ui_.page_scroll = Named(new lexavo::ScrollBox(ui_.recognize_sheet), "pageScroll");
   layout->addWidget(ui_.page_scroll);
-  ui_.page_image = Named(new ImageBox(ui_.page_scroll->Client()), "pageImage");
+  ui_.page_image = Named(new ImageBox(ui_.page_scroll->client()), "pageImage");
   ui_.page_image->setGeometry(0, 0, 511, 365);
-  ui_.page_image->SetCenter(true);
-  ui_.page_image->SetStretch(true);
-  ui_.page_image->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
+  ui_.page_image->set_center(true);
+  ui_.page_image->set_stretch(true);
+  ui_.page_image->set_picture(QImage(QStringLiteral(":/sample_sheet.bmp")));
 }
 
 void MainWindow::create_text_sheet() {

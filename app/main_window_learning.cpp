@@ -28,7 +28,7 @@ void MainWindow::learn_page() {
 
   const int patterns_before = scanner_->bank().size();
   learned_glyphs_ = 0;
-  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const lexavo::ImagePage page(ui_.page_image->picture());
   try {
     const LearnOptions options{.formatted = ui_.learn_formatted_check->isChecked(),
                                .slow = ui_.learn_slow_check->isChecked(),

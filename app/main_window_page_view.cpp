@@ -25,8 +25,8 @@ namespace lexavo {
 namespace {
 
 void PlaceImage(ImageBox& image, const ImageBounds& bounds) {
-  image.SetStretch(true);
-  image.SetAutoSize(false);
+  image.set_stretch(true);
+  image.set_auto_size(false);
   image.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
@@ -37,7 +37,7 @@ constexpr double kLargestScale = 8.0;
 
 // The scale the page is shown at: the image's width over the page's.
 double ScaleShown(const ImageBox& image) {
-  return static_cast<double>(image.width()) / std::max(1, image.Picture().width());
+  return static_cast<double>(image.width()) / std::max(1, image.picture().width());
 }
 
 // The one local file a drag carries, or an empty string.
@@ -87,7 +87,7 @@ void MainWindow::create_page_selector() {
 void MainWindow::load_page_file(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
   auto file = std::make_unique<PageFile>(file_name);
-  ui_.page_image->SetPicture(file->page(0));
+  ui_.page_image->set_picture(file->page(0));
   page_file_ = file->page_count() > 1 ? std::move(file) : nullptr;
   page_index_ = 0;
   show_page_selector();
@@ -103,7 +103,7 @@ void MainWindow::show_page(int index) {
   if (!page_file_ || index < 0 || index >= page_file_->page_count()) return;
   const double scale = ScaleShown(*ui_.page_image);
   // A damaged page raises here and the page shown stays.
-  ui_.page_image->SetPicture(page_file_->page(index));
+  ui_.page_image->set_picture(page_file_->page(index));
   page_index_ = index;
   show_page_selector();
   // The zoom chosen holds for the new page: a mode as it fits this page, a free scale as it was.
@@ -132,11 +132,11 @@ void MainWindow::save_page() {
   // No default extension: a name typed without one is written as a bitmap all the same.
   const QString file_name = choose_file(FileKind::page, *ui_.save_dialog, kPageFilter);
   if (file_name.isEmpty()) return;
-  SavePageImage(ui_.page_image->Picture(), file_name);
+  SavePageImage(ui_.page_image->picture(), file_name);
 }
 
 void MainWindow::zoom_to_fit() {
-  const QImage& page = ui_.page_image->Picture();
+  const QImage& page = ui_.page_image->picture();
   const std::optional<ImageBounds> bounds =
       FitToWindowBounds(page.width(), page.height(), ui_.page_scroll->width(), ui_.page_scroll->height());
   if (bounds) PlaceImage(*ui_.page_image, *bounds);
@@ -144,12 +144,12 @@ void MainWindow::zoom_to_fit() {
 
 void MainWindow::zoom_to_actual_size() {
   ui_.page_image->move(0, 0);
-  ui_.page_image->SetStretch(false);
-  ui_.page_image->SetAutoSize(true);
+  ui_.page_image->set_stretch(false);
+  ui_.page_image->set_auto_size(true);
 }
 
 void MainWindow::zoom_to_page_width() {
-  const QImage& page = ui_.page_image->Picture();
+  const QImage& page = ui_.page_image->picture();
   PlaceImage(*ui_.page_image, PageWidthBounds(page.width(), page.height(), ui_.page_scroll->width()));
 }
 
@@ -158,7 +158,7 @@ void MainWindow::zoom_in() { zoom_to_scale(ScaleShown(*ui_.page_image) * kZoomSt
 void MainWindow::zoom_out() { zoom_to_scale(ScaleShown(*ui_.page_image) / kZoomStep); }
 
 void MainWindow::zoom_to_scale(double scale) {
-  const QImage& page = ui_.page_image->Picture();
+  const QImage& page = ui_.page_image->picture();
   if (page.isNull()) return;
   scale = std::clamp(scale, kSmallestScale, kLargestScale);
   // A free scale is none of the three modes: no button stays down.

@@ -49,7 +49,7 @@ void MainWindow::recognize_page() {
   ui_.text_edit->clear();
   scan_delay_ = ui_.scan_speed_slider->value();
   TextEditLines lines(ui_.text_edit);
-  const QImage picture = ui_.page_image->Picture();
+  const QImage picture = ui_.page_image->picture();
   const lexavo::ImagePage page(picture);
   begin_pass();
   reading_ = true;
@@ -92,7 +92,7 @@ void MainWindow::learn_from_text() {
     for (const uint code_point : line.toUcs4()) text.push_back(static_cast<char>(Char1252Of(code_point).value_or(' ')));
     texts.push_back(std::move(text));
   }
-  const lexavo::ImagePage page(ui_.page_image->Picture());
+  const lexavo::ImagePage page(ui_.page_image->picture());
   const TranscriptReport report = scanner_->learn_text(&page, texts, ui_.learn_slow_check->isChecked(),
                                                        ui_.tolerance_slider->value());
   ui_.status_bar->showMessage(QStringLiteral("Learned %1 glyphs, left out %2 characters")
@@ -102,11 +102,11 @@ void MainWindow::learn_from_text() {
 
 void MainWindow::show_layout() {
   if (!ui_.show_layout_check->isChecked()) {
-    ui_.page_image->SetOutlines({});
+    ui_.page_image->set_outlines({});
     return;
   }
   GreyRaster raster;
-  if (!lexavo::ImagePage(ui_.page_image->Picture()).copy_into(raster)) return;
+  if (!lexavo::ImagePage(ui_.page_image->picture()).copy_into(raster)) return;
   const LayoutOutline layout = outline_layout(raster);
   std::vector<PictureOutline> outlines;
   const auto add = [&](const Rect& box, const QColor& colour) {
@@ -115,7 +115,7 @@ void MainWindow::show_layout() {
   for (const LeftOutRegion& region : layout.left_out) add(region.box, QColor(200, 0, 0));
   for (const Rect& line : layout.lines) add(line, QColor(0, 150, 0));
   for (const Rect& block : layout.blocks) add(block, QColor(0, 70, 220));
-  ui_.page_image->SetOutlines(std::move(outlines));
+  ui_.page_image->set_outlines(std::move(outlines));
 }
 
 void MainWindow::show_char_read(Char1252 ch) {

@@ -36,7 +36,7 @@ ScanDialog::ScanDialog(const std::vector<ScanDevice>& devices, const ScanRequest
 
   Device = new QComboBox(this);
   Device->setObjectName(QStringLiteral("Device"));
-  for (const ScanDevice& device : devices) Device->addItem(device.Label(), device.name);
+  for (const ScanDevice& device : devices) Device->addItem(device.label(), device.name);
   Device->setCurrentIndex(std::max(0, Device->findData(defaults.device)));
 
   Mode = new QComboBox(this);
@@ -67,7 +67,7 @@ ScanDialog::ScanDialog(const std::vector<ScanDevice>& devices, const ScanRequest
   form->addRow(buttons);
 }
 
-ScanRequest ScanDialog::Request() const {
+ScanRequest ScanDialog::request() const {
   ScanRequest request;
   request.hide_ui = false;
   request.device = Device->currentData().toString();
@@ -80,7 +80,7 @@ std::optional<ScanRequest> RunScanDialog(QWidget* parent, const std::vector<Scan
                                          const ScanRequest& defaults) {
   ScanDialog dialog(devices, defaults, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.Request();
+  return dialog.request();
 }
 
 }  // namespace lexavo

@@ -21,7 +21,7 @@ class ScanDialog : public QDialog {
   ScanDialog(const std::vector<ScanDevice>& devices, const ScanRequest& defaults, QWidget* parent = nullptr);
 
   // What the dialog shows now, as a request with the scanner's dialog already shown.
-  ScanRequest Request() const;
+  ScanRequest request() const;
 
   QComboBox* Device = nullptr;
   QComboBox* Mode = nullptr;

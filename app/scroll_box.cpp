@@ -20,7 +20,7 @@ bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-      if (watched != client_) UpdateRange();
+      if (watched != client_) update_range();
       break;
     default:
       break;
@@ -28,7 +28,7 @@ bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
   return QScrollArea::eventFilter(watched, event);
 }
 
-void ScrollBox::UpdateRange() {
+void ScrollBox::update_range() {
   // The client reaches as far as its children do; parts of children left of or above its
   // origin stay out of reach, and the scroll bars appear only when the children need them.
   int right = 0;

@@ -11,13 +11,13 @@ class ScrollBox : public QScrollArea {
   explicit ScrollBox(QWidget* parent);
 
   // The widget children are placed on; their positions are relative to its client area.
-  QWidget* Client() const { return client_; }
+  QWidget* client() const { return client_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void UpdateRange();
+  void update_range();
 
   QWidget* client_;
 };

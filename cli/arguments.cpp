@@ -28,7 +28,7 @@ Arguments::Arguments(const std::vector<std::string>& args, std::initializer_list
     }
     const OptionSpec* option = find(word);
     if (option == nullptr) throw UsageError("unknown option " + word);
-    if (Has(word) && !option->repeatable) throw UsageError(word + " given more than once");
+    if (has(word) && !option->repeatable) throw UsageError(word + " given more than once");
     if (option->takes_value) {
       if (i + 1 >= args.size()) throw UsageError(word + " needs a value");
       values_[word].push_back(args[++i]);
@@ -38,18 +38,18 @@ Arguments::Arguments(const std::vector<std::string>& args, std::initializer_list
   }
 }
 
-std::optional<std::string> Arguments::Value(const std::string& name) const {
+std::optional<std::string> Arguments::value(const std::string& name) const {
   const auto found = values_.find(name);
   if (found == values_.end()) return std::nullopt;
   return found->second.back();
 }
 
-std::vector<std::string> Arguments::Values(const std::string& name) const {
+std::vector<std::string> Arguments::values(const std::string& name) const {
   const auto found = values_.find(name);
   return found == values_.end() ? std::vector<std::string>{} : found->second;
 }
 
-std::int64_t Arguments::ParseInteger(const std::string& option, const std::string& text, std::int64_t low,
+std::int64_t Arguments::parse_integer(const std::string& option, const std::string& text, std::int64_t low,
                                      std::int64_t high) {
   std::int64_t value = 0;
   const char* end = text.data() + text.size();

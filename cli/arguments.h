@@ -31,16 +31,16 @@ class Arguments {
   // for an unknown option, a missing value or an option given twice that is not repeatable.
   Arguments(const std::vector<std::string>& args, std::initializer_list<OptionSpec> options);
 
-  bool HelpAsked() const { return Has("--help"); }
-  bool Has(const std::string& name) const { return values_.count(name) != 0; }
+  bool help_asked() const { return has("--help"); }
+  bool has(const std::string& name) const { return values_.count(name) != 0; }
   // The value of a single-valued option, when given.
-  std::optional<std::string> Value(const std::string& name) const;
+  std::optional<std::string> value(const std::string& name) const;
   // Every value of a repeatable option, in command-line order.
-  std::vector<std::string> Values(const std::string& name) const;
-  const std::vector<std::string>& Positional() const { return positional_; }
+  std::vector<std::string> values(const std::string& name) const;
+  const std::vector<std::string>& positional() const { return positional_; }
 
   // A whole number in [low, high]; raises UsageError naming the option otherwise.
-  static std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t low,
+  static std::int64_t parse_integer(const std::string& option, const std::string& text, std::int64_t low,
                                    std::int64_t high);
 
  private:

@@ -43,7 +43,7 @@ class PageReader {
              const BatchReadingOptions& options)
       : scanner_(scanner), paths_(paths), plan_(plan), options_(options) {}
 
-  ReadPageResult Read(const PageOfFile& page) {
+  ReadPageResult read(const PageOfFile& page) {
     if (plan_.open_errors[page.file]) std::rethrow_exception(plan_.open_errors[page.file]);
     if (!file_ || open_file_ != page.file) {
       file_.reset();
@@ -86,26 +86,26 @@ class Board {
   explicit Board(std::size_t pages) : results_(pages) {}
 
   // The next page to read, or none when all are taken or the run is cancelled.
-  std::optional<std::size_t> Take() {
+  std::optional<std::size_t> take() {
     const std::size_t page = next_++;
     if (page >= results_.size() || cancelled_) return std::nullopt;
     return page;
   }
-  void Put(std::size_t page, PageResult result) {
+  void put(std::size_t page, PageResult result) {
     {
       const std::lock_guard lock(mutex_);
       results_[page] = std::move(result);
     }
     ready_.notify_all();
   }
-  PageResult Wait(std::size_t page) {
+  PageResult wait(std::size_t page) {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [&] { return results_[page].has_value(); });
     PageResult result = std::move(*results_[page]);
     results_[page].reset();
     return result;
   }
-  void Cancel() { cancelled_ = true; }
+  void cancel() { cancelled_ = true; }
 
  private:
   std::mutex mutex_;
@@ -118,7 +118,7 @@ class Board {
 PageResult ReadCatching(PageReader& reader, const PageOfFile& page) {
   PageResult result;
   try {
-    result.read = reader.Read(page);
+    result.read = reader.read(page);
   } catch (...) {
     result.error = std::current_exception();
   }
@@ -176,7 +176,7 @@ void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, 
   Board board(plan.pages.size());
   auto work = [&](PageScanner* own) {
     PageReader reader(*own, paths, plan, options);
-    while (const auto page = board.Take()) board.Put(*page, ReadCatching(reader, plan.pages[*page]));
+    while (const auto page = board.take()) board.put(*page, ReadCatching(reader, plan.pages[*page]));
   };
   {
     std::vector<std::jthread> running;
@@ -184,13 +184,13 @@ void ReadPageFiles(PageScanner& scanner, const std::vector<std::string>& paths, 
     // thread (a full disk under standard output) stops the workers too.
     struct CancelOnExit {
       Board& board;
-      ~CancelOnExit() { board.Cancel(); }
+      ~CancelOnExit() { board.cancel(); }
     } cancel_on_exit{board};
     running.emplace_back(work, &scanner);
     for (const auto& clone : clones) running.emplace_back(work, clone.get());
 
     for (std::size_t page = 0; page < plan.pages.size(); ++page) {
-      PageResult result = board.Wait(page);
+      PageResult result = board.wait(page);
       hand_on(plan.pages[page], result);
     }
   }

@@ -27,9 +27,9 @@ bool Printable(unsigned char ch) { return ch > 0x20 && ch != 0x7F && !(ch >= 0x8
 
 int Info(const std::vector<std::string>& words) {
   const Arguments args(words, {});
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  if (args.Positional().size() != 1) throw UsageError("bank info takes one bank file");
-  const std::string& path = args.Positional()[0];
+  if (args.help_asked()) return ShowHelp(kUsage);
+  if (args.positional().size() != 1) throw UsageError("bank info takes one bank file");
+  const std::string& path = args.positional()[0];
   PatternBank bank(PageScanner::kPatternSize);
   bank.load_from_file(path);
 
@@ -52,12 +52,12 @@ int Info(const std::vector<std::string>& words) {
 
 int Merge(const std::vector<std::string>& words) {
   const Arguments args(words, {{"-o", true}});
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  const auto output = args.Value("-o");
+  if (args.help_asked()) return ShowHelp(kUsage);
+  const auto output = args.value("-o");
   if (!output) throw UsageError("bank merge needs -o OUT");
-  if (args.Positional().empty()) throw UsageError("bank merge needs at least one bank file to read");
+  if (args.positional().empty()) throw UsageError("bank merge needs at least one bank file to read");
   PatternBank bank(PageScanner::kPatternSize);
-  for (const std::string& path : args.Positional()) bank.load_from_file(path);
+  for (const std::string& path : args.positional()) bank.load_from_file(path);
   bank.save_to_file(*output);
   return 0;
 }

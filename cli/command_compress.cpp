@@ -35,8 +35,8 @@ constexpr const char* kDecompressUsage =
 template <bool kCompress>
 int Run(const std::vector<std::string>& words) {
   const Arguments args(words, {});
-  if (args.HelpAsked()) return ShowHelp(kCompress ? kCompressUsage : kDecompressUsage);
-  if (!args.Positional().empty()) throw UsageError("reads standard input only: no file arguments");
+  if (args.help_asked()) return ShowHelp(kCompress ? kCompressUsage : kDecompressUsage);
+  if (!args.positional().empty()) throw UsageError("reads standard input only: no file arguments");
 
   const std::string input = ReadStandardInput();
   MemoryStream source(std::vector<std::uint8_t>(input.begin(), input.end()));

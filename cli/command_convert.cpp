@@ -19,9 +19,9 @@ constexpr const char* kUsage =
 
 int Run(const std::vector<std::string>& words) {
   const Arguments args(words, {});
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  if (args.Positional().size() != 2) throw UsageError("convert takes two files: IN OUT");
-  ConvertTextFile(FileName(args.Positional()[0]), FileName(args.Positional()[1]));
+  if (args.help_asked()) return ShowHelp(kUsage);
+  if (args.positional().size() != 2) throw UsageError("convert takes two files: IN OUT");
+  ConvertTextFile(FileName(args.positional()[0]), FileName(args.positional()[1]));
   return 0;
 }
 

@@ -50,9 +50,9 @@ std::string Unplaced(const std::string& page_path, const TruthText& truth,
                      const std::pair<std::int32_t, std::int32_t>& unplaced) {
   const auto [page_line, truth_line] = unplaced;
   std::string message = page_path + ": text line " + std::to_string(page_line) + ": ";
-  if (truth_line == 0) return message + "no line of " + truth.Path() + " fits it";
-  return message + "nothing in it fits " + truth.Path() + " line " +
-         std::to_string(truth.LineNumber(static_cast<std::size_t>(truth_line - 1)));
+  if (truth_line == 0) return message + "no line of " + truth.path() + " fits it";
+  return message + "nothing in it fits " + truth.path() + " line " +
+         std::to_string(truth.line_number(static_cast<std::size_t>(truth_line - 1)));
 }
 
 [[noreturn]] void ThrowUnplaced(const std::string& page_path, const TruthText& truth,
@@ -64,7 +64,7 @@ std::string Unplaced(const std::string& page_path, const TruthText& truth,
 // used. Says per page what was learned and which lines nothing could be placed of.
 void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::string& page_path, TruthText& truth,
                     bool strict, bool slow, std::int32_t tolerance) {
-  const std::vector<std::string> remaining = truth.Remaining();
+  const std::vector<std::string> remaining = truth.remaining();
   if (strict) {
     // A page --strict refuses must leave the bank as it was: it is tried on a copy first.
     PageScanner trial;
@@ -76,10 +76,10 @@ void LearnFromTruth(PageScanner& scanner, const ImagePage& page, const std::stri
   const TranscriptReport report = scanner.learn_text(&page, remaining, slow, tolerance);
 
   for (const auto& unplaced : report.unplaced) Warn(Unplaced(page_path, truth, unplaced) + "; line not learned");
-  if (report.learned == 0) Warn(page_path + ": nothing learned: " + truth.Path() + " does not fit the page");
+  if (report.learned == 0) Warn(page_path + ": nothing learned: " + truth.path() + " does not fit the page");
   std::cerr << "lexavo-cli: " << page_path << ": learned " << report.learned << " glyphs, left out "
             << report.left_out << " characters\n";
-  truth.Take(static_cast<std::size_t>(report.text_lines_used));
+  truth.take(static_cast<std::size_t>(report.text_lines_used));
 }
 
 int Run(const std::vector<std::string>& words) {
@@ -90,21 +90,21 @@ int Run(const std::vector<std::string>& words) {
                                {"--strict"},
                                {"--slow"},
                                {"--tolerance", true}});
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  const std::vector<std::string>& pages = args.Positional();
+  if (args.help_asked()) return ShowHelp(kUsage);
+  const std::vector<std::string>& pages = args.positional();
   if (pages.empty()) throw UsageError("no page given");
-  const auto bank = args.Value("--bank");
-  const auto output = args.Value("-o");
+  const auto bank = args.value("--bank");
+  const auto output = args.value("-o");
   if (!bank && !output) throw UsageError("give --bank FILE, -o FILE or both");
-  const bool formatted = args.Has("--formatted");
-  const auto truth_path = args.Value("--truth");
+  const bool formatted = args.has("--formatted");
+  const auto truth_path = args.value("--truth");
   if (formatted && truth_path) throw UsageError("--formatted and --truth exclude each other");
-  const bool strict = args.Has("--strict");
+  const bool strict = args.has("--strict");
   if (strict && !truth_path) throw UsageError("--strict goes with --truth");
-  const bool slow = args.Has("--slow");
+  const bool slow = args.has("--slow");
   std::int32_t tolerance = LearnOptions::kDefaultTolerance;
-  if (const auto value = args.Value("--tolerance")) {
-    tolerance = static_cast<std::int32_t>(Arguments::ParseInteger("--tolerance", *value, 0, 100));
+  if (const auto value = args.value("--tolerance")) {
+    tolerance = static_cast<std::int32_t>(Arguments::parse_integer("--tolerance", *value, 0, 100));
   }
 
   std::optional<TruthText> truth;
@@ -118,7 +118,7 @@ int Run(const std::vector<std::string>& words) {
     const PageFile file = OpenPageFile(path);
     for (int index = 0; index < file.page_count(); ++index) {
       const std::string label = PageLabel(path, index, file.page_count());
-      progress.Step(label);
+      progress.step(label);
       const ImagePage page(file.page(index));
       if (truth) {
         LearnFromTruth(scanner, page, label, *truth, strict, slow, tolerance);
@@ -127,9 +127,9 @@ int Run(const std::vector<std::string>& words) {
       }
     }
   }
-  if (truth && truth->LinesUsed() < truth->LineCount()) {
-    const std::string message = truth->Path() + " has " + std::to_string(truth->LineCount()) +
-                                " lines, the pages only " + std::to_string(truth->LinesUsed()) + " text lines";
+  if (truth && truth->lines_used() < truth->line_count()) {
+    const std::string message = truth->path() + " has " + std::to_string(truth->line_count()) +
+                                " lines, the pages only " + std::to_string(truth->lines_used()) + " text lines";
     if (strict) throw std::runtime_error(message + "; nothing saved");
     Warn(message + "; the rest is not used");
   }

@@ -62,7 +62,7 @@ Arguments Parse(const std::vector<std::string>& words) {
 bool NeedsFonts(const std::vector<std::string>& words) {
   try {
     const Arguments args = Parse(words);
-    return args.Has("-o") || args.Has("--output-dir");
+    return args.has("-o") || args.has("--output-dir");
   } catch (const UsageError&) {
     return false;  // Run tells what is wrong
   }
@@ -76,7 +76,7 @@ int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, Bat
   options.keep_images = out.needs_images();
   ReadPageFiles(scanner, pages, options, [&](const PageOfFile& page, ReadPageResult& result) {
     const std::string label = PageLabel(pages[page.file], page.index, page.count);
-    progress.Step(label);
+    progress.step(label);
     WarnAboutPage(result.reading, label);
     out.add_page(result.reading, result.image, pages[page.file]);
   });
@@ -113,7 +113,7 @@ int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& page
   };
   ReadPageFiles(scanner, todo, options, [&](const PageOfFile& page, ReadPageResult& result) {
     const std::string label = PageLabel(todo[page.file], page.index, page.count);
-    progress.Step(label);
+    progress.step(label);
     if (dropped[page.file]) return;
     WarnAboutPage(result.reading, label);
     try {
@@ -137,28 +137,28 @@ int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& page
 
 int Run(const std::vector<std::string>& words) {
   const Arguments args = Parse(words);
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  const std::vector<std::string>& pages = args.Positional();
+  if (args.help_asked()) return ShowHelp(kUsage);
+  const std::vector<std::string>& pages = args.positional();
   if (pages.empty()) throw UsageError("no page given");
-  const auto directory = args.Value("--output-dir");
-  if (directory && args.Has("-o")) throw UsageError("-o and --output-dir exclude each other");
+  const auto directory = args.value("--output-dir");
+  if (directory && args.has("-o")) throw UsageError("-o and --output-dir exclude each other");
   if (!directory) {
     for (const char* option : {"--format", "--force"}) {
-      if (args.Has(option)) throw UsageError(std::string(option) + " goes with --output-dir");
+      if (args.has(option)) throw UsageError(std::string(option) + " goes with --output-dir");
     }
   }
-  const OutputFormat format = ParseOutputFormat(args.Value("--format").value_or("txt"));
+  const OutputFormat format = ParseOutputFormat(args.value("--format").value_or("txt"));
 
   BatchReadingOptions options;
   options.threads = std::max(1u, std::thread::hardware_concurrency());
-  if (const auto value = args.Value("--jobs"))
-    options.threads = static_cast<unsigned>(Arguments::ParseInteger("--jobs", *value, 1, 256));
-  options.mode = args.Has("--exact") ? ReadingMode::kExact : ReadingMode::kText;
+  if (const auto value = args.value("--jobs"))
+    options.threads = static_cast<unsigned>(Arguments::parse_integer("--jobs", *value, 1, 256));
+  options.mode = args.has("--exact") ? ReadingMode::kExact : ReadingMode::kText;
 
   PageScanner scanner;
-  LoadReadingBanks(scanner, args.Values("--bank"));
-  if (directory) return ReadIntoDirectory(scanner, pages, options, *directory, format, args.Has("--force"));
-  return ReadIntoOne(scanner, pages, options, args.Value("-o"));
+  LoadReadingBanks(scanner, args.values("--bank"));
+  if (directory) return ReadIntoDirectory(scanner, pages, options, *directory, format, args.has("--force"));
+  return ReadIntoOne(scanner, pages, options, args.value("-o"));
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ constexpr const char* kUsage =
 
 int Run(const std::vector<std::string>& words) {
   const Arguments args(words, {{"--seed", true}, {"-o", true}});
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  if (!args.Positional().empty()) throw UsageError("unexpected argument \"" + args.Positional()[0] + "\"");
-  const auto output = args.Value("-o");
+  if (args.help_asked()) return ShowHelp(kUsage);
+  if (!args.positional().empty()) throw UsageError("unexpected argument \"" + args.positional()[0] + "\"");
+  const auto output = args.value("-o");
   if (!output) throw UsageError("no output file given (-o FILE)");
   std::uint32_t seed = kDefaultSampleSheetSeed;
-  if (const auto value = args.Value("--seed")) {
-    seed = static_cast<std::uint32_t>(Arguments::ParseInteger("--seed", *value, 0, 0xFFFFFFFF));
+  if (const auto value = args.value("--seed")) {
+    seed = static_cast<std::uint32_t>(Arguments::parse_integer("--seed", *value, 0, 0xFFFFFFFF));
   }
   // The format is the name's to say; a name that says none the program writes is refused
   // before anything is drawn, never written as a bitmap under another name.

@@ -48,7 +48,7 @@ Arguments Parse(const std::vector<std::string>& words) {
 bool NeedsFonts(const std::vector<std::string>& words) {
   try {
     const Arguments args = Parse(words);
-    return args.Has("--read") && args.Has("-o");
+    return args.has("--read") && args.has("-o");
   } catch (const UsageError&) {
     return false;  // Run tells what is wrong
   }
@@ -57,13 +57,13 @@ bool NeedsFonts(const std::vector<std::string>& words) {
 int ListDevices(const ScanSource& source) {
   std::vector<ScanDevice> devices;
   QString error;
-  if (!source.ListSources(&devices, &error)) throw std::runtime_error(error.toStdString());
+  if (!source.list_sources(&devices, &error)) throw std::runtime_error(error.toStdString());
   if (devices.empty()) {
     Warn(NoScannerMessage().toStdString());
     return 0;
   }
   std::string text;
-  for (const ScanDevice& device : devices) text += device.Label().toStdString() + "\n";
+  for (const ScanDevice& device : devices) text += device.label().toStdString() + "\n";
   WriteStandardOutput(text);
   return 0;
 }
@@ -77,10 +77,10 @@ int ScanToImageFile(const ScanSource& source, const QString& device, const std::
 int ScanAndRead(const ScanSource& source, const QString& device, const Arguments& args) {
   // The banks first: a bank that cannot be loaded should not cost a scan.
   PageScanner scanner;
-  LoadReadingBanks(scanner, args.Values("--bank"));
+  LoadReadingBanks(scanner, args.values("--bank"));
   const ScanResult scanned = ScanPageForCommandLine(source, device);
-  if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
-  PageOutput out(args.Value("-o"));
+  if (!scanned.ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
+  PageOutput out(args.value("-o"));
   const PageReading reading = ReadPageWith(scanner, ImagePage(scanned.page), ReadingMode::kText);
   WarnAboutPage(reading, "the scanned page");
   out.add_page(reading, scanned.page, "scan");
@@ -90,19 +90,19 @@ int ScanAndRead(const ScanSource& source, const QString& device, const Arguments
 
 int Run(const std::vector<std::string>& words) {
   const Arguments args = Parse(words);
-  if (args.HelpAsked()) return ShowHelp(kUsage);
-  if (!args.Positional().empty()) throw UsageError("unexpected argument \"" + args.Positional()[0] + "\"");
+  if (args.help_asked()) return ShowHelp(kUsage);
+  if (!args.positional().empty()) throw UsageError("unexpected argument \"" + args.positional()[0] + "\"");
   const ScanSource source;
-  if (args.Has("--list")) {
+  if (args.has("--list")) {
     for (const char* other : {"--device", "-o", "--read", "--bank"}) {
-      if (args.Has(other)) throw UsageError(std::string("--list takes no ") + other);
+      if (args.has(other)) throw UsageError(std::string("--list takes no ") + other);
     }
     return ListDevices(source);
   }
-  const QString device = QString::fromStdString(args.Value("--device").value_or(std::string()));
-  if (args.Has("--read")) return ScanAndRead(source, device, args);
-  if (args.Has("--bank")) throw UsageError("--bank needs --read");
-  const auto output = args.Value("-o");
+  const QString device = QString::fromStdString(args.value("--device").value_or(std::string()));
+  if (args.has("--read")) return ScanAndRead(source, device, args);
+  if (args.has("--bank")) throw UsageError("--bank needs --read");
+  const auto output = args.value("-o");
   if (!output) throw UsageError("no output file given (-o FILE, or --read for the text)");
   return ScanToImageFile(source, device, *output);
 }

@@ -14,7 +14,7 @@ Progress::~Progress() {
   if (shown_) std::fputs("\r\033[K", stderr);
 }
 
-void Progress::Step(const std::string& item) {
+void Progress::step(const std::string& item) {
   ++done_;
   if (!shown_) return;
   std::fprintf(stderr, "\r\033[K%s %zu/%zu: %s", verb_.c_str(), done_, total_, item.c_str());

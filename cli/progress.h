@@ -15,7 +15,7 @@ class Progress {
   Progress& operator=(const Progress&) = delete;
 
   // Announces the next page.
-  void Step(const std::string& item);
+  void step(const std::string& item);
 
  private:
   std::string verb_;

@@ -17,10 +17,10 @@ TruthText::TruthText(const std::string& path) : path_(path) {
   }
 }
 
-std::vector<std::string> TruthText::Remaining() const {
+std::vector<std::string> TruthText::remaining() const {
   return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(next_line_, lines_.size())), lines_.end()};
 }
 
-void TruthText::Take(std::size_t count) { next_line_ = std::min(next_line_ + count, lines_.size()); }
+void TruthText::take(std::size_t count) { next_line_ = std::min(next_line_ + count, lines_.size()); }
 
 }  // namespace lexavo::cli

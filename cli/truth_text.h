@@ -18,14 +18,14 @@ class TruthText {
   explicit TruthText(const std::string& path);
 
   // The lines not yet taken by a page, and taking the first `count` of them.
-  std::vector<std::string> Remaining() const;
-  void Take(std::size_t count);
+  std::vector<std::string> remaining() const;
+  void take(std::size_t count);
   // The 1-based line number of the `index`-th remaining line.
-  std::size_t LineNumber(std::size_t index) const { return next_line_ + index + 1; }
+  std::size_t line_number(std::size_t index) const { return next_line_ + index + 1; }
 
-  const std::string& Path() const { return path_; }
-  std::size_t LineCount() const { return lines_.size(); }
-  std::size_t LinesUsed() const { return next_line_; }
+  const std::string& path() const { return path_; }
+  std::size_t line_count() const { return lines_.size(); }
+  std::size_t lines_used() const { return next_line_; }
 
  private:
   std::string path_;

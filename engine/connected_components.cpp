@@ -113,7 +113,7 @@ InkComponents KeepComponents(const InkComponents& found, const std::vector<bool>
 void PaintComponents(const InkComponents& found, const std::vector<std::int32_t>& indices, std::int32_t origin_x,
                      std::int32_t origin_y, GreyRaster& dest) {
   for (const std::int32_t index : indices) {
-    found.ForEachRun(index, [&](const InkRun& run) {
+    found.for_each_run(index, [&](const InkRun& run) {
       const std::int32_t y = run.row - origin_y;
       if (y < 0 || y >= dest.height()) return;
       const std::int32_t from = std::max(run.left - origin_x, 0);

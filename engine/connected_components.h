@@ -32,7 +32,7 @@ struct InkComponents {
 
   // Calls visit(run) for each run of component `index`, top to bottom.
   template <typename Visit>
-  void ForEachRun(std::int32_t index, Visit&& visit) const {
+  void for_each_run(std::int32_t index, Visit&& visit) const {
     for (std::int32_t r = components[static_cast<std::size_t>(index)].first_run; r >= 0;
          r = next_run[static_cast<std::size_t>(r)])
       visit(runs[static_cast<std::size_t>(r)]);

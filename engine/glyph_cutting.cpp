@@ -104,13 +104,13 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
 
 std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher) {
   std::vector<ExplainedGlyph> glyphs;
-  for (const LineGlyph& glyph : line.glyphs) glyphs.push_back({glyph, matcher.Choose(line.ink, glyph, metrics)});
+  for (const LineGlyph& glyph : line.glyphs) glyphs.push_back({glyph, matcher.choose(line.ink, glyph, metrics)});
   if (glyphs.empty() || matcher.bank().size() == 0) return glyphs;
 
   const std::int32_t unit = LineUnit(line, metrics);
   // Most glyphs of a line are read right: a glyph far worse than the line's median is not.
   const std::int32_t poor = std::min(MedianScore(glyphs) * 3 / 2 + 10, kSureScore);
-  const auto choose = [&](const LineGlyph& glyph) { return matcher.Choose(line.ink, glyph, metrics); };
+  const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
 
   // Joins: a poorly read glyph and a close neighbour, when the pair reads better than
   // either part.

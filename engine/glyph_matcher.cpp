@@ -52,7 +52,7 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
   return count == 0 ? 254 : static_cast<std::int32_t>(sum / count);
 }
 
-const GreyRaster& GlyphMatcher::Normalise(const InkComponents& ink, const LineGlyph& glyph) {
+const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGlyph& glyph) {
   PaintGlyph(ink, glyph, own_ink_);
   const std::int32_t width = glyph.box.width();
   const std::int32_t height = glyph.box.height();
@@ -72,8 +72,8 @@ const GreyRaster& GlyphMatcher::Normalise(const InkComponents& ink, const LineGl
   return glyph_;
 }
 
-GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
-  const GreyRaster& sample = Normalise(ink, glyph);
+GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
+  const GreyRaster& sample = normalise(ink, glyph);
   const std::vector<PatternBank::Candidate> candidates = bank_.nearest(sample, kCandidates, kCandidateSpread);
   GlyphChoice best;
   bool best_fits = false;
@@ -95,8 +95,8 @@ GlyphChoice GlyphMatcher::Choose(const InkComponents& ink, const LineGlyph& glyp
   return best;
 }
 
-std::int32_t GlyphMatcher::DistanceTo(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch) {
-  const GreyRaster& sample = Normalise(ink, glyph);
+std::int32_t GlyphMatcher::distance_to(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch) {
+  const GreyRaster& sample = normalise(ink, glyph);
   std::int32_t best = 254;
   for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) {
     const Pattern& pattern = bank_.pattern(i);

@@ -36,14 +36,14 @@ class GlyphMatcher {
 
   // The glyph's ink stretched onto the 64 x 64 glyph raster: narrow glyphs are widened and
   // flat ones heightened around their centre first, so that a bar keeps its shape.
-  const GreyRaster& Normalise(const InkComponents& ink, const LineGlyph& glyph);
+  const GreyRaster& normalise(const InkComponents& ink, const LineGlyph& glyph);
 
   // The character the bank reads the glyph as on its line, or kNoMatchChar.
-  GlyphChoice Choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics);
+  GlyphChoice choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics);
 
   // The nearest distance of the glyph to a pattern of `ch`, both sides counted; 254 when
   // the bank holds none.
-  std::int32_t DistanceTo(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch);
+  std::int32_t distance_to(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch);
 
   const PatternBank& bank() const { return bank_; }
 

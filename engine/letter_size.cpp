@@ -36,7 +36,7 @@ std::int32_t typical_stroke_width(const InkComponents& ink, const InkRoles& role
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     const Rect& box = ink.components[i].box;
     if (roles[i] != InkRole::text || 2 * box.height() < letter_height || box.height() > 2 * letter_height) continue;
-    ink.ForEachRun(static_cast<std::int32_t>(i), [&](const InkRun& run) { widths.push_back(run.right - run.left); });
+    ink.for_each_run(static_cast<std::int32_t>(i), [&](const InkRun& run) { widths.push_back(run.right - run.left); });
   }
   if (widths.empty()) return 0;
   const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);

@@ -42,7 +42,7 @@ Rect InkBoxOf(const InkComponents& ink, const std::vector<std::int32_t>& compone
            std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
   bool any = false;
   for (const std::int32_t c : components) {
-    ink.ForEachRun(c, [&](const InkRun& run) {
+    ink.for_each_run(c, [&](const InkRun& run) {
       const std::int32_t left = std::max(run.left, from);
       const std::int32_t right = std::min(run.right, to);
       if (left >= right) return;
@@ -161,7 +161,7 @@ LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& 
 std::vector<std::int32_t> ColumnInk(const InkComponents& ink, const LineGlyph& glyph) {
   std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(glyph.box.width(), 0)), 0);
   for (const std::int32_t c : glyph.components) {
-    ink.ForEachRun(c, [&](const InkRun& run) {
+    ink.for_each_run(c, [&](const InkRun& run) {
       const std::int32_t left = std::max({run.left, glyph.from, glyph.box.left});
       const std::int32_t right = std::min({run.right, glyph.to, glyph.box.right});
       for (std::int32_t x = left; x < right; ++x) ++columns[static_cast<std::size_t>(x - glyph.box.left)];
@@ -174,7 +174,7 @@ void PaintGlyph(const InkComponents& ink, const LineGlyph& glyph, GreyRaster& de
   dest.set_size(glyph.box.width(), glyph.box.height());
   dest.fill(kWhite);
   for (const std::int32_t c : glyph.components) {
-    ink.ForEachRun(c, [&](const InkRun& run) {
+    ink.for_each_run(c, [&](const InkRun& run) {
       const std::int32_t y = run.row - glyph.box.top;
       if (y < 0 || y >= dest.height()) return;
       const std::int32_t left = std::max({run.left, glyph.from, glyph.box.left});

@@ -19,7 +19,7 @@ class BoxRecorder : public Canvas, public LineSink {
     pending_.push_back(ReadGlyph{source_rect, {}, 0});
     if (preview_) preview_->copy_rect(dest_rect, source, source_rect);
   }
-  void Character(Char1252 ch) {
+  void character(Char1252 ch) {
     if (!pending_.empty()) pending_.back().text.assign(1, static_cast<char>(ch));
   }
 
@@ -34,7 +34,7 @@ class BoxRecorder : public Canvas, public LineSink {
       ReadWord word;
       word.glyphs = std::move(pending_);
       word.box = word.glyphs.front().box;
-      for (const ReadGlyph& glyph : word.glyphs) word.box = Union(word.box, glyph.box);
+      for (const ReadGlyph& glyph : word.glyphs) word.box = union_of(word.box, glyph.box);
       line.box = word.box;
       line.baseline = word.box.bottom;
       line.words.push_back(std::move(word));
@@ -43,7 +43,7 @@ class BoxRecorder : public Canvas, public LineSink {
     block_.lines.push_back(std::move(line));
   }
 
-  static Rect Union(const Rect& a, const Rect& b) {
+  static Rect union_of(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
   }
 
@@ -67,7 +67,7 @@ PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* 
     ~Restore() { scanner.on_char_read = std::move(handler); }
   } restore{scanner, scanner.on_char_read};
   scanner.on_char_read = [&](Char1252 ch) {
-    recorder.Character(ch);
+    recorder.character(ch);
     if (restore.handler) restore.handler(ch);
   };
   scanner.read_page(&page, &recorder, &recorder);
@@ -77,7 +77,7 @@ PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* 
   bool first = true;
   for (const ReadLine& line : block.lines) {
     if (line.words.empty()) continue;
-    block.box = first ? line.box : BoxRecorder::Union(block.box, line.box);
+    block.box = first ? line.box : BoxRecorder::union_of(block.box, line.box);
     first = false;
   }
   if (!block.lines.empty()) reading.blocks.push_back(std::move(block));

@@ -38,7 +38,7 @@ struct InkSpan {
 };
 InkSpan ink_under(const InkComponents& ink, std::int32_t letter, const Rect& mark, std::int32_t slack) {
   InkSpan span;
-  ink.ForEachRun(letter, [&](const InkRun& run) {
+  ink.for_each_run(letter, [&](const InkRun& run) {
     if (run.right <= mark.left - slack || run.left >= mark.right + slack) return;
     if (!span.found) span = {run.row, run.row + 1, true};
     span.top = std::min(span.top, run.row);
@@ -71,7 +71,7 @@ bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, 
 // that dust inside the bowl of an o does not count as touching it.
 bool ink_within(const InkComponents& ink, std::int32_t index, const Rect& box, std::int32_t reach) {
   bool found = false;
-  ink.ForEachRun(index, [&](const InkRun& run) {
+  ink.for_each_run(index, [&](const InkRun& run) {
     found = found || (run.row >= box.top - reach && run.row < box.bottom + reach && run.right > box.left - reach &&
                       run.left < box.right + reach);
   });

@@ -33,35 +33,35 @@ LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const Lin
   for (const char c : text_) width_before_.push_back(width_before_.back() + unit * RelativeWidth(static_cast<Char1252>(c)));
 }
 
-double LineAligner::ExpectedWidth(std::int32_t first, std::int32_t count) const {
+double LineAligner::expected_width(std::int32_t first, std::int32_t count) const {
   return width_before_[static_cast<std::size_t>(first + count)] - width_before_[static_cast<std::size_t>(first)];
 }
 
-std::int32_t LineAligner::WidthCost(double width, double expected) {
+std::int32_t LineAligner::width_cost(double width, double expected) {
   if (width <= 0 || expected <= 0) return 100;
   return static_cast<std::int32_t>(std::lround(100 * std::abs(std::log(width / expected))));
 }
 
-bool LineAligner::PlaceFits(const LineGlyph& glyph, Char1252 ch) const {
+bool LineAligner::place_fits(const LineGlyph& glyph, Char1252 ch) const {
   return ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
-std::int32_t LineAligner::BankDistance(const LineGlyph& glyph, Char1252 ch) {
+std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   std::int32_t first = bank_.index_of_char(ch);
   if (first < 0) return 254;
-  const GreyRaster& sample = matcher_.Normalise(line_.ink, glyph);
+  const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
   std::int32_t best = 254;
   for (std::int32_t i = first; i >= 0; i = bank_.index_of_char_from(i + 1, ch))
     best = std::min(best, bank_.pattern(i).distance(sample));
   return best;
 }
 
-bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
+bool LineAligner::bank_reads_as(const LineGlyph& glyph, Char1252 ch) {
   // How much further than the nearest character the named one may lie: about the spread
   // of one character's own samples.
   constexpr std::int32_t kNearlyNearest = 10;
   const std::vector<PatternBank::Candidate> nearest =
-      bank_.nearest(matcher_.Normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
+      bank_.nearest(matcher_.normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
   for (const PatternBank::Candidate& candidate : nearest) {
     if (candidate.ch != ch) continue;
     return candidate.distance <= PatternBank::kAcceptDistance &&
@@ -70,15 +70,15 @@ bool LineAligner::BankReadsAs(const LineGlyph& glyph, Char1252 ch) {
   return false;
 }
 
-std::int32_t LineAligner::SingleCost(const LineGlyph& glyph, std::int32_t index) {
+std::int32_t LineAligner::single_cost(const LineGlyph& glyph, std::int32_t index) {
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
   const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway), 100);
-  const std::int32_t width = std::min(WidthCost(glyph.box.width(), ExpectedWidth(index, 1)), 200);
+  const std::int32_t width = std::min(width_cost(glyph.box.width(), expected_width(index, 1)), 200);
   if (bank_.index_of_char(ch) < 0) return kUnknownCharCost + misfit + width / 2;
-  return BankDistance(glyph, ch) + misfit / 2 + width / 4;
+  return bank_distance(glyph, ch) + misfit / 2 + width / 4;
 }
 
-TypographicClass LineAligner::RunClass(std::int32_t first, std::int32_t count) const {
+TypographicClass LineAligner::run_class(std::int32_t first, std::int32_t count) const {
   bool letters = false;
   bool tall = false;
   bool descends = false;
@@ -105,16 +105,16 @@ TypographicClass LineAligner::RunClass(std::int32_t first, std::int32_t count) c
   return descends ? TypographicClass::kDescender : TypographicClass::kXHeight;
 }
 
-bool LineAligner::RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  return ClassMisfit(RunClass(first, count), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
+bool LineAligner::run_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  return ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
-std::int32_t LineAligner::RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  const std::int32_t misfit = std::min(ClassMisfit(RunClass(first, count), glyph.box, metrics_, kAligningLeeway), 100);
-  return kUnknownCharCost * count + kRunCost + misfit + WidthCost(glyph.box.width(), ExpectedWidth(first, count));
+std::int32_t LineAligner::run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  const std::int32_t misfit = std::min(ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway), 100);
+  return kUnknownCharCost * count + kRunCost + misfit + width_cost(glyph.box.width(), expected_width(first, count));
 }
 
-std::vector<AlignmentStep> LineAligner::Align() {
+std::vector<AlignmentStep> LineAligner::align() {
   const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
   const std::int32_t n = static_cast<std::int32_t>(text_.size());
   const std::size_t columns = static_cast<std::size_t>(n + 1);
@@ -150,9 +150,9 @@ std::vector<AlignmentStep> LineAligner::Align() {
       relax(i, j, 1, 0, kSkipCost);
       if (j == n || !near(i, j)) continue;
       const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
-      relax(i, j, 1, 1, SingleCost(glyph, j));
-      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) relax(i, j, 1, k, RunCost(glyph, j, k));
-      if (i + 1 < m) relax(i, j, 2, 1, SingleCost(joined[static_cast<std::size_t>(i)], j) + kJoinCost);
+      relax(i, j, 1, 1, single_cost(glyph, j));
+      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) relax(i, j, 1, k, run_cost(glyph, j, k));
+      if (i + 1 < m) relax(i, j, 2, 1, single_cost(joined[static_cast<std::size_t>(i)], j) + kJoinCost);
     }
   }
 

@@ -38,29 +38,29 @@ class LineAligner {
   LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics, const std::string& text);
 
   // The cheapest alignment of all the line's glyphs with all its characters, in order.
-  std::vector<AlignmentStep> Align();
+  std::vector<AlignmentStep> align();
 
   // The cost of reading `glyph` as the character at `index` of the text (0 is a perfect
   // fit; leaving a glyph and a character out costs 2 x kSkipCost).
-  std::int32_t SingleCost(const LineGlyph& glyph, std::int32_t index);
+  std::int32_t single_cost(const LineGlyph& glyph, std::int32_t index);
   // The cost of `glyph` standing for the characters [first, first + count), count >= 2.
-  std::int32_t RunCost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+  std::int32_t run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // The bank's distance of the glyph to its nearest pattern of `ch`; 254 without one.
-  std::int32_t BankDistance(const LineGlyph& glyph, Char1252 ch);
+  std::int32_t bank_distance(const LineGlyph& glyph, Char1252 ch);
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
-  bool BankReadsAs(const LineGlyph& glyph, Char1252 ch);
+  bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
   // The class the characters [first, first + count) make together: reaching up when one
   // does, down when one does; kAny when none is a letter.
-  TypographicClass RunClass(std::int32_t first, std::int32_t count) const;
+  TypographicClass run_class(std::int32_t first, std::int32_t count) const;
   // True when the glyph's place fits the characters [first, first + count) as one run.
-  bool RunFits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+  bool run_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // True when the glyph's place on the line fits the character's class.
-  bool PlaceFits(const LineGlyph& glyph, Char1252 ch) const;
+  bool place_fits(const LineGlyph& glyph, Char1252 ch) const;
   // The expected width of the characters [first, first + count) in pixels.
-  double ExpectedWidth(std::int32_t first, std::int32_t count) const;
+  double expected_width(std::int32_t first, std::int32_t count) const;
   // How far a width lies from the expected one: 100 x |ln(ratio)|.
-  static std::int32_t WidthCost(double width, double expected);
+  static std::int32_t width_cost(double width, double expected);
   static constexpr std::int32_t kSkipCost = 80;
 
   const std::vector<LineGlyph>& glyphs() const { return glyphs_; }

@@ -35,9 +35,9 @@ class LineLearner {
   // glyphs that stand alone for one character, the second the rest (joined, cut), judged
   // by what the first taught. Returns how many glyphs it learned.
   std::int32_t learn(bool sure_only) {
-    const std::vector<AlignmentStep> steps = aligner_.Align();
+    const std::vector<AlignmentStep> steps = aligner_.align();
     const std::string& text = aligner_.text();
-    if (!Trustworthy(steps)) return 0;
+    if (!trustworthy(steps)) return 0;
     std::int32_t placed = 0;
     // A step between two steps that place ink is anchored on both sides.
     const auto places = [&](std::size_t s) {
@@ -53,14 +53,14 @@ class LineLearner {
       if (step.glyphs == 2)
         glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
       std::vector<LineGlyph> pieces{glyph};
-      if (step.chars > 1) pieces = CutForChars(glyph, step.first_char, step.chars);
+      if (step.chars > 1) pieces = cut_for_chars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
         const Rect& box = pieces[k].box;
         if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
-        if (!Confident(pieces[k], index, anchored)) continue;
+        if (!confident(pieces[k], index, anchored)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-        bank_.learn(ch, matcher_.Normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
         learned_.push_back(box);
         ++placed;
       }
@@ -75,10 +75,10 @@ class LineLearner {
  private:
   // The alignment of a line that is not what the text says places few glyphs, or places
   // them where their characters never stand.
-  bool Trustworthy(const std::vector<AlignmentStep>& steps) {
-    if (PlacedGlyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
+  bool trustworthy(const std::vector<AlignmentStep>& steps) {
+    if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
     bool bank_judged = false;
-    if (!BankAgrees(steps, bank_judged)) return false;
+    if (!bank_agrees(steps, bank_judged)) return false;
     if (!line_.metrics.known) return true;
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
@@ -92,8 +92,8 @@ class LineLearner {
         if (step.glyphs == 0) continue;
         LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
         if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
-        const bool fits = step.chars == 1 ? aligner_.PlaceFits(glyph, ch)
-                                          : aligner_.RunFits(glyph, step.first_char, step.chars);
+        const bool fits = step.chars == 1 ? aligner_.place_fits(glyph, ch)
+                                          : aligner_.run_fits(glyph, step.first_char, step.chars);
         if (fits) ++fitting;
       }
     }
@@ -104,7 +104,7 @@ class LineLearner {
 
   // Where the bank knows the characters placed one to one, most of the glyphs must lie
   // within its accepted distance of them.
-  bool BankAgrees(const std::vector<AlignmentStep>& steps, bool& judged) {
+  bool bank_agrees(const std::vector<AlignmentStep>& steps, bool& judged) {
     std::int32_t known = 0;
     std::int32_t near = 0;
     for (const AlignmentStep& step : steps) {
@@ -113,13 +113,13 @@ class LineLearner {
       if (bank_.index_of_char(ch) < 0) continue;
       ++known;
       const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
-      if (aligner_.BankReadsAs(glyph, ch)) ++near;
+      if (aligner_.bank_reads_as(glyph, ch)) ++near;
     }
     judged = known >= 3;
     return !judged || near * 100 >= known * kMinBankAgreement;
   }
 
-  static std::int32_t PlacedGlyphs(const std::vector<AlignmentStep>& steps) {
+  static std::int32_t placed_glyphs(const std::vector<AlignmentStep>& steps) {
     std::int32_t placed = 0;
     for (const AlignmentStep& step : steps)
       if (step.chars > 0) placed += step.glyphs;
@@ -130,19 +130,19 @@ class LineLearner {
   // character and, where the bank knows the character, the bank reads it so too; where
   // it does not, when the alignment is anchored on both sides of it and its width is not
   // far off (narrow marks and letters vary most).
-  bool Confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
+  bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
-    if (!aligner_.PlaceFits(glyph, ch)) return false;
-    if (bank_.index_of_char(ch) >= 0) return aligner_.BankReadsAs(glyph, ch);
+    if (!aligner_.place_fits(glyph, ch)) return false;
+    if (bank_.index_of_char(ch) >= 0) return aligner_.bank_reads_as(glyph, ch);
     return anchored &&
-           LineAligner::WidthCost(glyph.box.width(), aligner_.ExpectedWidth(index, 1)) <= kPlausibleWidthCost;
+           LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
   }
 
   // The pieces of a glyph that stands for `count` characters: cut at the thin columns
   // nearest the characters' expected borders, choosing among them by the aligner's cost.
-  std::vector<LineGlyph> CutForChars(const LineGlyph& glyph, std::int32_t first, std::int32_t count) {
+  std::vector<LineGlyph> cut_for_chars(const LineGlyph& glyph, std::int32_t first, std::int32_t count) {
     const std::int32_t width = glyph.box.width();
-    const double expected = aligner_.ExpectedWidth(first, count);
+    const double expected = aligner_.expected_width(first, count);
     if (width <= 0 || expected <= 0) return {};
     const double scale = width / expected;
     std::vector<std::int32_t> cuts = CutColumns(line_.ink.ink, glyph, 1);
@@ -157,15 +157,15 @@ class LineLearner {
     best[0][0] = 0;
     for (std::int32_t k = 1; k <= count; ++k) {
       // Where the k-th piece should end, and how far off a cut may be.
-      const double target = scale * aligner_.ExpectedWidth(first, k);
-      const double slack = 0.4 * scale * aligner_.ExpectedWidth(first + k - 1, 1) + 1;
+      const double target = scale * aligner_.expected_width(first, k);
+      const double slack = 0.4 * scale * aligner_.expected_width(first + k - 1, 1) + 1;
       for (std::size_t c = 1; c < n; ++c) {
         if (k == count ? c != n - 1 : (c == n - 1 || std::abs(bounds[c] - target) > slack)) continue;
         for (std::size_t p = 0; p < c; ++p) {
           if (best[static_cast<std::size_t>(k - 1)][p] >= kNone) continue;
           const LineGlyph piece = PieceOf(line_.ink.ink, glyph, glyph.box.left + bounds[p], glyph.box.left + bounds[c]);
           if (piece.box.width() <= 0) continue;
-          const std::int32_t total = best[static_cast<std::size_t>(k - 1)][p] + aligner_.SingleCost(piece, first + k - 1);
+          const std::int32_t total = best[static_cast<std::size_t>(k - 1)][p] + aligner_.single_cost(piece, first + k - 1);
           if (total < best[static_cast<std::size_t>(k)][c]) {
             best[static_cast<std::size_t>(k)][c] = total;
             previous[static_cast<std::size_t>(k)][c] = p;

@@ -54,11 +54,11 @@ void prefer_twins(std::vector<ExplainedGlyph>& line, std::size_t from, std::size
       twins = figure_twins(ch);
     if (twins.empty()) continue;
     // Both measured alike, with either side's ink counted.
-    const std::int32_t chosen = matcher.DistanceTo(ink, glyph.glyph, ch);
+    const std::int32_t chosen = matcher.distance_to(ink, glyph.glyph, ch);
     std::int32_t best = 255;
     Char1252 best_twin = ch;
     for (const char twin : twins) {
-      const std::int32_t distance = matcher.DistanceTo(ink, glyph.glyph, static_cast<Char1252>(twin));
+      const std::int32_t distance = matcher.distance_to(ink, glyph.glyph, static_cast<Char1252>(twin));
       if (distance < best) {
         best = distance;
         best_twin = static_cast<Char1252>(twin);

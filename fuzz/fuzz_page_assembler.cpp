@@ -28,15 +28,15 @@ using lexavo::PageAssembler;
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return at_ >= size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::uint32_t Unsigned(int bytes) {
+  bool empty() const { return at_ >= size_; }
+  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  std::uint32_t unsigned_value(int bytes) {
     std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= std::uint32_t{Byte()} << (8 * i);
+    for (int i = 0; i < bytes; ++i) value |= std::uint32_t{byte()} << (8 * i);
     return value;
   }
   // Up to `wanted` bytes from the input.
-  std::size_t Take(std::size_t wanted, const std::uint8_t** bytes) {
+  std::size_t take(std::size_t wanted, const std::uint8_t** bytes) {
     const std::size_t length = std::min(wanted, size_ - std::min(at_, size_));
     *bytes = data_ + at_;
     at_ += length;
@@ -53,22 +53,22 @@ FrameParameters ReadParameters(Input& in) {
   static constexpr FrameFormat kFormats[] = {FrameFormat::Gray, FrameFormat::Rgb,  FrameFormat::Red,
                                              FrameFormat::Green, FrameFormat::Blue, FrameFormat::Other};
   FrameParameters p;
-  p.format = kFormats[in.Byte() % 6];
+  p.format = kFormats[in.byte() % 6];
   p.raw_format = 7;
-  const std::uint8_t flags = in.Byte();
+  const std::uint8_t flags = in.byte();
   p.last_frame = flags & 1;
-  const std::uint8_t depth = in.Byte();
+  const std::uint8_t depth = in.byte();
   p.depth = depth == 0 ? 1 : depth == 1 ? 8 : depth == 2 ? 16 : depth;
   if (flags & 2) {
-    p.pixels_per_line = static_cast<std::int32_t>(in.Unsigned(4));
-    p.bytes_per_line = static_cast<std::int32_t>(in.Unsigned(4));
-    p.lines = static_cast<std::int32_t>(in.Unsigned(4));
+    p.pixels_per_line = static_cast<std::int32_t>(in.unsigned_value(4));
+    p.bytes_per_line = static_cast<std::int32_t>(in.unsigned_value(4));
+    p.lines = static_cast<std::int32_t>(in.unsigned_value(4));
   } else {
-    p.pixels_per_line = static_cast<int>(in.Unsigned(2));
+    p.pixels_per_line = static_cast<int>(in.unsigned_value(2));
     const int channels = p.format == FrameFormat::Rgb ? 3 : 1;
     const std::int64_t least = (std::int64_t{p.pixels_per_line} * channels * p.depth + 7) / 8;
-    p.bytes_per_line = static_cast<int>(least + static_cast<std::int8_t>(in.Byte()));
-    p.lines = static_cast<std::int16_t>(in.Unsigned(2));
+    p.bytes_per_line = static_cast<int>(least + static_cast<std::int8_t>(in.byte()));
+    p.lines = static_cast<std::int16_t>(in.unsigned_value(2));
   }
   return p;
 }
@@ -116,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool colour_frame_ended = false;  // the page is made of single-colour frames
   std::vector<std::uint8_t> sent;  // what the current frame took, as the assembler keeps it
   QString error;
-  while (!in.Empty()) {
-    switch (in.Byte() % 4) {
+  while (!in.empty()) {
+    switch (in.byte() % 4) {
       case 0: {
         const FrameParameters p = ReadParameters(in);
         error.clear();
-        if (assembler.BeginFrame(p, &error)) {
+        if (assembler.begin_frame(p, &error)) {
           if (in_frame) std::abort();  // a frame inside a frame
           current = p;
           if (!colour_frame_ended) page_frame = p;
@@ -134,11 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 1: {
         const std::uint8_t* bytes = nullptr;
-        const std::size_t length = in.Take(in.Unsigned(2), &bytes);
-        const std::int64_t before = assembler.FrameBytesReceived();
+        const std::size_t length = in.take(in.unsigned_value(2), &bytes);
+        const std::int64_t before = assembler.frame_bytes_received();
         error.clear();
-        if (assembler.Append(bytes, length, &error)) {
-          const std::int64_t taken = assembler.FrameBytesReceived() - before;
+        if (assembler.append(bytes, length, &error)) {
+          const std::int64_t taken = assembler.frame_bytes_received() - before;
           if (taken < 0 || taken > static_cast<std::int64_t>(length)) std::abort();
           if (in_frame) sent.insert(sent.end(), bytes, bytes + taken);
         } else if (error.isEmpty()) {
@@ -148,11 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 2: {
         error.clear();
-        if (assembler.EndFrame(&error)) {
+        if (assembler.end_frame(&error)) {
           if (!in_frame) std::abort();
           if (current.format != FrameFormat::Gray && current.format != FrameFormat::Rgb) colour_frame_ended = true;
-          CheckPageLayout(assembler.Page(), page_frame);
-          if (current.format == FrameFormat::Gray) CheckGreyPage(assembler.Page(), current, sent);
+          CheckPageLayout(assembler.page(), page_frame);
+          if (current.format == FrameFormat::Gray) CheckGreyPage(assembler.page(), current, sent);
         } else if (error.isEmpty()) {
           std::abort();
         }
@@ -160,10 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       default: {
-        const std::int64_t expected = assembler.FrameBytesExpected();
-        if (expected >= 0 && assembler.FrameBytesReceived() > expected) std::abort();
-        if (assembler.FrameLinesReceived() < 0 || assembler.FrameIndex() < 0) std::abort();
-        if (assembler.FramesExpected() != 1 && assembler.FramesExpected() != 3) std::abort();
+        const std::int64_t expected = assembler.frame_bytes_expected();
+        if (expected >= 0 && assembler.frame_bytes_received() > expected) std::abort();
+        if (assembler.frame_lines_received() < 0 || assembler.frame_index() < 0) std::abort();
+        if (assembler.frames_expected() != 1 && assembler.frames_expected() != 3) std::abort();
         break;
       }
     }

@@ -21,7 +21,7 @@ BitExpansion::BitExpansion(std::uint8_t grey_of_0, std::uint8_t grey_of_1, bool 
   }
 }
 
-void BitExpansion::ExpandPlain(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const {
+void BitExpansion::expand_plain(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const {
   std::int32_t x = 0;
   for (; x + 8 <= width; x += 8) std::memcpy(out + x, eight_of_[in[x / 8]].data(), 8);
   for (; x < width; ++x) out[x] = eight_of_[in[x / 8]][x % 8];
@@ -56,12 +56,12 @@ __attribute__((target("avx2"))) std::int32_t ExpandAvx2(const std::uint8_t* in, 
 }  // namespace
 #endif
 
-void BitExpansion::Expand(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const {
+void BitExpansion::expand(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const {
   std::int32_t done = 0;
 #ifdef LEXAVO_X86
   if (CpuHasAvx2()) done = ExpandAvx2(in, out, width, grey_of_0_, grey_of_1_, msb_first_);
 #endif
-  ExpandPlain(in + done / 8, out + done, width - done);
+  expand_plain(in + done / 8, out + done, width - done);
 }
 
 }  // namespace lexavo

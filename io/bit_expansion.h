@@ -15,8 +15,8 @@ class BitExpansion {
   BitExpansion(std::uint8_t grey_of_0, std::uint8_t grey_of_1, bool msb_first);
 
   // Writes `width` pixels to `out` from the (width + 7) / 8 bytes at `in`.
-  void Expand(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const;
-  void ExpandPlain(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const;
+  void expand(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const;
+  void expand_plain(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) const;
 
  private:
   std::uint8_t grey_of_0_;

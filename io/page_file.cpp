@@ -214,9 +214,9 @@ PageFile::PageFile(const QString& path) : name_(path) {
   if (!file->open(QIODevice::ReadOnly)) Fail(QStringLiteral("Cannot read page image %1: %2").arg(path, file->errorString()));
   if (LooksLikePdf(*file)) {
     file.reset();
-    Open(std::make_unique<PdfSource>(Poppler::Document::load(path), path, path, QByteArray()));
+    open(std::make_unique<PdfSource>(Poppler::Document::load(path), path, path, QByteArray()));
   } else {
-    Open(std::make_unique<ImageSource>(std::move(file), path));
+    open(std::make_unique<ImageSource>(std::move(file), path));
   }
 }
 
@@ -225,16 +225,16 @@ PageFile::PageFile(const QByteArray& bytes, const QString& name) : name_(name) {
   buffer->setData(bytes);
   buffer->open(QIODevice::ReadOnly);
   if (LooksLikePdf(*buffer)) {
-    Open(std::make_unique<PdfSource>(Poppler::Document::loadFromData(bytes), name, QString(), bytes));
+    open(std::make_unique<PdfSource>(Poppler::Document::loadFromData(bytes), name, QString(), bytes));
   } else {
-    Open(std::make_unique<ImageSource>(std::move(buffer), name));
+    open(std::make_unique<ImageSource>(std::move(buffer), name));
   }
 }
 
 PageFile::PageFile(PageFile&&) noexcept = default;
 PageFile::~PageFile() = default;
 
-void PageFile::Open(std::unique_ptr<Source> source) {
+void PageFile::open(std::unique_ptr<Source> source) {
   source_ = std::move(source);
   page_count_ = source_->page_count();
 }

@@ -35,7 +35,7 @@ class PageFile {
   class ImageSource;
   class PdfSource;
 
-  void Open(std::unique_ptr<Source> source);
+  void open(std::unique_ptr<Source> source);
 
   QString name_;
   std::unique_ptr<Source> source_;

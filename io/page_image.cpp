@@ -24,7 +24,7 @@ std::array<std::uint8_t, 256> GreyTable(const QImage& image) {
 void CopyMono(const QImage& image, GreyRaster& raster) {
   const auto greys = GreyTable(image);
   const BitExpansion expansion(greys[0], greys[1], image.format() == QImage::Format_Mono);
-  for (int y = 0; y < image.height(); ++y) expansion.Expand(image.constScanLine(y), raster.scan_line(y), image.width());
+  for (int y = 0; y < image.height(); ++y) expansion.expand(image.constScanLine(y), raster.scan_line(y), image.width());
 }
 
 void CopyIndexed8(const QImage& image, GreyRaster& raster) {

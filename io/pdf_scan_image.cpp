@@ -135,7 +135,7 @@ class ScanProbe : public OutputDev {
                      bool inline_image) override {
     GfxGray fill;
     state->getFillGray(&fill);
-    if (!Take(*state, width, height, inline_image) || colToDbl(fill) > 0.5) {
+    if (!take(*state, width, height, inline_image) || colToDbl(fill) > 0.5) {
       OutputDev::drawImageMask(state, ref, stream, width, height, invert, interpolate, inline_image);
       return;
     }
@@ -145,7 +145,7 @@ class ScanProbe : public OutputDev {
 
   void drawImage(GfxState* state, Object* ref, Stream* stream, int width, int height, GfxImageColorMap* colours,
                  bool interpolate, const int* mask_colours, bool inline_image) override {
-    if (mask_colours || !Take(*state, width, height, inline_image)) {
+    if (mask_colours || !take(*state, width, height, inline_image)) {
       OutputDev::drawImage(state, ref, stream, width, height, colours, interpolate, mask_colours, inline_image);
       return;
     }
@@ -165,7 +165,7 @@ class ScanProbe : public OutputDev {
  private:
   // Counts the image; true when it is the first and fills the page. Inline images are
   // never taken (the content's parser reads on after their data).
-  bool Take(const GfxState& state, int width, int height, bool inline_image) {
+  bool take(const GfxState& state, int width, int height, bool inline_image) {
     ++images_;
     if (images_ == 1 && !inline_image && FillsPage(state, width, height, dpi_)) return true;
     other_marks_ = true;

@@ -26,12 +26,12 @@ struct CharProps {
   int background = 0;  // 0: none
   int vertical = 0;    // -1 subscript, 1 superscript
 
-  auto Key() const {
+  auto key() const {
     return std::tuple(font, half_points, bold, italic, underline, strike, hidden, colour,
                       background, vertical);
   }
-  bool operator==(const CharProps& o) const { return Key() == o.Key(); }
-  bool operator<(const CharProps& o) const { return Key() < o.Key(); }
+  bool operator==(const CharProps& o) const { return key() == o.key(); }
+  bool operator<(const CharProps& o) const { return key() < o.key(); }
 };
 
 // Old-style (\pn) numbering of a paragraph.

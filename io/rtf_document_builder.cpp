@@ -16,19 +16,19 @@ class CharFormats {
  public:
   CharFormats(const FontTable& fonts, const std::vector<QColor>& colours) : fonts_(fonts), colours_(colours) {}
 
-  const QTextCharFormat& Of(const CharProps& props) {
+  const QTextCharFormat& of(const CharProps& props) {
     auto it = cache_.find(props);
     if (it != cache_.end()) return it->second;
     QTextCharFormat f;
-    const QString family = fonts_.FamilyOf(props.font);
+    const QString family = fonts_.family_of(props.font);
     if (!family.isEmpty()) f.setFontFamilies({family});
     f.setFontPointSize(props.half_points / 2.0);
     f.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(props.italic);
     f.setFontUnderline(props.underline);
     f.setFontStrikeOut(props.strike);
-    if (const QColor* colour = ColourAt(props.colour)) f.setForeground(*colour);
-    if (const QColor* colour = ColourAt(props.background)) f.setBackground(*colour);
+    if (const QColor* colour = colour_at(props.colour)) f.setForeground(*colour);
+    if (const QColor* colour = colour_at(props.background)) f.setBackground(*colour);
     if (props.vertical != 0) {
       f.setVerticalAlignment(props.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                 : QTextCharFormat::AlignSubScript);
@@ -39,7 +39,7 @@ class CharFormats {
  private:
   // Entry `index` of the colour table; nullptr for 0 (automatic), automatic entries and
   // numbers past the table.
-  const QColor* ColourAt(int index) const {
+  const QColor* colour_at(int index) const {
     if (index <= 0 || index >= static_cast<int>(colours_.size()) || !colours_[index].isValid()) return nullptr;
     return &colours_[index];
   }
@@ -81,7 +81,7 @@ void BuildDocument(const std::vector<Paragraph>& paragraphs, const FontTable& fo
   bool first = true;
   for (const Paragraph& p : paragraphs) {
     const QTextBlockFormat block = BlockFormat(p);
-    const QTextCharFormat& mark = formats.Of(p.mark);
+    const QTextCharFormat& mark = formats.of(p.mark);
     if (first) {
       cursor.setBlockFormat(block);
       cursor.setBlockCharFormat(mark);
@@ -101,7 +101,7 @@ void BuildDocument(const std::vector<Paragraph>& paragraphs, const FontTable& fo
         it->second->add(cursor.block());
       }
     }
-    for (const Run& run : p.runs) cursor.insertText(run.text, formats.Of(run.props));
+    for (const Run& run : p.runs) cursor.insertText(run.text, formats.of(run.props));
   }
   cursor.endEditBlock();
   document.setUndoRedoEnabled(undo);

@@ -44,8 +44,8 @@ char16_t CharacterOf(Keyword keyword) {
 
 // --- Groups ------------------------------------------------------------------------------
 
-void Interpreter::OpenGroup() {
-  Flush();
+void Interpreter::open_group() {
+  flush();
   fallback_to_skip_ = 0;
   ignorable_ = false;
   if (stack_.size() >= static_cast<std::size_t>(kMaxRtfGroupDepth)) {
@@ -60,12 +60,12 @@ void Interpreter::OpenGroup() {
   if (g.dest == Dest::kUpr) g.dest = Dest::kUprAnsi;
 }
 
-bool Interpreter::CloseGroup() {
-  Flush();
+bool Interpreter::close_group() {
+  flush();
   fallback_to_skip_ = 0;
   ignorable_ = false;
   if (stack_.size() == 1) {
-    if (text_.HasRuns() || text_.paragraphs().empty()) EndParagraph();
+    if (text_.has_runs() || text_.paragraphs().empty()) end_paragraph();
     stack_.pop_back();
     return false;
   }
@@ -73,14 +73,14 @@ bool Interpreter::CloseGroup() {
   stack_.pop_back();
   Group& parent = stack_.back();
   if (closing.dest == parent.dest) {
-    if (closing.dest == Dest::kStyleSheet) styles_.EndEntry();
+    if (closing.dest == Dest::kStyleSheet) styles_.end_entry();
   } else {
-    EndDestination(closing, parent);
+    end_destination(closing, parent);
   }
   return true;
 }
 
-void Interpreter::EnterDestination(Keyword keyword) {
+void Interpreter::enter_destination(Keyword keyword) {
   Group& g = stack_.back();
   if (g.dest == Dest::kSkip) return;
   const Dest outer = g.dest;
@@ -129,16 +129,16 @@ void Interpreter::EnterDestination(Keyword keyword) {
   }
 }
 
-void Interpreter::EndDestination(const Group& closing, Group& parent) {
+void Interpreter::end_destination(const Group& closing, Group& parent) {
   switch (closing.dest) {
     case Dest::kListText:
-      text_.SetListText(captured_);
+      text_.set_list_text(captured_);
       return;
     case Dest::kPn:
       parent.para.pn = pn_;
       return;
     case Dest::kLevelText:
-      lists_.SetLevelText(captured_);
+      lists_.set_level_text(captured_);
       return;
     case Dest::kDefChp:
       default_chr_ = closing.chr;
@@ -149,29 +149,29 @@ void Interpreter::EndDestination(const Group& closing, Group& parent) {
       parent.para = closing.para;
       return;
     case Dest::kFontTable:
-      fonts_.EndTable();
+      fonts_.end_table();
       return;
     default:
       return;
   }
 }
 
-void Interpreter::EndOfInput() {
+void Interpreter::end_of_input() {
   // Truncated input: end the open paragraph with the innermost state.
-  Flush();
-  if (text_.HasRuns() || text_.paragraphs().empty()) EndParagraph();
+  flush();
+  if (text_.has_runs() || text_.paragraphs().empty()) end_paragraph();
 }
 
 // --- Control words and symbols -----------------------------------------------------------
 
-void Interpreter::ControlWord(std::string_view word, bool has_param, int param) {
-  Word(KeywordOf(word), has_param, param);
+void Interpreter::control_word(std::string_view word, bool has_param, int param) {
+  handle_word(KeywordOf(word), has_param, param);
 }
 
-void Interpreter::Word(Keyword keyword, bool has_param, int param) {
+void Interpreter::handle_word(Keyword keyword, bool has_param, int param) {
   if (stack_.empty()) return;
-  Flush();
-  if (ConsumeFallback()) return;
+  flush();
+  if (consume_fallback()) return;
   Group& g = stack_.back();
   if (ignorable_) {
     // \* before a word that opens no destination the reader knows: skip the group.
@@ -184,33 +184,33 @@ void Interpreter::Word(Keyword keyword, bool has_param, int param) {
     }
   }
   if (g.dest == Dest::kSkip || g.dest == Dest::kUprAnsi) {
-    if (keyword == kUd && g.dest == Dest::kUprAnsi) EnterDestination(keyword);
+    if (keyword == kUd && g.dest == Dest::kUprAnsi) enter_destination(keyword);
     return;
   }
   if (IsDestination(keyword)) {
-    EnterDestination(keyword);
+    enter_destination(keyword);
     return;
   }
   switch (g.dest) {
     case Dest::kFontTable:
       if (keyword != kU) {  // a name may be written as \uN
-        fonts_.Word(keyword, param);
+        fonts_.handle_word(keyword, param);
         return;
       }
       break;
-    case Dest::kColourTable: colours_.Word(keyword, param); return;
-    case Dest::kStyleSheet: styles_.Word(keyword, has_param, param); return;
-    case Dest::kListTable: lists_.ListWord(keyword, param); return;
-    case Dest::kListOverrideTable: lists_.OverrideWord(keyword, param); return;
+    case Dest::kColourTable: colours_.handle_word(keyword, param); return;
+    case Dest::kStyleSheet: styles_.handle_word(keyword, has_param, param); return;
+    case Dest::kListTable: lists_.list_word(keyword, param); return;
+    case Dest::kListOverrideTable: lists_.override_word(keyword, param); return;
     case Dest::kPn: ApplyNumberingWord(keyword, param, pn_); return;
     default: break;
   }
-  DocumentWord(keyword, has_param, param, g);
+  document_word(keyword, has_param, param, g);
 }
 
 // The words of the document's text, and of the destinations that read like it (list text,
 // level text, the default properties).
-void Interpreter::DocumentWord(Keyword keyword, bool has_param, int param, Group& g) {
+void Interpreter::document_word(Keyword keyword, bool has_param, int param, Group& g) {
   switch (keyword) {
     case kRtf: return;
     case kAnsi: document_code_page_ = 1252; return;
@@ -220,91 +220,91 @@ void Interpreter::DocumentWord(Keyword keyword, bool has_param, int param, Group
     case kAnsicpg:
       if (param > 0) document_code_page_ = param;
       return;
-    case kDeff: fonts_.SetDefault(param); return;
+    case kDeff: fonts_.set_default(param); return;
     case kUc: g.uc = std::clamp(param, 0, 255); return;
     case kU: {
       const int unit = param < 0 ? param + 65536 : param;
-      DeliverChar(static_cast<char16_t>(unit & 0xFFFF));
+      deliver_char(static_cast<char16_t>(unit & 0xFFFF));
       fallback_to_skip_ = g.uc;
       return;
     }
     case kS:
     case kCs:
-      for (const StyleToken& t : styles_.PropertiesOf(keyword, param)) ApplyProperty(t.keyword, t.has_param, t.param, g);
+      for (const StyleToken& t : styles_.properties_of(keyword, param)) apply_property(t.keyword, t.has_param, t.param, g);
       return;
     case kPar:
     case kRow:
-      if (g.dest == Dest::kText) EndParagraph();
+      if (g.dest == Dest::kText) end_paragraph();
       return;
     case kSect:
-      if (g.dest == Dest::kText && text_.HasRuns()) EndParagraph();
+      if (g.dest == Dest::kText && text_.has_runs()) end_paragraph();
       return;
     default:
       if (const char16_t c = CharacterOf(keyword); c != 0) {
-        DeliverChar(c);
+        deliver_char(c);
       } else {
-        ApplyProperty(keyword, has_param, param, g);
+        apply_property(keyword, has_param, param, g);
       }
       return;
   }
 }
 
-void Interpreter::ApplyProperty(Keyword keyword, bool has_param, int param, Group& g) {
+void Interpreter::apply_property(Keyword keyword, bool has_param, int param, Group& g) {
   if (!ApplyCharacterProperty(keyword, has_param, param, g.chr, default_chr_)) {
     ApplyParagraphProperty(keyword, param, g.para, default_para_);
   }
 }
 
-void Interpreter::ControlSymbol(char symbol) {
+void Interpreter::control_symbol(char symbol) {
   switch (symbol) {
     case '*':
-      if (!ConsumeFallback()) ignorable_ = true;
+      if (!consume_fallback()) ignorable_ = true;
       return;
     case '\r':
     case '\n':
-      Word(kPar, false, 0);
+      handle_word(kPar, false, 0);
       return;
     case '\t':
-      Word(kTab, false, 0);
+      handle_word(kTab, false, 0);
       return;
     case '~':
-      if (!ConsumeFallback()) {
-        Flush();
-        DeliverChar(u'\u00A0');
+      if (!consume_fallback()) {
+        flush();
+        deliver_char(u'\u00A0');
       }
       return;
     case '_':
-      if (!ConsumeFallback()) {
-        Flush();
-        DeliverChar(u'\u2011');
+      if (!consume_fallback()) {
+        flush();
+        deliver_char(u'\u2011');
       }
       return;
     default:  // \- optional hyphen, \: index subentry, \| formula, a broken \' and the unknown
-      ConsumeFallback();
+      consume_fallback();
       return;
   }
 }
 
-void Interpreter::BinaryData() {
+void Interpreter::binary_data() {
   // It counts as one fallback character.
   if (stack_.empty()) return;
-  Flush();
-  ConsumeFallback();
+  flush();
+  consume_fallback();
   ignorable_ = false;
 }
 
-void Interpreter::EndParagraph() {
-  Flush();
+void Interpreter::end_paragraph() {
+  flush();
   if (stack_.empty()) {
-    text_.EndParagraph(default_chr_, default_para_, lists_);
+    text_.end_paragraph(default_chr_, default_para_, lists_);
   } else {
-    text_.EndParagraph(stack_.back().chr, stack_.back().para, lists_);
+    text_.end_paragraph(stack_.back().chr, stack_.back().para, lists_);
   }
 }
 
 // --- Text --------------------------------------------------------------------------------
 
-bool Interpreter::ConsumeFallback() {
+bool Interpreter::consume_fallback() {
   if (fallback_to_skip_ > 0) {
     --fallback_to_skip_;
     return true;
@@ -313,8 +313,8 @@ bool Interpreter::ConsumeFallback() {
 }
 
 // Text bytes in these destinations belong to no text that is kept.
-bool Interpreter::DropsTextBytes() const {
-  switch (CurrentDest()) {
+bool Interpreter::drops_text_bytes() const {
+  switch (current_dest()) {
     case Dest::kSkip:
     case Dest::kUprAnsi:
     case Dest::kStyleSheet:
@@ -327,54 +327,54 @@ bool Interpreter::DropsTextBytes() const {
   }
 }
 
-void Interpreter::TextByte(char byte) {
-  if (ConsumeFallback()) return;
+void Interpreter::text_byte(char byte) {
+  if (consume_fallback()) return;
   if (stack_.empty()) return;
   ignorable_ = false;
-  if (DropsTextBytes()) return;
+  if (drops_text_bytes()) return;
   if (byte == '\t') {
-    Flush();
-    DeliverChar(u'\t');
+    flush();
+    deliver_char(u'\t');
     return;
   }
   if (static_cast<unsigned char>(byte) < 0x20) return;
   pending_ += byte;
 }
 
-void Interpreter::HexByte(std::uint8_t byte) {
-  if (ConsumeFallback()) return;
+void Interpreter::hex_byte(std::uint8_t byte) {
+  if (consume_fallback()) return;
   if (stack_.empty()) return;
-  if (DropsTextBytes()) return;
+  if (drops_text_bytes()) return;
   pending_ += static_cast<char>(byte);
 }
 
-int Interpreter::CurrentCodePage() const {
+int Interpreter::current_code_page() const {
   const int font = stack_.empty() ? -1 : stack_.back().chr.font;
-  return fonts_.CodePageOf(font, CurrentDest() == Dest::kFontTable, document_code_page_);
+  return fonts_.code_page_of(font, current_dest() == Dest::kFontTable, document_code_page_);
 }
 
-void Interpreter::Flush() {
+void Interpreter::flush() {
   if (pending_.isEmpty()) return;
-  const QString text = DecodeBytes(pending_, CurrentCodePage());
+  const QString text = DecodeBytes(pending_, current_code_page());
   pending_.clear();
-  Deliver(text);
+  deliver(text);
 }
 
-void Interpreter::Deliver(const QString& text) {
+void Interpreter::deliver(const QString& text) {
   if (stack_.empty()) return;
   const Group& g = stack_.back();
   switch (g.dest) {
-    case Dest::kText: text_.AddText(text, g.chr); return;
-    case Dest::kFontTable: fonts_.Text(text); return;
-    case Dest::kColourTable: colours_.Text(text); return;
+    case Dest::kText: text_.add_text(text, g.chr); return;
+    case Dest::kFontTable: fonts_.text(text); return;
+    case Dest::kColourTable: colours_.text(text); return;
     case Dest::kListText:
     case Dest::kPnText:
-    case Dest::kLevelText: Capture(text); return;
+    case Dest::kLevelText: capture(text); return;
     default: return;
   }
 }
 
-void Interpreter::Capture(const QString& text) {
+void Interpreter::capture(const QString& text) {
   for (QChar c : text) {
     if (captured_.size() < kMaxCapturedListText && c.unicode() >= 0x20 && c != u';') captured_ += c;
   }

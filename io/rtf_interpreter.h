@@ -22,14 +22,14 @@ namespace lexavo::rtf {
 
 class Interpreter : public TokenHandler {
  public:
-  void OpenGroup() override;
-  bool CloseGroup() override;
-  void ControlWord(std::string_view word, bool has_param, int param) override;
-  void ControlSymbol(char symbol) override;
-  void TextByte(char byte) override;
-  void HexByte(std::uint8_t byte) override;
-  void BinaryData() override;
-  void EndOfInput() override;
+  void open_group() override;
+  bool close_group() override;
+  void control_word(std::string_view word, bool has_param, int param) override;
+  void control_symbol(char symbol) override;
+  void text_byte(char byte) override;
+  void hex_byte(std::uint8_t byte) override;
+  void binary_data() override;
+  void end_of_input() override;
 
   const std::vector<Paragraph>& paragraphs() const { return text_.paragraphs(); }
   const FontTable& fonts() const { return fonts_; }
@@ -63,22 +63,22 @@ class Interpreter : public TokenHandler {
     int uc = 1;  // \ucN: bytes of fallback that follow each \uN
   };
 
-  Dest CurrentDest() const { return stack_.empty() ? Dest::kSkip : stack_.back().dest; }
-  void Word(Keyword keyword, bool has_param, int param);
-  void EnterDestination(Keyword keyword);
-  void EndDestination(const Group& closing, Group& parent);
-  void DocumentWord(Keyword keyword, bool has_param, int param, Group& group);
-  void ApplyProperty(Keyword keyword, bool has_param, int param, Group& group);
-  void EndParagraph();
+  Dest current_dest() const { return stack_.empty() ? Dest::kSkip : stack_.back().dest; }
+  void handle_word(Keyword keyword, bool has_param, int param);
+  void enter_destination(Keyword keyword);
+  void end_destination(const Group& closing, Group& parent);
+  void document_word(Keyword keyword, bool has_param, int param, Group& group);
+  void apply_property(Keyword keyword, bool has_param, int param, Group& group);
+  void end_paragraph();
 
   // Text arrives as bytes in the current font's code page and is decoded a run at a time.
-  bool DropsTextBytes() const;
-  bool ConsumeFallback();
-  int CurrentCodePage() const;
-  void Flush();
-  void Deliver(const QString& text);
-  void DeliverChar(char16_t c) { Deliver(QString(QChar(c))); }
-  void Capture(const QString& text);
+  bool drops_text_bytes() const;
+  bool consume_fallback();
+  int current_code_page() const;
+  void flush();
+  void deliver(const QString& text);
+  void deliver_char(char16_t c) { deliver(QString(QChar(c))); }
+  void capture(const QString& text);
 
   std::vector<Group> stack_;
   bool ignorable_ = false;   // just after \*

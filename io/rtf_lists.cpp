@@ -29,7 +29,7 @@ QTextListFormat::Style StyleOfNfc(int nfc, const QString& level_text) {
 
 }  // namespace
 
-void ListTable::ListWord(Keyword keyword, int param) {
+void ListTable::list_word(Keyword keyword, int param) {
   switch (keyword) {
     case kList:
       lists_.emplace_back();
@@ -52,11 +52,11 @@ void ListTable::ListWord(Keyword keyword, int param) {
   }
 }
 
-void ListTable::SetLevelText(const QString& text) {
+void ListTable::set_level_text(const QString& text) {
   if (!lists_.empty() && !lists_.back().levels.empty()) lists_.back().levels.back().text = text;
 }
 
-void ListTable::OverrideWord(Keyword keyword, int param) {
+void ListTable::override_word(Keyword keyword, int param) {
   switch (keyword) {
     case kListoverride:
       overrides_.emplace_back();
@@ -73,7 +73,7 @@ void ListTable::OverrideWord(Keyword keyword, int param) {
   definition_of_ls_.reset();
 }
 
-const ListTable::Definition* ListTable::DefinitionOf(int ls) {
+const ListTable::Definition* ListTable::definition_of(int ls) {
   if (!definition_of_ls_) {
     std::map<int, const Definition*> by_id;
     for (const Definition& d : lists_) by_id.try_emplace(d.id, &d);
@@ -87,8 +87,8 @@ const ListTable::Definition* ListTable::DefinitionOf(int ls) {
   return it == definition_of_ls_->end() ? nullptr : it->second;
 }
 
-std::optional<QTextListFormat::Style> ListTable::StyleOf(int ls, int level) {
-  const Definition* definition = DefinitionOf(ls);
+std::optional<QTextListFormat::Style> ListTable::style_of(int ls, int level) {
+  const Definition* definition = definition_of(ls);
   if (definition == nullptr || definition->levels.empty()) return std::nullopt;
   const Level& l = definition->levels[std::min<std::size_t>(level, definition->levels.size() - 1)];
   return StyleOfNfc(l.nfc, l.text);

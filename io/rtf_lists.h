@@ -20,16 +20,16 @@ class ListTable {
  public:
   // A control word inside the list table: \list begins a definition, \listlevel one of
   // its levels, \levelnfcN numbers that level, \listidN names the definition.
-  void ListWord(Keyword keyword, int param);
+  void list_word(Keyword keyword, int param);
   // The text of the last level's {\leveltext ...} (its bullet, or the number's pattern).
-  void SetLevelText(const QString& text);
+  void set_level_text(const QString& text);
   // A control word inside the override table: \listoverride begins an override,
   // \listidN names the definition it uses, \lsN the number paragraphs give it.
-  void OverrideWord(Keyword keyword, int param);
+  void override_word(Keyword keyword, int param);
 
   // The style of level `level` of the list that paragraphs with \ls`ls` belong to; none
   // when no definition with levels stands behind that number.
-  std::optional<QTextListFormat::Style> StyleOf(int ls, int level);
+  std::optional<QTextListFormat::Style> style_of(int ls, int level);
 
  private:
   struct Level {
@@ -44,7 +44,7 @@ class ListTable {
     int id = 0;
     int ls = 0;
   };
-  const Definition* DefinitionOf(int ls);
+  const Definition* definition_of(int ls);
 
   std::vector<Definition> lists_;
   std::vector<Override> overrides_;

@@ -7,7 +7,7 @@
 
 namespace lexavo::rtf {
 
-void ParagraphCollector::AddText(const QString& text, const CharProps& props) {
+void ParagraphCollector::add_text(const QString& text, const CharProps& props) {
   if (props.hidden) return;
   QString clean;
   clean.reserve(text.size());
@@ -25,12 +25,12 @@ void ParagraphCollector::AddText(const QString& text, const CharProps& props) {
   runs_.push_back({clean, props});
 }
 
-void ParagraphCollector::SetListText(const QString& text) {
+void ParagraphCollector::set_list_text(const QString& text) {
   list_text_seen_ = true;
   list_text_ = text;
 }
 
-void ParagraphCollector::EndParagraph(const CharProps& mark, const ParaProps& para, ListTable& lists) {
+void ParagraphCollector::end_paragraph(const CharProps& mark, const ParaProps& para, ListTable& lists) {
   if (paragraphs_.size() >= static_cast<std::size_t>(kMaxRtfParagraphs)) {
     throw std::runtime_error("rich text has more than " + std::to_string(kMaxRtfParagraphs) + " paragraphs");
   }
@@ -44,7 +44,7 @@ void ParagraphCollector::EndParagraph(const CharProps& mark, const ParaProps& pa
   const bool by_override = para.list_override > 0;
   if (by_override) {
     level = para.list_level;
-    if (const auto defined = lists.StyleOf(para.list_override, level)) {
+    if (const auto defined = lists.style_of(para.list_override, level)) {
       style = *defined;
     } else if (list_text_seen_) {
       style = StyleOfListText(list_text_);
@@ -60,7 +60,7 @@ void ParagraphCollector::EndParagraph(const CharProps& mark, const ParaProps& pa
   if (style != QTextListFormat::ListStyleUndefined) {
     p.list_style = style;
     p.list_level = level;
-    p.list_id = ListIdOf(para, style, level, by_override);
+    p.list_id = list_id_of(para, style, level, by_override);
   } else {
     running_lists_.clear();  // a paragraph outside lists ends the running \pn lists
   }
@@ -72,7 +72,7 @@ void ParagraphCollector::EndParagraph(const CharProps& mark, const ParaProps& pa
 // Paragraphs of one \ls, level and style share a list wherever they stand; the others (by
 // \pn or list text) of one style and level share one while no paragraph outside lists
 // comes between.
-int ParagraphCollector::ListIdOf(const ParaProps& para, QTextListFormat::Style style, int level, bool by_override) {
+int ParagraphCollector::list_id_of(const ParaProps& para, QTextListFormat::Style style, int level, bool by_override) {
   int& id = by_override
                 ? override_lists_.try_emplace({para.list_override, level, static_cast<int>(style)}, -1).first->second
                 : running_lists_.try_emplace({static_cast<int>(style), level}, -1).first->second;

@@ -18,19 +18,19 @@ class ParagraphCollector {
   // Text with the properties `props`: appended to the last run when its properties are
   // the same. Hidden text (\v), control characters, object placeholders and paragraph
   // separators are dropped. Raises std::runtime_error past kMaxRtfRuns runs.
-  void AddText(const QString& text, const CharProps& props);
+  void add_text(const QString& text, const CharProps& props);
   // The {\listtext ...} or {\pntext ...} of the paragraph being read.
-  void SetListText(const QString& text);
+  void set_list_text(const QString& text);
   // Ends the paragraph being read with the properties of its mark and of the paragraph,
   // and places it in a list: the one its \ls names, its \pn numbering, or failing both
   // the one its list text suggests. Raises std::runtime_error past kMaxRtfParagraphs.
-  void EndParagraph(const CharProps& mark, const ParaProps& para, ListTable& lists);
+  void end_paragraph(const CharProps& mark, const ParaProps& para, ListTable& lists);
 
-  bool HasRuns() const { return !runs_.empty(); }
+  bool has_runs() const { return !runs_.empty(); }
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
 
  private:
-  int ListIdOf(const ParaProps& para, QTextListFormat::Style style, int level, bool by_override);
+  int list_id_of(const ParaProps& para, QTextListFormat::Style style, int level, bool by_override);
 
   std::vector<Run> runs_;  // of the paragraph being read
   bool list_text_seen_ = false;

@@ -25,12 +25,12 @@ class Parser {
   Parser(const QByteArray& rtf, TokenHandler& handler)
       : data_(rtf.constData()), size_(static_cast<std::size_t>(rtf.size())), handler_(handler) {}
 
-  void Parse();
+  void parse();
 
  private:
-  void Backslash();
-  void HexEscape();
-  void ControlWord();
+  void backslash();
+  void hex_escape();
+  void control_word();
 
   const char* data_;
   std::size_t size_;
@@ -38,68 +38,68 @@ class Parser {
   TokenHandler& handler_;
 };
 
-void Parser::Parse() {
+void Parser::parse() {
   // Skip a byte order mark and white space up to the root group.
   while (pos_ < size_ && data_[pos_] != '{') ++pos_;
   while (pos_ < size_) {
     const char c = data_[pos_++];
     switch (c) {
       case '{':
-        handler_.OpenGroup();
+        handler_.open_group();
         break;
       case '}':
-        if (!handler_.CloseGroup()) return;
+        if (!handler_.close_group()) return;
         break;
       case '\\':
-        Backslash();
+        backslash();
         break;
       case '\r':
       case '\n':
         break;
       default:
-        handler_.TextByte(c);
+        handler_.text_byte(c);
         break;
     }
   }
-  handler_.EndOfInput();
+  handler_.end_of_input();
 }
 
-void Parser::Backslash() {
+void Parser::backslash() {
   if (pos_ >= size_) return;
   const char c = data_[pos_];
   if (IsLetter(c)) {
-    ControlWord();
+    control_word();
     return;
   }
   ++pos_;
   switch (c) {
     case '\'':
-      HexEscape();
+      hex_escape();
       return;
     case '\\':
     case '{':
     case '}':
-      handler_.TextByte(c);
+      handler_.text_byte(c);
       return;
     default:
-      handler_.ControlSymbol(c);
+      handler_.control_symbol(c);
       return;
   }
 }
 
-void Parser::HexEscape() {
+void Parser::hex_escape() {
   const int high = pos_ < size_ ? HexValue(data_[pos_]) : -1;
   const int low = pos_ + 1 < size_ ? HexValue(data_[pos_ + 1]) : -1;
   if (high < 0 || low < 0) {
     if (high >= 0) ++pos_;  // one hex digit: best effort, drop it
-    handler_.ControlSymbol('\'');
+    handler_.control_symbol('\'');
     return;
   }
   pos_ += 2;
-  handler_.HexByte(static_cast<std::uint8_t>(high * 16 + low));
+  handler_.hex_byte(static_cast<std::uint8_t>(high * 16 + low));
 }
 
-void Parser::ControlWord() {
+void Parser::control_word() {
   const std::size_t start = pos_;
   while (pos_ < size_ && IsLetter(data_[pos_])) {
     if (pos_ - start >= static_cast<std::size_t>(kMaxWordLetters)) {
@@ -131,16 +131,16 @@ void Parser::ControlWord() {
   if (pos_ < size_ && data_[pos_] == ' ') ++pos_;  // the delimiting space belongs to the word
   if (word == "bin") {
     // Binary data, skipped whatever the destination.
-    handler_.BinaryData();
+    handler_.binary_data();
     const std::size_t length = has_param && param > 0 ? static_cast<std::size_t>(param) : 0;
     pos_ += std::min(length, size_ - pos_);
     return;
   }
-  handler_.ControlWord(word, has_param, param);
+  handler_.control_word(word, has_param, param);
 }
 
 }  // namespace
 
-void Parse(const QByteArray& rtf, TokenHandler& handler) { Parser(rtf, handler).Parse(); }
+void Parse(const QByteArray& rtf, TokenHandler& handler) { Parser(rtf, handler).parse(); }
 
 }  // namespace lexavo::rtf

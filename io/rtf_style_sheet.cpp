@@ -19,7 +19,7 @@ int StyleKey(Keyword keyword, int number) {
 
 }  // namespace
 
-void StyleSheet::Word(Keyword keyword, bool has_param, int param) {
+void StyleSheet::handle_word(Keyword keyword, bool has_param, int param) {
   switch (keyword) {
     case kS:
     case kCs:
@@ -45,7 +45,7 @@ void StyleSheet::Word(Keyword keyword, bool has_param, int param) {
   }
 }
 
-const std::vector<StyleToken>& StyleSheet::PropertiesOf(Keyword keyword, int number) {
+const std::vector<StyleToken>& StyleSheet::properties_of(Keyword keyword, int number) {
   static const std::vector<StyleToken> kNone;
   const auto it = styles_.find(StyleKey(keyword, number));
   if (it == styles_.end()) return kNone;

@@ -22,13 +22,13 @@ class StyleSheet {
  public:
   // A control word inside the style sheet: \s, \cs, \ds, \ts begin a style, \sbasedon
   // names its base, every other word is one of its properties.
-  void Word(Keyword keyword, bool has_param, int param);
+  void handle_word(Keyword keyword, bool has_param, int param);
   // A group inside the style sheet closed: the style it held is complete.
-  void EndEntry() { reading_ = -1; }
+  void end_entry() { reading_ = -1; }
 
   // The properties of the style that \sN or \csN (`keyword`, `number`) names, its base
   // styles' first; empty for a style the sheet does not hold.
-  const std::vector<StyleToken>& PropertiesOf(Keyword keyword, int number);
+  const std::vector<StyleToken>& properties_of(Keyword keyword, int number);
 
  private:
   struct Style {

@@ -8,7 +8,7 @@ namespace lexavo::rtf {
 
 using enum Keyword;
 
-void FontTable::Word(Keyword keyword, int param) {
+void FontTable::handle_word(Keyword keyword, int param) {
   switch (keyword) {
     case kF:
       reading_ = param;
@@ -25,7 +25,7 @@ void FontTable::Word(Keyword keyword, int param) {
   }
 }
 
-void FontTable::Text(const QString& text) {
+void FontTable::text(const QString& text) {
   const auto it = entries_.find(reading_);
   if (it == entries_.end()) return;
   Entry& entry = it->second;
@@ -39,7 +39,7 @@ void FontTable::Text(const QString& text) {
   }
 }
 
-int FontTable::CodePageOf(int font, bool in_table, int document_code_page) const {
+int FontTable::code_page_of(int font, bool in_table, int document_code_page) const {
   if (in_table) {
     font = reading_;
   } else if (font < 0) {
@@ -51,12 +51,12 @@ int FontTable::CodePageOf(int font, bool in_table, int document_code_page) const
   return CodePageOfCharset(it->second.charset, document_code_page);
 }
 
-QString FontTable::FamilyOf(int font) const {
+QString FontTable::family_of(int font) const {
   const auto it = entries_.find(font >= 0 ? font : default_);
   return it == entries_.end() ? QString() : it->second.name;
 }
 
-void ColourTable::Word(Keyword keyword, int param) {
+void ColourTable::handle_word(Keyword keyword, int param) {
   switch (keyword) {
     case kRed: red_ = std::clamp(param, 0, 255); return;
     case kGreen: green_ = std::clamp(param, 0, 255); return;
@@ -65,7 +65,7 @@ void ColourTable::Word(Keyword keyword, int param) {
   }
 }
 
-void ColourTable::Text(const QString& text) {
+void ColourTable::text(const QString& text) {
   for (QChar c : text) {
     if (c != u';') continue;
     if (red_ < 0 && green_ < 0 && blue_ < 0) {

@@ -15,19 +15,19 @@ namespace lexavo::rtf {
 class FontTable {
  public:
   // A control word inside the table: \fN begins entry N, \fcharsetN and \cpgN describe it.
-  void Word(Keyword keyword, int param);
+  void handle_word(Keyword keyword, int param);
   // Text inside the table: the entry's name, up to its ';'.
-  void Text(const QString& text);
+  void text(const QString& text);
   // The table's group closed: no entry is being read any more.
-  void EndTable() { reading_ = -1; }
+  void end_table() { reading_ = -1; }
   // \deffN: the font of runs that name none.
-  void SetDefault(int font) { default_ = font; }
+  void set_default(int font) { default_ = font; }
 
   // The code page of the text of font `font` (-1 for the default font), or of the entry
   // being read when `in_table`; `document_code_page` when the font gives none.
-  int CodePageOf(int font, bool in_table, int document_code_page) const;
+  int code_page_of(int font, bool in_table, int document_code_page) const;
   // The family name of font `font` (-1 for the default font); empty when it has none.
-  QString FamilyOf(int font) const;
+  QString family_of(int font) const;
 
  private:
   struct Entry {
@@ -46,9 +46,9 @@ class FontTable {
 class ColourTable {
  public:
   // \redN \greenN \blueN of the entry being read.
-  void Word(Keyword keyword, int param);
+  void handle_word(Keyword keyword, int param);
   // Text inside the table: each ';' ends an entry.
-  void Text(const QString& text);
+  void text(const QString& text);
   // Colour N; invalid for automatic entries.
   const std::vector<QColor>& colours() const { return colours_; }
 

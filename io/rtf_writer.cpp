@@ -115,25 +115,25 @@ class Writer {
  public:
   explicit Writer(const QTextDocument& document) : document_(document), base_(document.defaultFont()) {}
 
-  QByteArray Write();
+  QByteArray write();
 
  private:
-  int FontIndex(const QString& family) {
+  int font_index(const QString& family) {
     const auto [it, added] = font_index_.try_emplace(family, static_cast<int>(fonts_.size()));
     if (added) fonts_.push_back(family);
     return it->second;
   }
-  int ColourIndex(const QColor& colour) {
+  int colour_index(const QColor& colour) {
     if (!colour.isValid()) return 0;
     const QRgb rgb = colour.rgb() & 0xFFFFFF;
     const auto [it, added] = colour_index_.try_emplace(rgb, static_cast<int>(colours_.size()) + 1);
     if (added) colours_.push_back(rgb);
     return it->second;
   }
-  void Collect();
-  void WriteHeader(QByteArray& out);
-  void WriteCharacterProperties(QByteArray& out, const RunFormat& r);
-  void WriteBlock(QByteArray& out, const QTextBlock& block);
+  void collect();
+  void write_header(QByteArray& out);
+  void write_character_properties(QByteArray& out, const RunFormat& r);
+  void write_block(QByteArray& out, const QTextBlock& block);
 
   const QTextDocument& document_;
   const QFont base_;
@@ -145,18 +145,18 @@ class Writer {
   std::map<const QTextList*, int> list_index_;  // 1-based: \ls and \listid
 };
 
-void Writer::Collect() {
-  FontIndex(base_.family());  // \f0, the default font
+void Writer::collect() {
+  font_index(base_.family());  // \f0, the default font
   for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
     const RunFormat mark = Resolve(block.charFormat(), base_);
-    FontIndex(mark.family);
-    ColourIndex(mark.colour);
-    ColourIndex(mark.background);
+    font_index(mark.family);
+    colour_index(mark.colour);
+    colour_index(mark.background);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const RunFormat r = Resolve(it.fragment().charFormat(), base_);
-      FontIndex(r.family);
-      ColourIndex(r.colour);
-      ColourIndex(r.background);
+      font_index(r.family);
+      colour_index(r.colour);
+      colour_index(r.background);
     }
     if (const QTextList* list = block.textList(); list != nullptr && !list_index_.count(list)) {
       lists_.push_back(list);
@@ -165,7 +165,7 @@ void Writer::Collect() {
   }
 }
 
-void Writer::WriteHeader(QByteArray& out) {
+void Writer::write_header(QByteArray& out) {
   out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     out += "{";
@@ -220,12 +220,12 @@ void Writer::WriteHeader(QByteArray& out) {
   out += "{\\*\\generator Lexavo;}\\viewkind4\n";
 }
 
-void Writer::WriteCharacterProperties(QByteArray& out, const RunFormat& r) {
+void Writer::write_character_properties(QByteArray& out, const RunFormat& r) {
   out += "\\plain";
-  AppendNumber(out, "f", FontIndex(r.family));
+  AppendNumber(out, "f", font_index(r.family));
   AppendNumber(out, "fs", r.half_points);
-  AppendNumber(out, "cf", ColourIndex(r.colour));
-  if (r.background.isValid()) AppendNumber(out, "highlight", ColourIndex(r.background));
+  AppendNumber(out, "cf", colour_index(r.colour));
+  if (r.background.isValid()) AppendNumber(out, "highlight", colour_index(r.background));
   if (r.bold) out += "\\b";
   if (r.italic) out += "\\i";
   if (r.underline) out += "\\ul";
@@ -235,7 +235,7 @@ void Writer::WriteCharacterProperties(QByteArray& out, const RunFormat& r) {
   out += ' ';
 }
 
-void Writer::WriteBlock(QByteArray& out, const QTextBlock& block) {
+void Writer::write_block(QByteArray& out, const QTextBlock& block) {
   const QTextBlockFormat format = block.blockFormat();
   const QTextList* list = block.textList();
   const RunFormat mark = Resolve(block.charFormat(), base_);
@@ -248,7 +248,7 @@ void Writer::WriteBlock(QByteArray& out, const QTextBlock& block) {
   if (list != nullptr) {
     level = std::clamp(list->format().indent() - 1, 0, kListLevels - 1);
     out += "{\\listtext\\pard";
-    WriteCharacterProperties(out, first);
+    write_character_properties(out, first);
     const ListStyleInfo info = InfoOf(list->format().style());
     if (info.bullet != 0) {
       AppendText(out, QString(QChar(info.bullet)));
@@ -287,21 +287,21 @@ void Writer::WriteBlock(QByteArray& out, const QTextBlock& block) {
 
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
-    WriteCharacterProperties(out, Resolve(fragment.charFormat(), base_));
+    write_character_properties(out, Resolve(fragment.charFormat(), base_));
     AppendText(out, fragment.text());
     out += '\n';
   }
   // The paragraph mark carries the block's own character format (the size of an empty line).
-  WriteCharacterProperties(out, mark);
+  write_character_properties(out, mark);
   out += "\\par\n";
 }
 
-QByteArray Writer::Write() {
-  Collect();
+QByteArray Writer::write() {
+  collect();
   QByteArray body;
-  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) WriteBlock(body, block);
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) write_block(body, block);
   QByteArray out;
-  WriteHeader(out);
+  write_header(out);
   out += body;
   out += "}\n";
   return out;
@@ -309,6 +309,6 @@ QByteArray Writer::Write() {
 
 }  // namespace
 
-QByteArray WriteRtf(const QTextDocument& document) { return Writer(document).Write(); }
+QByteArray WriteRtf(const QTextDocument& document) { return Writer(document).write(); }
 
 }  // namespace lexavo

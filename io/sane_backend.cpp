@@ -276,12 +276,12 @@ FrameFormat ToFrameFormat(SANE_Frame format) {
 SaneBackend::SaneBackend() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SaneBackend::~SaneBackend() {
-  Close();
-  Unload();
+  close();
+  unload();
   if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
-bool SaneBackend::Load(QString* error) {
+bool SaneBackend::load(QString* error) {
   if (loaded_) return true;
   if (wake_fd_ < 0) {
     *error = Tr("The scanner cannot be used: %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -302,15 +302,15 @@ bool SaneBackend::Load(QString* error) {
   return true;
 }
 
-void SaneBackend::Unload() {
+void SaneBackend::unload() {
   if (!loaded_) return;
-  Close();
+  close();
   sane_exit();
   loaded_ = false;
   ReleaseSane();
 }
 
-bool SaneBackend::Devices(std::vector<ScanDevice>* devices, QString* error) {
+bool SaneBackend::devices(std::vector<ScanDevice>* devices, QString* error) {
   devices->clear();
   if (!loaded_) {
     *error = Tr("The scanner library is not loaded.");
@@ -334,8 +334,8 @@ bool SaneBackend::Devices(std::vector<ScanDevice>* devices, QString* error) {
   return true;
 }
 
-bool SaneBackend::Open(const QString& device, QString* error) {
-  Close();
+bool SaneBackend::open(const QString& device, QString* error) {
+  close();
   if (!loaded_) {
     *error = Tr("The scanner library is not loaded.");
     return false;
@@ -351,26 +351,26 @@ bool SaneBackend::Open(const QString& device, QString* error) {
   return true;
 }
 
-void SaneBackend::Close() {
+void SaneBackend::close() {
   if (handle_ == nullptr) return;
-  EndScan();
+  end_scan();
   sane_close(Handle(handle_));
   handle_ = nullptr;
 }
 
-double SaneBackend::SetXResolution(double dpi) {
+double SaneBackend::set_x_resolution(double dpi) {
   if (handle_ == nullptr) return 0;
   if (auto x = SetNearest(Handle(handle_), SANE_NAME_SCAN_X_RESOLUTION, dpi)) return *x;
   return SetNearest(Handle(handle_), SANE_NAME_SCAN_RESOLUTION, dpi).value_or(0);
 }
 
-double SaneBackend::SetYResolution(double dpi) {
+double SaneBackend::set_y_resolution(double dpi) {
   if (handle_ == nullptr) return 0;
   if (auto y = SetNearest(Handle(handle_), SANE_NAME_SCAN_Y_RESOLUTION, dpi)) return *y;
   return SetNearest(Handle(handle_), SANE_NAME_SCAN_RESOLUTION, dpi).value_or(0);
 }
 
-int SaneBackend::SetBitsPerPixel(int bits) {
+int SaneBackend::set_bits_per_pixel(int bits) {
   if (handle_ == nullptr) return 0;
   SANE_Handle handle = Handle(handle_);
   const ModeKind kind = bits <= 1 ? ModeKind::LineArt : bits <= 16 ? ModeKind::Gray : ModeKind::Color;
@@ -394,7 +394,7 @@ int SaneBackend::SetBitsPerPixel(int bits) {
   return std::clamp(parameters.depth, 0, 64) * channels;
 }
 
-AppliedSettings SaneBackend::Applied() const {
+AppliedSettings SaneBackend::applied() const {
   AppliedSettings applied;
   if (handle_ == nullptr) return applied;
   SANE_Handle handle = Handle(handle_);
@@ -417,7 +417,7 @@ AppliedSettings SaneBackend::Applied() const {
   return applied;
 }
 
-ScanStep SaneBackend::Start(FrameParameters* parameters, QString* error) {
+ScanStep SaneBackend::start(FrameParameters* parameters, QString* error) {
   if (handle_ == nullptr) {
     *error = Tr("No scanner is open.");
     return ScanStep::Failed;
@@ -459,7 +459,7 @@ ScanStep SaneBackend::Start(FrameParameters* parameters, QString* error) {
   return ScanStep::Ok;
 }
 
-bool SaneBackend::WaitForData(QString* error) {
+bool SaneBackend::wait_for_data(QString* error) {
   pollfd fds[2] = {{select_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
   for (;;) {
     if (cancelled_) return false;
@@ -481,24 +481,24 @@ bool SaneBackend::WaitForData(QString* error) {
 }
 
 // After reads that brought nothing: wait a little, longer each time, or until Cancel().
-void SaneBackend::WaitAfterEmptyRead() {
+void SaneBackend::wait_after_empty_read() {
   if (empty_reads_ < 2) return;
   const int milliseconds = std::min(empty_reads_, 50);
   pollfd wake{wake_fd_, POLLIN, 0};
   ::poll(&wake, 1, milliseconds);
 }
 
-ScanStep SaneBackend::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) {
+ScanStep SaneBackend::read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) {
   *length = 0;
   if (handle_ == nullptr || !scanning_) {
     *error = Tr("No scan is running.");
     return ScanStep::Failed;
   }
   if (cancelled_) return ScanStep::Cancelled;
-  WaitAfterEmptyRead();
+  wait_after_empty_read();
   if (select_fd_ >= 0) {
     QString wait_error;
-    if (!WaitForData(&wait_error)) {
+    if (!wait_for_data(&wait_error)) {
       if (cancelled_ || wait_error.isEmpty()) return ScanStep::Cancelled;
       *error = wait_error;
       return ScanStep::Failed;
@@ -525,7 +525,7 @@ ScanStep SaneBackend::Read(std::uint8_t* buffer, std::size_t capacity, std::size
   return ScanStep::Ok;
 }
 
-void SaneBackend::EndScan() {
+void SaneBackend::end_scan() {
   if (handle_ != nullptr && scanning_ && at_end_of_frame_ && !cancelled_) {
     // The page is complete. Backends built on sanei_thread (SANE's test backend among
     // them) stop their reader thread in sane_cancel with an asynchronous pthread_cancel;
@@ -541,7 +541,7 @@ void SaneBackend::EndScan() {
   select_fd_ = -1;
 }
 
-void SaneBackend::Cancel() {
+void SaneBackend::cancel() {
   cancelled_ = true;
   if (wake_fd_ >= 0) {
     const std::uint64_t one = 1;

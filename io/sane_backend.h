@@ -26,23 +26,23 @@ class SaneBackend : public ScanBackend {
   SaneBackend(const SaneBackend&) = delete;
   SaneBackend& operator=(const SaneBackend&) = delete;
 
-  bool Load(QString* error) override;
-  void Unload() override;
-  bool Devices(std::vector<ScanDevice>* devices, QString* error) override;
-  bool Open(const QString& device, QString* error) override;
-  void Close() override;
-  double SetXResolution(double dpi) override;
-  double SetYResolution(double dpi) override;
-  int SetBitsPerPixel(int bits) override;
-  AppliedSettings Applied() const override;
-  ScanStep Start(FrameParameters* parameters, QString* error) override;
-  ScanStep Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) override;
-  void EndScan() override;
-  void Cancel() override;
+  bool load(QString* error) override;
+  void unload() override;
+  bool devices(std::vector<ScanDevice>* devices, QString* error) override;
+  bool open(const QString& device, QString* error) override;
+  void close() override;
+  double set_x_resolution(double dpi) override;
+  double set_y_resolution(double dpi) override;
+  int set_bits_per_pixel(int bits) override;
+  AppliedSettings applied() const override;
+  ScanStep start(FrameParameters* parameters, QString* error) override;
+  ScanStep read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) override;
+  void end_scan() override;
+  void cancel() override;
 
  private:
-  bool WaitForData(QString* error);
-  void WaitAfterEmptyRead();
+  bool wait_for_data(QString* error);
+  void wait_after_empty_read();
 
   bool loaded_ = false;
   // All but cancelled_ and wake_fd_ belong to the thread that scans.

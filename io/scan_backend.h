@@ -19,7 +19,7 @@ struct ScanDevice {
   QString model;   // e.g. "frontend-tester"
   QString type;    // e.g. "virtual device"
   // "test:0 (Noname frontend-tester virtual device)"
-  QString Label() const;
+  QString label() const;
 };
 
 // How one frame's bytes are laid out (SANE's SANE_Parameters, in the program's types).
@@ -58,38 +58,38 @@ class ScanBackend {
 
   // The source manager: makes the library ready (sane_init) and releases it (sane_exit).
   // Load fails with `error` set when the library cannot start or is in use elsewhere.
-  virtual bool Load(QString* error) = 0;
-  virtual void Unload() = 0;
+  virtual bool load(QString* error) = 0;
+  virtual void unload() = 0;
 
   // The devices the library finds; fails only when it cannot be asked.
-  virtual bool Devices(std::vector<ScanDevice>* devices, QString* error) = 0;
+  virtual bool devices(std::vector<ScanDevice>* devices, QString* error) = 0;
 
   // Opens the named device (the backend does not choose a default; ScanSession does).
-  virtual bool Open(const QString& device, QString* error) = 0;
-  virtual void Close() = 0;
+  virtual bool open(const QString& device, QString* error) = 0;
+  virtual void close() = 0;
 
   // Options of the open device. Each asks for the nearest value the device offers and
   // returns what it applied; 0 when the device has no such option.
-  virtual double SetXResolution(double dpi) = 0;
-  virtual double SetYResolution(double dpi) = 0;
+  virtual double set_x_resolution(double dpi) = 0;
+  virtual double set_y_resolution(double dpi) = 0;
   // Bits per pixel: 1 line art, 8 grey, 16 deep grey, 24 colour, 48 deep colour. Sets the
   // scan mode and the depth; returns the bits per pixel the device will deliver (0: no
   // such options, the device's own setting stands).
-  virtual int SetBitsPerPixel(int bits) = 0;
-  virtual AppliedSettings Applied() const = 0;
+  virtual int set_bits_per_pixel(int bits) = 0;
+  virtual AppliedSettings applied() const = 0;
 
   // Starts the next frame of the page and reports its layout.
-  virtual ScanStep Start(FrameParameters* parameters, QString* error) = 0;
+  virtual ScanStep start(FrameParameters* parameters, QString* error) = 0;
   // Reads up to `capacity` bytes of the current frame into `buffer`. Waits without
   // spinning for the device; returns Cancelled soon after Cancel().
-  virtual ScanStep Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length,
+  virtual ScanStep read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length,
                           QString* error) = 0;
   // Ends the scan of the current page (after the last frame, after a failure, after a
   // cancel), on the thread that reads.
-  virtual void EndScan() = 0;
+  virtual void end_scan() = 0;
   // May be called from any thread at any time, also while read() waits, also before Open().
   // Makes the running or next read()/Start() return Cancelled.
-  virtual void Cancel() = 0;
+  virtual void cancel() = 0;
 };
 
 }  // namespace lexavo

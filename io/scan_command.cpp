@@ -21,12 +21,12 @@ QString ScanFailureText(const ScanResult& result) {
 
 ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
                                   const ScanProgressCallback& progress) {
-  return source.AcquirePage(CommandLineScanRequest(device), progress);
+  return source.acquire_page(CommandLineScanRequest(device), progress);
 }
 
 bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error) {
   const ScanResult result = ScanPageForCommandLine(source, device);
-  if (!result.Ok()) {
+  if (!result.ok()) {
     *error = ScanFailureText(result);
     return false;
   }

@@ -54,22 +54,22 @@ bool Bit(const std::uint8_t* line, std::int64_t index) {
 
 }  // namespace
 
-std::int64_t PageAssembler::FrameBytesExpected() const {
+std::int64_t PageAssembler::frame_bytes_expected() const {
   if (!in_frame_ || parameters_.lines < 0) return -1;
   return std::int64_t{parameters_.bytes_per_line} * parameters_.lines;
 }
 
-int PageAssembler::FrameLinesReceived() const {
+int PageAssembler::frame_lines_received() const {
   if (!in_frame_ || parameters_.bytes_per_line <= 0) return 0;
   return static_cast<int>(received_ / parameters_.bytes_per_line);
 }
 
-int PageAssembler::FramesExpected() const {
+int PageAssembler::frames_expected() const {
   if (channel_page_ || (in_frame_ && IsChannel(parameters_.format))) return 3;
   return 1;
 }
 
-bool PageAssembler::BeginFrame(const FrameParameters& p, QString* error) {
+bool PageAssembler::begin_frame(const FrameParameters& p, QString* error) {
   if (in_frame_) return Fail(error, Tr("The scanner started a frame before ending the last one."));
   if (complete_) return Fail(error, Tr("The scanner sent a frame after the last one."));
   if (frames_ended_ >= kMaxFrames) return Fail(error, Tr("The scanner sent too many frames for one page."));
@@ -116,11 +116,11 @@ bool PageAssembler::BeginFrame(const FrameParameters& p, QString* error) {
   return true;
 }
 
-bool PageAssembler::Append(const std::uint8_t* data, std::size_t size, QString* error) {
+bool PageAssembler::append(const std::uint8_t* data, std::size_t size, QString* error) {
   if (!in_frame_) return Fail(error, Tr("The scanner sent data outside a frame."));
   if (size == 0) return true;
   std::int64_t room = kMaxFrameBytes - received_;
-  if (parameters_.lines > 0) room = FrameBytesExpected() - received_;
+  if (parameters_.lines > 0) room = frame_bytes_expected() - received_;
   const std::int64_t taken = std::min<std::int64_t>(room, static_cast<std::int64_t>(size));
   if (taken < static_cast<std::int64_t>(size) && parameters_.lines < 0) {
     return Fail(error, Tr("The scanner sends a page too large to hold."));
@@ -131,7 +131,7 @@ bool PageAssembler::Append(const std::uint8_t* data, std::size_t size, QString* 
   return true;
 }
 
-bool PageAssembler::EndFrame(QString* error) {
+bool PageAssembler::end_frame(QString* error) {
   if (!in_frame_) return Fail(error, Tr("The scanner ended a frame it had not started."));
   in_frame_ = false;
   std::int64_t rows = received_ / parameters_.bytes_per_line;
@@ -140,8 +140,8 @@ bool PageAssembler::EndFrame(QString* error) {
     return Fail(error, Tr("The scanner sent more lines than a page can hold."));
   }
   if (rows <= 0) return Fail(error, Tr("The scanner sent no image data."));
-  const bool ok = IsChannel(parameters_.format) ? EndChannel(static_cast<int>(rows), error)
-                                                 : EndGrayOrRgb(static_cast<int>(rows), error);
+  const bool ok = IsChannel(parameters_.format) ? end_channel(static_cast<int>(rows), error)
+                                                 : end_gray_or_rgb(static_cast<int>(rows), error);
   bytes_.clear();
   bytes_.shrink_to_fit();
   if (!ok) return false;
@@ -150,7 +150,7 @@ bool PageAssembler::EndFrame(QString* error) {
   return true;
 }
 
-bool PageAssembler::EndGrayOrRgb(int rows, QString* error) {
+bool PageAssembler::end_gray_or_rgb(int rows, QString* error) {
   const FrameParameters& p = parameters_;
   const int width = p.pixels_per_line;
   QImage::Format format = QImage::Format_Grayscale8;
@@ -184,7 +184,7 @@ bool PageAssembler::EndGrayOrRgb(int rows, QString* error) {
   return true;
 }
 
-bool PageAssembler::EndChannel(int rows, QString* error) {
+bool PageAssembler::end_channel(int rows, QString* error) {
   const FrameParameters& p = parameters_;
   const int width = p.pixels_per_line;
   if (!channel_page_) {

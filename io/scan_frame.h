@@ -29,29 +29,29 @@ class PageAssembler {
   static constexpr int kMaxFrames = 8;
 
   // Checks the frame's layout against the bounds and against the frames before it.
-  bool BeginFrame(const FrameParameters& parameters, QString* error);
+  bool begin_frame(const FrameParameters& parameters, QString* error);
   // Takes bytes of the current frame; bytes past the announced lines are dropped. Fails
   // when a frame of unknown length grows past kMaxFrameBytes.
-  bool Append(const std::uint8_t* data, std::size_t size, QString* error);
+  bool append(const std::uint8_t* data, std::size_t size, QString* error);
   // Turns the frame's whole lines into the page (a partial last line is dropped).
-  bool EndFrame(QString* error);
+  bool end_frame(QString* error);
 
   // True once the frame marked last has ended.
-  bool Complete() const { return complete_; }
-  const QImage& Page() const { return page_; }
+  bool complete() const { return complete_; }
+  const QImage& page() const { return page_; }
 
   // Progress of the current frame. Expected bytes and lines are -1 when not known.
-  std::int64_t FrameBytesReceived() const { return received_; }
-  std::int64_t FrameBytesExpected() const;
-  int FrameLinesReceived() const;
-  int FrameLinesExpected() const { return in_frame_ ? parameters_.lines : -1; }
-  int FrameIndex() const { return frames_ended_ + (in_frame_ ? 1 : 0); }
+  std::int64_t frame_bytes_received() const { return received_; }
+  std::int64_t frame_bytes_expected() const;
+  int frame_lines_received() const;
+  int frame_lines_expected() const { return in_frame_ ? parameters_.lines : -1; }
+  int frame_index() const { return frames_ended_ + (in_frame_ ? 1 : 0); }
   // Frames the page is made of when known from the first frame (1, or 3 for single-colour frames).
-  int FramesExpected() const;
+  int frames_expected() const;
 
  private:
-  bool EndGrayOrRgb(int rows, QString* error);
-  bool EndChannel(int rows, QString* error);
+  bool end_gray_or_rgb(int rows, QString* error);
+  bool end_channel(int rows, QString* error);
 
   FrameParameters parameters_;
   bool in_frame_ = false;

@@ -31,7 +31,7 @@ QString NoScannerMessage() {
 
 std::unique_ptr<ScanBackend> MakeSaneBackend() { return std::make_unique<SaneBackend>(); }
 
-QString ScanDevice::Label() const {
+QString ScanDevice::label() const {
   const QString details = QStringList{vendor, model, type}.join(u' ').simplified();
   return details.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, details);
 }
@@ -41,28 +41,28 @@ QString ScanDevice::Label() const {
 ScanSession::ScanSession(std::unique_ptr<ScanBackend> backend) : backend_(std::move(backend)) {}
 
 ScanSession::~ScanSession() {
-  CloseSource();
-  UnloadSourceManager();
+  close_source();
+  unload_source_manager();
 }
 
-bool ScanSession::LoadSourceManager() {
+bool ScanSession::load_source_manager() {
   if (loaded_) return true;
   error_.clear();
-  loaded_ = backend_->Load(&error_);
+  loaded_ = backend_->load(&error_);
   return loaded_;
 }
 
-bool ScanSession::ListSources(std::vector<ScanDevice>* devices) {
+bool ScanSession::list_sources(std::vector<ScanDevice>* devices) {
   devices->clear();
   if (!loaded_) {
     error_ = Tr("The scanner library is not loaded.");
     return false;
   }
-  return backend_->Devices(devices, &error_);
+  return backend_->devices(devices, &error_);
 }
 
-bool ScanSession::OpenSource(const QString& device) {
-  CloseSource();
+bool ScanSession::open_source(const QString& device) {
+  close_source();
   error_.clear();
   if (!loaded_) {
     error_ = Tr("The scanner library is not loaded.");
@@ -71,27 +71,27 @@ bool ScanSession::OpenSource(const QString& device) {
   QString name = device;
   if (name.isEmpty()) {
     std::vector<ScanDevice> devices;
-    if (!ListSources(&devices)) return false;
+    if (!list_sources(&devices)) return false;
     if (devices.empty()) {
       error_ = NoScannerMessage();
       return false;
     }
     name = devices.front().name;
   }
-  if (!backend_->Open(name, &error_)) return false;
+  if (!backend_->open(name, &error_)) return false;
   open_ = true;
   device_ = name;
   return true;
 }
 
-double ScanSession::SetCurrentXResolution(double dpi) { return open_ ? backend_->SetXResolution(dpi) : 0; }
+double ScanSession::set_current_x_resolution(double dpi) { return open_ ? backend_->set_x_resolution(dpi) : 0; }
 
-double ScanSession::SetCurrentYResolution(double dpi) { return open_ ? backend_->SetYResolution(dpi) : 0; }
+double ScanSession::set_current_y_resolution(double dpi) { return open_ ? backend_->set_y_resolution(dpi) : 0; }
 
-int ScanSession::SetBitDepth(int bits) { return open_ ? backend_->SetBitsPerPixel(bits) : 0; }
+int ScanSession::set_bit_depth(int bits) { return open_ ? backend_->set_bits_per_pixel(bits) : 0; }
 
-ScanResult ScanSession::Fail(ScanResult result, const QString& error) {
-  backend_->EndScan();
+ScanResult ScanSession::fail(ScanResult result, const QString& error) {
+  backend_->end_scan();
   if (cancelled_) return Cancelled();
   error_ = error.isEmpty() ? Tr("The scan failed.") : error;
   result.status = ScanResult::Status::Failed;
@@ -100,125 +100,125 @@ ScanResult ScanSession::Fail(ScanResult result, const QString& error) {
   return result;
 }
 
-ScanResult ScanSession::Acquire(const ScanProgressCallback& progress) {
+ScanResult ScanSession::acquire(const ScanProgressCallback& progress) {
   ScanResult result;
   result.device = device_;
-  if (!open_) return Fail(result, Tr("No scanner is open."));
-  result.applied = backend_->Applied();
+  if (!open_) return fail(result, Tr("No scanner is open."));
+  result.applied = backend_->applied();
 
   PageAssembler assembler;
   std::vector<std::uint8_t> buffer(kReadBuffer);
   ScanProgress report;
   auto tell = [&] {
     if (!progress) return;
-    report.frame = assembler.FrameIndex();
-    report.frames = std::max(assembler.FramesExpected(), report.frame);
-    report.bytes = assembler.FrameBytesReceived();
-    report.bytes_expected = assembler.FrameBytesExpected();
-    report.lines = assembler.FrameLinesReceived();
-    report.lines_expected = assembler.FrameLinesExpected();
+    report.frame = assembler.frame_index();
+    report.frames = std::max(assembler.frames_expected(), report.frame);
+    report.bytes = assembler.frame_bytes_received();
+    report.bytes_expected = assembler.frame_bytes_expected();
+    report.lines = assembler.frame_lines_received();
+    report.lines_expected = assembler.frame_lines_expected();
     progress(report);
   };
 
-  while (!assembler.Complete()) {
-    if (cancelled_) return Fail(result, {});
+  while (!assembler.complete()) {
+    if (cancelled_) return fail(result, {});
     FrameParameters parameters;
     QString error;
-    ScanStep step = backend_->Start(&parameters, &error);
-    if (step == ScanStep::Cancelled) return Fail(result, {});
-    if (step != ScanStep::Ok) return Fail(result, error);
-    if (!assembler.BeginFrame(parameters, &error)) return Fail(result, error);
+    ScanStep step = backend_->start(&parameters, &error);
+    if (step == ScanStep::Cancelled) return fail(result, {});
+    if (step != ScanStep::Ok) return fail(result, error);
+    if (!assembler.begin_frame(parameters, &error)) return fail(result, error);
     tell();
     for (;;) {
       std::size_t length = 0;
-      step = backend_->Read(buffer.data(), buffer.size(), &length, &error);
+      step = backend_->read(buffer.data(), buffer.size(), &length, &error);
       if (step == ScanStep::EndOfFrame) break;
-      if (step == ScanStep::Cancelled) return Fail(result, {});
-      if (step != ScanStep::Ok) return Fail(result, error);
-      if (length > buffer.size()) return Fail(result, Tr("The scanner sent more than was asked for."));
+      if (step == ScanStep::Cancelled) return fail(result, {});
+      if (step != ScanStep::Ok) return fail(result, error);
+      if (length > buffer.size()) return fail(result, Tr("The scanner sent more than was asked for."));
       if (length == 0) continue;
-      if (!assembler.Append(buffer.data(), length, &error)) return Fail(result, error);
+      if (!assembler.append(buffer.data(), length, &error)) return fail(result, error);
       tell();
     }
-    if (!assembler.EndFrame(&error)) return Fail(result, error);
+    if (!assembler.end_frame(&error)) return fail(result, error);
   }
-  backend_->EndScan();
+  backend_->end_scan();
   // A cancel that came while the last bytes arrived still counts: the caller asked for no page.
   if (cancelled_) return Cancelled();
   result.status = ScanResult::Status::Scanned;
-  result.page = assembler.Page();
+  result.page = assembler.page();
   return result;
 }
 
-void ScanSession::CloseSource() {
+void ScanSession::close_source() {
   if (!open_) return;
-  backend_->Close();
+  backend_->close();
   open_ = false;
 }
 
-void ScanSession::UnloadSourceManager() {
-  CloseSource();
+void ScanSession::unload_source_manager() {
+  close_source();
   if (!loaded_) return;
-  backend_->Unload();
+  backend_->unload();
   loaded_ = false;
 }
 
-void ScanSession::Cancel() {
+void ScanSession::cancel() {
   cancelled_ = true;
-  backend_->Cancel();
+  backend_->cancel();
 }
 
 ScanResult AcquirePage(ScanSession& session, const ScanRequest& request, const ScanProgressCallback& progress) {
   ScanResult result;
   auto give_up = [&] {
-    if (session.CancelRequested()) {
+    if (session.cancel_requested()) {
       result.status = ScanResult::Status::Cancelled;
     } else {
       result.status = ScanResult::Status::Failed;
-      result.error = session.LastError();
+      result.error = session.last_error();
     }
-    session.UnloadSourceManager();
+    session.unload_source_manager();
     return result;
   };
-  if (session.CancelRequested() || !session.LoadSourceManager()) return give_up();
-  if (session.CancelRequested() || !session.OpenSource(request.device)) return give_up();
-  session.SetHideUI(request.hide_ui);
-  session.SetCurrentUnits(0);
-  session.SetCurrentXResolution(request.resolution);
-  session.SetCurrentYResolution(request.resolution);
-  session.SetBitDepth(request.bit_depth);
-  result = session.Acquire(progress);
-  session.CloseSource();
-  session.UnloadSourceManager();
+  if (session.cancel_requested() || !session.load_source_manager()) return give_up();
+  if (session.cancel_requested() || !session.open_source(request.device)) return give_up();
+  session.set_hide_ui(request.hide_ui);
+  session.set_current_units(0);
+  session.set_current_x_resolution(request.resolution);
+  session.set_current_y_resolution(request.resolution);
+  session.set_bit_depth(request.bit_depth);
+  result = session.acquire(progress);
+  session.close_source();
+  session.unload_source_manager();
   return result;
 }
 
 // --- ScanSource -------------------------------------------------------------------------
 
-bool ScanSource::ListSources(std::vector<ScanDevice>* devices, QString* error) const {
+bool ScanSource::list_sources(std::vector<ScanDevice>* devices, QString* error) const {
   devices->clear();
   ScanSession session(factory_());
-  if (!session.LoadSourceManager() || !session.ListSources(devices)) {
-    *error = session.LastError();
+  if (!session.load_source_manager() || !session.list_sources(devices)) {
+    *error = session.last_error();
     return false;
   }
   return true;
 }
 
-std::unique_ptr<ScanSession> ScanSource::NewSession() const { return std::make_unique<ScanSession>(factory_()); }
+std::unique_ptr<ScanSession> ScanSource::new_session() const { return std::make_unique<ScanSession>(factory_()); }
 
-ScanRequest ScanSource::WithSelectedSource(ScanRequest request) const {
+ScanRequest ScanSource::with_selected_source(ScanRequest request) const {
   if (request.device.isEmpty()) request.device = selected_;
   return request;
 }
 
-ScanResult ScanSource::AcquirePage(const ScanRequest& request, const ScanProgressCallback& progress) const {
+ScanResult ScanSource::acquire_page(const ScanRequest& request, const ScanProgressCallback& progress) const {
   ScanSession session(factory_());
-  return lexavo::AcquirePage(session, WithSelectedSource(request), progress);
+  return lexavo::AcquirePage(session, with_selected_source(request), progress);
 }
 
-std::unique_ptr<ScanJob> ScanSource::NewJob(const ScanRequest& request) const {
-  return std::make_unique<ScanJob>(NewSession(), WithSelectedSource(request));
+std::unique_ptr<ScanJob> ScanSource::new_job(const ScanRequest& request) const {
+  return std::make_unique<ScanJob>(new_session(), with_selected_source(request));
 }
 
 // --- ScanJob ----------------------------------------------------------------------------
@@ -241,7 +241,7 @@ struct ScanJob::Shared {
 
   // Runs `call(owner)` on the owner's thread, if there still is an owner then.
   template <typename Call>
-  void Post(Call call) {
+  void post(Call call) {
     std::lock_guard lock(mutex);
     if (owner == nullptr) return;
     QMetaObject::invokeMethod(
@@ -263,7 +263,7 @@ ScanJob::~ScanJob() {
     shared_->owner = nullptr;  // results posted already are dropped with this object
   }
   if (!shared_->thread.joinable()) return;
-  shared_->session->Cancel();
+  shared_->session->cancel();
   std::unique_lock lock(shared_->mutex);
   if (shared_->done_changed.wait_for(lock, kThreadEndWait, [&] { return shared_->done; })) {
     lock.unlock();
@@ -273,7 +273,7 @@ ScanJob::~ScanJob() {
   }
 }
 
-void ScanJob::Start() {
+void ScanJob::start() {
   if (running_ || ended_ || shared_->thread.joinable()) return;
   running_ = true;
   shared_->thread = std::thread([shared = shared_] {
@@ -285,25 +285,25 @@ void ScanJob::Start() {
         if (shared->progress_pending) return;
         shared->progress_pending = true;
       }
-      shared->Post([](ScanJob* job) { job->DeliverProgress(); });
+      shared->post([](ScanJob* job) { job->deliver_progress(); });
     });
-    shared->Post([result = std::move(result)](ScanJob* job) mutable { job->Deliver(std::move(result)); });
+    shared->post([result = std::move(result)](ScanJob* job) mutable { job->deliver(std::move(result)); });
     std::lock_guard lock(shared->mutex);
     shared->done = true;
     shared->done_changed.notify_all();
   });
 }
 
-void ScanJob::Cancel() {
+void ScanJob::cancel() {
   if (!running_ || cancel_requested_) return;
   cancel_requested_ = true;
-  shared_->session->Cancel();
+  shared_->session->cancel();
   // Ends the job from the event loop, not inside this call (a slot may delete the job).
   QMetaObject::invokeMethod(
-      this, [this] { Deliver(ScanResult{ScanResult::Status::Cancelled, {}, {}, {}, {}}); }, Qt::QueuedConnection);
+      this, [this] { deliver(ScanResult{ScanResult::Status::Cancelled, {}, {}, {}, {}}); }, Qt::QueuedConnection);
 }
 
-void ScanJob::DeliverProgress() {
+void ScanJob::deliver_progress() {
   ScanProgress report;
   {
     std::lock_guard lock(shared_->mutex);
@@ -313,7 +313,7 @@ void ScanJob::DeliverProgress() {
   if (running_) emit progress(report);
 }
 
-void ScanJob::Deliver(ScanResult result) {
+void ScanJob::deliver(ScanResult result) {
   if (ended_) return;  // the job ended by its cancel before the thread's result came, or after
   ended_ = true;
   running_ = false;

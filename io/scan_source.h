@@ -1,37 +1,32 @@
 // The scanner layer: the operations the window and lexavo-cli use to bring a page in from
 // a scanner, over SANE. They mirror the classic TWAIN acquisition calls, and map like this
 // (ScanSession, one per acquisition: the source manager is loaded and unloaded around
-// every AcquirePage):
+// every acquire_page):
 //
 //   TWAIN_LoadSourceManager,
-//   TWAIN_OpenSourceManager      LoadSourceManager()       sane_init
-//   TWAIN_OpenDefaultSource      OpenSource(name)          sane_get_devices, sane_open of the
-//                                                          chosen device, else the first listed
-//   TWAIN_SetHideUI              SetHideUI(hide)           recorded only: SANE devices have no
-//                                                          dialog; the window shows its own
-//                                                          when the UI is not hidden
-//   TWAIN_SetCurrentUnits(0)     SetCurrentUnits(0)        inches: SANE resolutions are in
-//                                                          dots per inch already
-//   TWAIN_SetCurrentX/YResolution  SetCurrentX/YResolution  "x-resolution"/"y-resolution", else
-//                                                          "resolution"; the nearest value the
-//                                                          device offers (range, word list,
-//                                                          integer or fixed point)
-//   TWAIN_SetBitDepth(1)         SetBitDepth(bits)         "mode" Lineart (or the nearest: Gray)
-//                                                          and "depth" 1 (or the nearest)
-//   TWAIN_AcquireToClipboard     Acquire()                 sane_start, sane_get_parameters,
-//                                                          sane_read for every frame: the page
-//                                                          goes straight into a QImage, the
-//                                                          clipboard is never touched
-//   TWAIN_CloseSource            CloseSource()             sane_cancel, sane_close (after the
-//                                                          acquisition: SANE settings belong to
-//                                                          the open device)
+//   TWAIN_OpenSourceManager         load_source_manager()        sane_init
+//   TWAIN_OpenDefaultSource         open_source(name)            sane_get_devices, sane_open of the chosen device,
+//                                                                else the first listed
+//   TWAIN_SetHideUI                 set_hide_ui(hide)            recorded only: SANE devices have no dialog;
+//                                                                the window shows its own when the UI is not hidden
+//   TWAIN_SetCurrentUnits(0)        set_current_units(0)         inches: SANE resolutions are in dots per inch
+//                                                                already
+//   TWAIN_SetCurrentX/YResolution   set_current_x/y_resolution   "x-resolution"/"y-resolution", else
+//                                                                "resolution"; the nearest value the device offers
+//                                                                (range, word list, integer or fixed point)
+//   TWAIN_SetBitDepth(1)            set_bit_depth(bits)          "mode" Lineart (or the nearest: Gray) and
+//                                                                "depth" 1 (or the nearest)
+//   TWAIN_AcquireToClipboard        acquire()                    sane_start, sane_get_parameters, sane_read for
+//                                                                every frame: the page goes straight into a QImage,
+//                                                                the clipboard is never touched
+//   TWAIN_CloseSource               close_source()               sane_cancel, sane_close (after the acquisition:
+//                                                                SANE settings belong to the open device)
 //   TWAIN_CloseSourceManager,
-//   TWAIN_UnloadSourceManager    UnloadSourceManager()     sane_exit
-//   TWAIN_SelectImageSource      ScanSource::ListSources() and SelectSource(): the window shows
-//                                                          the list; the choice is remembered in
-//                                                          the ScanSource while the program runs
+//   TWAIN_UnloadSourceManager       unload_source_manager()      sane_exit
+//   TWAIN_SelectImageSource         ScanSource::list_sources()   the window shows the list; the choice is
+//                                   and select_source()          remembered in the ScanSource while the program runs
 //
-// AcquirePage() runs that sequence and blocks (for lexavo-cli); ScanJob runs it on a thread
+// acquire_page() runs that sequence and blocks (for lexavo-cli); ScanJob runs it on a thread
 // of its own and reports through signals (for the window).
 #pragma once
 
@@ -77,7 +72,7 @@ struct ScanResult {
   QString error;            // Failed only: one line for the status bar
   QString device;           // the device that was opened
   AppliedSettings applied;  // what the device was set to
-  bool Ok() const { return status == Status::Scanned; }
+  bool ok() const { return status == Status::Scanned; }
 };
 
 // One use of the source manager: the operations of the TWAIN table (see above). Not
@@ -90,33 +85,33 @@ class ScanSession {
   ScanSession(const ScanSession&) = delete;
   ScanSession& operator=(const ScanSession&) = delete;
 
-  bool LoadSourceManager();
+  bool load_source_manager();
   // Opens `device`, or when empty the first device the library lists. With no device at
-  // all it fails with a clear LastError().
-  bool OpenSource(const QString& device = {});
-  void SetHideUI(bool hide) { hide_ui_ = hide; }
-  bool HideUI() const { return hide_ui_; }
+  // all it fails with a clear last_error().
+  bool open_source(const QString& device = {});
+  void set_hide_ui(bool hide) { hide_ui_ = hide; }
+  bool hide_ui() const { return hide_ui_; }
   // 0 (inches) is the only unit; others are refused and change nothing.
-  bool SetCurrentUnits(int unit) { return unit == 0; }
-  double SetCurrentXResolution(double dpi);  // the resolution applied; 0: no such option
-  double SetCurrentYResolution(double dpi);
-  int SetBitDepth(int bits);                  // the bits per pixel applied; 0: unknown
-  ScanResult Acquire(const ScanProgressCallback& progress = {});
-  void CloseSource();
-  void UnloadSourceManager();
+  bool set_current_units(int unit) { return unit == 0; }
+  double set_current_x_resolution(double dpi);  // the resolution applied; 0: no such option
+  double set_current_y_resolution(double dpi);
+  int set_bit_depth(int bits);                  // the bits per pixel applied; 0: unknown
+  ScanResult acquire(const ScanProgressCallback& progress = {});
+  void close_source();
+  void unload_source_manager();
 
   // The devices found (the source manager must be loaded).
-  bool ListSources(std::vector<ScanDevice>* devices);
+  bool list_sources(std::vector<ScanDevice>* devices);
 
   // From any thread: ends a running or coming Acquire() as cancelled.
-  void Cancel();
-  bool CancelRequested() const { return cancelled_; }
+  void cancel();
+  bool cancel_requested() const { return cancelled_; }
 
-  const QString& LastError() const { return error_; }
-  const QString& OpenedDevice() const { return device_; }
+  const QString& last_error() const { return error_; }
+  const QString& opened_device() const { return device_; }
 
  private:
-  ScanResult Fail(ScanResult result, const QString& error);
+  ScanResult fail(ScanResult result, const QString& error);
 
   std::unique_ptr<ScanBackend> backend_;
   std::atomic<bool> cancelled_{false};
@@ -148,21 +143,21 @@ class ScanSource {
   // for devices (quick for local ones; network backends can take seconds) and, while a scan
   // holds SANE, up to 5 seconds before failing as busy: the window disables "Source..."
   // while a scan runs.
-  bool ListSources(std::vector<ScanDevice>* devices, QString* error) const;
-  void SelectSource(const QString& device) { selected_ = device; }
-  const QString& SelectedSource() const { return selected_; }
+  bool list_sources(std::vector<ScanDevice>* devices, QString* error) const;
+  void select_source(const QString& device) { selected_ = device; }
+  const QString& selected_source() const { return selected_; }
 
   // A session on a new backend.
-  std::unique_ptr<ScanSession> NewSession() const;
+  std::unique_ptr<ScanSession> new_session() const;
   // Blocks until the page is in (for lexavo-cli). An empty request.device means the
   // selected source.
-  ScanResult AcquirePage(const ScanRequest& request, const ScanProgressCallback& progress = {}) const;
+  ScanResult acquire_page(const ScanRequest& request, const ScanProgressCallback& progress = {}) const;
   // An acquisition to run on a thread of its own: connect to its signals, then Start().
   // An empty request.device means the selected source.
-  std::unique_ptr<ScanJob> NewJob(const ScanRequest& request) const;
+  std::unique_ptr<ScanJob> new_job(const ScanRequest& request) const;
 
  private:
-  ScanRequest WithSelectedSource(ScanRequest request) const;
+  ScanRequest with_selected_source(ScanRequest request) const;
 
   ScanBackendFactory factory_;
   QString selected_;
@@ -184,12 +179,12 @@ class ScanJob : public QObject {
   ScanJob(std::unique_ptr<ScanSession> session, ScanRequest request, QObject* parent = nullptr);
   ~ScanJob() override;
 
-  void Start();
-  void Cancel();
+  void start();
+  void cancel();
   // Between Start() and the signal that ends the job.
-  bool Running() const { return running_; }
+  bool running() const { return running_; }
   // After the job ended: the whole result (device, applied settings).
-  const ScanResult& Result() const { return result_; }
+  const ScanResult& result() const { return result_; }
 
  signals:
   void progress(const lexavo::ScanProgress& progress);
@@ -200,8 +195,8 @@ class ScanJob : public QObject {
  private:
   struct Shared;  // what the thread and the job share; outlives a job whose thread hangs
 
-  void Deliver(ScanResult result);
-  void DeliverProgress();
+  void deliver(ScanResult result);
+  void deliver_progress();
 
   std::shared_ptr<Shared> shared_;
   ScanResult result_;

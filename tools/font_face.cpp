@@ -33,7 +33,7 @@ FontFace::FontFace(const QString& path, double point_size, int dpi)
   if (!raw_.isValid()) throw std::runtime_error(path.toStdString() + ": not a font file Qt can load (or it cannot be read)");
 }
 
-QString FontFace::Missing(const QString& text) const {
+QString FontFace::missing(const QString& text) const {
   QString missing;
   for (const QChar ch : text) {
     if (ch.isSpace() || missing.contains(ch)) continue;
@@ -42,9 +42,9 @@ QString FontFace::Missing(const QString& text) const {
   return missing;
 }
 
-qreal FontFace::Advance(const QString& text) const { return Set(raw_, text).advance; }
+qreal FontFace::advance(const QString& text) const { return Set(raw_, text).advance; }
 
-void FontFace::Draw(QPainter& painter, const QPointF& origin, const QString& text) const {
+void FontFace::draw(QPainter& painter, const QPointF& origin, const QString& text) const {
   const SetGlyphs glyphs = Set(raw_, text);
   QGlyphRun run;
   run.setRawFont(raw_);

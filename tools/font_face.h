@@ -20,17 +20,17 @@ class FontFace {
 
   // The characters of `text` that the face has no glyph for (each once, in order of first
   // use). Spaces do not count.
-  QString Missing(const QString& text) const;
+  QString missing(const QString& text) const;
 
   // The width of `text` set in the face, kerned, in pixels.
-  qreal Advance(const QString& text) const;
+  qreal advance(const QString& text) const;
   // Draws `text` with its baseline starting at `origin`, in the painter's pen colour.
-  void Draw(QPainter& painter, const QPointF& origin, const QString& text) const;
+  void draw(QPainter& painter, const QPointF& origin, const QString& text) const;
 
-  qreal Ascent() const { return raw_.ascent(); }
-  qreal Descent() const { return raw_.descent(); }
-  qreal LineSpacing() const { return raw_.ascent() + raw_.descent() + raw_.leading(); }
-  qreal PixelSize() const { return raw_.pixelSize(); }
+  qreal ascent() const { return raw_.ascent(); }
+  qreal descent() const { return raw_.descent(); }
+  qreal line_spacing() const { return raw_.ascent() + raw_.descent() + raw_.leading(); }
+  qreal pixel_size() const { return raw_.pixelSize(); }
 
  private:
   QRawFont raw_;

@@ -13,7 +13,7 @@ QStringList WrapParagraph(const FontFace& face, const QString& paragraph, qreal 
   for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
     const qreal room = lines.isEmpty() ? width - indent : width;
-    if (line.isEmpty() || face.Advance(longer) <= room) {
+    if (line.isEmpty() || face.advance(longer) <= room) {
       line = longer;
     } else {
       lines.append(line);
@@ -28,17 +28,17 @@ QStringList WrapParagraph(const FontFace& face, const QString& paragraph, qreal 
 
 std::vector<PlacedLine> SetParagraphs(const FontFace& face, const QStringList& paragraphs,
                                       const std::vector<QRectF>& frames) {
-  const qreal line_step = face.LineSpacing();
-  const qreal indent = 1.5 * face.PixelSize();
+  const qreal line_step = face.line_spacing();
+  const qreal indent = 1.5 * face.pixel_size();
   std::vector<PlacedLine> placed;
   std::size_t frame = 0;
-  qreal baseline = frames.empty() ? 0 : frames.front().top() + face.Ascent();
+  qreal baseline = frames.empty() ? 0 : frames.front().top() + face.ascent();
   for (qsizetype p = 0; p < paragraphs.size(); ++p) {
     if (p > 0) baseline += line_step / 2;
     const QStringList lines = WrapParagraph(face, paragraphs[p], frames.empty() ? 0 : frames.front().width(), indent);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-      while (frame < frames.size() && baseline + face.Descent() > frames[frame].bottom()) {
-        if (++frame < frames.size()) baseline = frames[frame].top() + face.Ascent();
+      while (frame < frames.size() && baseline + face.descent() > frames[frame].bottom()) {
+        if (++frame < frames.size()) baseline = frames[frame].top() + face.ascent();
       }
       if (frame == frames.size()) return placed;
       const qreal x = frames[frame].left() + (i == 0 ? indent : 0);

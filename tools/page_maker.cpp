@@ -38,12 +38,12 @@ void Check(const PageOptions& options) {
 // replaced characters go to `replaced`.
 QStringList WithStandIns(const FontFace& face, const QString& font_file, const QStringList& paragraphs,
                          QString& replaced) {
-  replaced = face.Missing(paragraphs.join(QLatin1Char(' ')));
+  replaced = face.missing(paragraphs.join(QLatin1Char(' ')));
   if (replaced.isEmpty()) return paragraphs;
   QStringList result = paragraphs;
   for (const QChar ch : replaced) {
     const QString stand_in = PlainStandIn(ch);
-    if (stand_in.isEmpty() || !face.Missing(stand_in).isEmpty()) {
+    if (stand_in.isEmpty() || !face.missing(stand_in).isEmpty()) {
       throw std::runtime_error(font_file.toStdString() + ": the face has no glyph for \"" + QString(ch).toStdString() +
                                "\"");
     }
@@ -71,9 +71,9 @@ std::vector<QRectF> ColumnFrames(const PageOptions& options, QRect* picture, Pag
     frames.emplace_back(kPageMargin + c * (column_width + kColumnGap), kPageMargin, column_width, text_height);
   }
   if (options.picture) {
-    QRectF& frame = frames[static_cast<std::size_t>(random.Between(0, options.columns - 1))];
+    QRectF& frame = frames[static_cast<std::size_t>(random.between(0, options.columns - 1))];
     *picture = QRect(static_cast<int>(frame.left()), static_cast<int>(frame.top()), column_width,
-                     text_height / 5 + random.Between(0, text_height / 10));
+                     text_height / 5 + random.between(0, text_height / 10));
     frame.setTop(picture->bottom() + kPageDpi / 6);
   }
   return frames;
@@ -153,7 +153,7 @@ Page MakePage(const PageOptions& options) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
     for (const PlacedLine& line : SetParagraphs(face, paragraphs, frames)) {
-      face.Draw(painter, line.origin, line.text);
+      face.draw(painter, line.origin, line.text);
       page.lines.append(line.text);
     }
   }

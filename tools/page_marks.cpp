@@ -37,7 +37,7 @@ std::vector<int> RaggedEdge(int length, int mean, PageRandom& random) {
   std::vector<int> depth(static_cast<std::size_t>(length));
   int current = mean;
   for (int& d : depth) {
-    current = std::clamp(current + random.Between(-2, 2), mean - 12, mean + 12);
+    current = std::clamp(current + random.between(-2, 2), mean - 12, mean + 12);
     d = current;
   }
   return depth;
@@ -46,17 +46,17 @@ std::vector<int> RaggedEdge(int length, int mean, PageRandom& random) {
 }  // namespace
 
 void DrawPicture(QImage& page, const QRect& box, PageRandom& random) {
-  if (random.Between(0, 2) == 0) {
+  if (random.between(0, 2) == 0) {
     FillBox(page, box, kBlack);
     return;
   }
-  const double light = 0.3 + 0.4 * random.Fraction();
-  const double slope_x = 0.4 * random.Fraction() - 0.2;
-  const double slope_y = 0.4 * random.Fraction() - 0.2;
-  std::vector<Blob> blobs(static_cast<std::size_t>(random.Between(3, 6)));
+  const double light = 0.3 + 0.4 * random.fraction();
+  const double slope_x = 0.4 * random.fraction() - 0.2;
+  const double slope_y = 0.4 * random.fraction() - 0.2;
+  std::vector<Blob> blobs(static_cast<std::size_t>(random.between(3, 6)));
   for (Blob& blob : blobs) {
-    blob = {box.width() * random.Fraction(), box.height() * random.Fraction(),
-            box.width() * (0.08 + 0.25 * random.Fraction()), 1.2 * random.Fraction() - 0.6};
+    blob = {box.width() * random.fraction(), box.height() * random.fraction(),
+            box.width() * (0.08 + 0.25 * random.fraction()), 1.2 * random.fraction() - 0.6};
   }
   const QRect inside = box & page.rect();
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
@@ -77,13 +77,13 @@ void DrawPicture(QImage& page, const QRect& box, PageRandom& random) {
 
 void DrawScannerMargins(QImage& page, int edges, PageRandom& random) {
   if (edges >= 1) {
-    const std::vector<int> depth = RaggedEdge(page.height(), random.Between(40, 140), random);
+    const std::vector<int> depth = RaggedEdge(page.height(), random.between(40, 140), random);
     for (int y = 0; y < page.height(); ++y) {
       std::fill_n(page.scanLine(y), std::min(depth[static_cast<std::size_t>(y)], page.width()), kBlack);
     }
   }
   if (edges >= 2) {
-    const std::vector<int> depth = RaggedEdge(page.width(), random.Between(40, 140), random);
+    const std::vector<int> depth = RaggedEdge(page.width(), random.between(40, 140), random);
     for (int x = 0; x < page.width(); ++x) {
       for (int y = 0; y < std::min(depth[static_cast<std::size_t>(x)], page.height()); ++y) page.scanLine(y)[x] = kBlack;
     }
@@ -93,9 +93,9 @@ void DrawScannerMargins(QImage& page, int edges, PageRandom& random) {
 void ScatterSpecks(QImage& page, double per_thousand, PageRandom& random) {
   const auto count = static_cast<long long>(per_thousand * page.width() * page.height() / 1000.0);
   for (long long i = 0; i < count; ++i) {
-    const QRect speck(random.Between(0, page.width() - 1), random.Between(0, page.height() - 1), random.Between(1, 3),
-                      random.Between(1, 3));
-    FillBox(page, speck, random.Between(0, 1) == 0 ? kBlack : kWhite);
+    const QRect speck(random.between(0, page.width() - 1), random.between(0, page.height() - 1), random.between(1, 3),
+                      random.between(1, 3));
+    FillBox(page, speck, random.between(0, 1) == 0 ? kBlack : kWhite);
   }
 }
 

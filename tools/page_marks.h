@@ -14,9 +14,9 @@ class PageRandom {
  public:
   explicit PageRandom(std::uint32_t seed) : engine_(seed) {}
   // A number from `low` to `high`, both included.
-  int Between(int low, int high) { return low + static_cast<int>(engine_() % static_cast<std::uint32_t>(high - low + 1)); }
+  int between(int low, int high) { return low + static_cast<int>(engine_() % static_cast<std::uint32_t>(high - low + 1)); }
   // A number from 0 up to (not including) 1.
-  double Fraction() { return engine_() / 4294967296.0; }
+  double fraction() { return engine_() / 4294967296.0; }
 
  private:
   std::mt19937 engine_;

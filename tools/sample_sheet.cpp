@@ -35,17 +35,17 @@ double Cosine(double a) { return Sine(a + kPi / 2); }
 class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
+  std::uint64_t next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
   // Uniform in [0, 1).
-  double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-  double Uniform(double low, double high) { return low + (high - low) * Unit(); }
+  double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+  double uniform(double low, double high) { return low + (high - low) * unit(); }
   // Triangular around the middle of [low, high]: values near the hand's habit are commoner.
-  double Around(double low, double high) { return low + (high - low) * (Unit() + Unit()) / 2; }
+  double around(double low, double high) { return low + (high - low) * (unit() + unit()) / 2; }
 
  private:
   std::uint64_t state_;
@@ -69,16 +69,16 @@ struct Letter {
 
 class Pen {
  public:
-  Pen& To(double x, double y) {
+  Pen& line_to(double x, double y) {
     points_.push_back({x, y});
     return *this;
   }
   // An elliptic arc from angle `from` to angle `to` (degrees; 0 is right, 90 is down).
-  Pen& Arc(double cx, double cy, double rx, double ry, double from, double to) {
+  Pen& arc(double cx, double cy, double rx, double ry, double from, double to) {
     const int steps = std::max(6, static_cast<int>(std::abs(to - from) / 8));
     for (int i = 0; i <= steps; ++i) {
       const double a = (from + (to - from) * i / steps) * kPi / 180;
-      To(cx + rx * Cosine(a), cy + ry * Sine(a));
+      line_to(cx + rx * Cosine(a), cy + ry * Sine(a));
     }
     return *this;
   }
@@ -91,39 +91,39 @@ class Pen {
 std::array<Letter, 26> MakeHand() {
   std::array<Letter, 26> hand;
   auto P = [] { return Pen(); };
-  hand[0] = {0.80, {P().To(0, 1).To(0.4, 0).To(0.8, 1), P().To(0.16, 0.6).To(0.64, 0.6)}};
+  hand[0] = {0.80, {P().line_to(0, 1).line_to(0.4, 0).line_to(0.8, 1), P().line_to(0.16, 0.6).line_to(0.64, 0.6)}};
   hand[1] = {0.62,
-             {P().To(0, 1).To(0, 0),
-              P().To(0, 0).To(0.28, 0).Arc(0.28, 0.24, 0.28, 0.24, -90, 90).To(0, 0.48),
-              P().To(0, 0.48).To(0.3, 0.48).Arc(0.3, 0.74, 0.32, 0.26, -90, 90).To(0, 1)}};
-  hand[2] = {0.72, {P().Arc(0.42, 0.5, 0.42, 0.5, -40, -320)}};
-  hand[3] = {0.68, {P().To(0, 0).To(0, 1), P().To(0, 0).To(0.2, 0).Arc(0.2, 0.5, 0.48, 0.5, -90, 90).To(0, 1)}};
-  hand[4] = {0.58, {P().To(0.58, 0).To(0, 0).To(0, 1).To(0.6, 1), P().To(0, 0.5).To(0.46, 0.5)}};
-  hand[5] = {0.56, {P().To(0.56, 0).To(0, 0).To(0, 1), P().To(0, 0.48).To(0.44, 0.48)}};
+             {P().line_to(0, 1).line_to(0, 0),
+              P().line_to(0, 0).line_to(0.28, 0).arc(0.28, 0.24, 0.28, 0.24, -90, 90).line_to(0, 0.48),
+              P().line_to(0, 0.48).line_to(0.3, 0.48).arc(0.3, 0.74, 0.32, 0.26, -90, 90).line_to(0, 1)}};
+  hand[2] = {0.72, {P().arc(0.42, 0.5, 0.42, 0.5, -40, -320)}};
+  hand[3] = {0.68, {P().line_to(0, 0).line_to(0, 1), P().line_to(0, 0).line_to(0.2, 0).arc(0.2, 0.5, 0.48, 0.5, -90, 90).line_to(0, 1)}};
+  hand[4] = {0.58, {P().line_to(0.58, 0).line_to(0, 0).line_to(0, 1).line_to(0.6, 1), P().line_to(0, 0.5).line_to(0.46, 0.5)}};
+  hand[5] = {0.56, {P().line_to(0.56, 0).line_to(0, 0).line_to(0, 1), P().line_to(0, 0.48).line_to(0.44, 0.48)}};
   hand[6] = {0.76,
-             {P().Arc(0.42, 0.5, 0.42, 0.5, -40, -325).To(0.78, 0.56).To(0.48, 0.56)}};
-  hand[7] = {0.66, {P().To(0, 0).To(0, 1), P().To(0.66, 0).To(0.66, 1), P().To(0, 0.5).To(0.66, 0.5)}};
-  hand[8] = {0.40, {P().To(0, 0).To(0.4, 0), P().To(0.2, 0).To(0.2, 1), P().To(0, 1).To(0.4, 1)}};
+             {P().arc(0.42, 0.5, 0.42, 0.5, -40, -325).line_to(0.78, 0.56).line_to(0.48, 0.56)}};
+  hand[7] = {0.66, {P().line_to(0, 0).line_to(0, 1), P().line_to(0.66, 0).line_to(0.66, 1), P().line_to(0, 0.5).line_to(0.66, 0.5)}};
+  hand[8] = {0.40, {P().line_to(0, 0).line_to(0.4, 0), P().line_to(0.2, 0).line_to(0.2, 1), P().line_to(0, 1).line_to(0.4, 1)}};
   hand[9] = {0.56,
-             {P().To(0.16, 0).To(0.56, 0), P().To(0.42, 0).To(0.42, 0.7).Arc(0.21, 0.7, 0.21, 0.3, 0, 170)}};
-  hand[10] = {0.62, {P().To(0, 0).To(0, 1), P().To(0.6, 0).To(0, 0.62), P().To(0.2, 0.62 * 2 / 3).To(0.64, 1)}};
-  hand[11] = {0.54, {P().To(0, 0).To(0, 1).To(0.54, 1)}};
-  hand[12] = {0.86, {P().To(0, 1).To(0.04, 0).To(0.43, 0.68).To(0.82, 0).To(0.86, 1)}};
-  hand[13] = {0.68, {P().To(0, 1).To(0, 0).To(0.68, 1).To(0.68, 0)}};
-  hand[14] = {0.80, {P().Arc(0.4, 0.5, 0.4, 0.5, -100, 265)}};
-  hand[15] = {0.60, {P().To(0, 1).To(0, 0), P().To(0, 0).To(0.28, 0).Arc(0.28, 0.27, 0.32, 0.27, -90, 90).To(0, 0.54)}};
-  hand[16] = {0.82, {P().Arc(0.4, 0.48, 0.4, 0.48, -100, 265), P().To(0.5, 0.72).To(0.84, 1.04)}};
+             {P().line_to(0.16, 0).line_to(0.56, 0), P().line_to(0.42, 0).line_to(0.42, 0.7).arc(0.21, 0.7, 0.21, 0.3, 0, 170)}};
+  hand[10] = {0.62, {P().line_to(0, 0).line_to(0, 1), P().line_to(0.6, 0).line_to(0, 0.62), P().line_to(0.2, 0.62 * 2 / 3).line_to(0.64, 1)}};
+  hand[11] = {0.54, {P().line_to(0, 0).line_to(0, 1).line_to(0.54, 1)}};
+  hand[12] = {0.86, {P().line_to(0, 1).line_to(0.04, 0).line_to(0.43, 0.68).line_to(0.82, 0).line_to(0.86, 1)}};
+  hand[13] = {0.68, {P().line_to(0, 1).line_to(0, 0).line_to(0.68, 1).line_to(0.68, 0)}};
+  hand[14] = {0.80, {P().arc(0.4, 0.5, 0.4, 0.5, -100, 265)}};
+  hand[15] = {0.60, {P().line_to(0, 1).line_to(0, 0), P().line_to(0, 0).line_to(0.28, 0).arc(0.28, 0.27, 0.32, 0.27, -90, 90).line_to(0, 0.54)}};
+  hand[16] = {0.82, {P().arc(0.4, 0.48, 0.4, 0.48, -100, 265), P().line_to(0.5, 0.72).line_to(0.84, 1.04)}};
   hand[17] = {0.64,
-              {P().To(0, 1).To(0, 0), P().To(0, 0).To(0.28, 0).Arc(0.28, 0.27, 0.32, 0.27, -90, 90).To(0, 0.54),
-               P().To(0.24, 0.54).To(0.64, 1)}};
-  hand[18] = {0.62, {P().Arc(0.31, 0.25, 0.29, 0.25, -15, -270).Arc(0.31, 0.75, 0.31, 0.25, -90, 165)}};
-  hand[19] = {0.70, {P().To(0, 0).To(0.7, 0), P().To(0.35, 0).To(0.35, 1)}};
-  hand[20] = {0.68, {P().To(0, 0).To(0, 0.64).Arc(0.34, 0.64, 0.34, 0.36, 180, 0).To(0.68, 0)}};
-  hand[21] = {0.74, {P().To(0, 0).To(0.37, 1).To(0.74, 0)}};
-  hand[22] = {0.96, {P().To(0, 0).To(0.22, 1).To(0.48, 0.3).To(0.74, 1).To(0.96, 0)}};
-  hand[23] = {0.68, {P().To(0, 0).To(0.68, 1), P().To(0.68, 0).To(0, 1)}};
-  hand[24] = {0.72, {P().To(0, 0).To(0.36, 0.5).To(0.72, 0), P().To(0.36, 0.5).To(0.36, 1)}};
-  hand[25] = {0.66, {P().To(0, 0).To(0.64, 0).To(0, 1).To(0.66, 1)}};
+              {P().line_to(0, 1).line_to(0, 0), P().line_to(0, 0).line_to(0.28, 0).arc(0.28, 0.27, 0.32, 0.27, -90, 90).line_to(0, 0.54),
+               P().line_to(0.24, 0.54).line_to(0.64, 1)}};
+  hand[18] = {0.62, {P().arc(0.31, 0.25, 0.29, 0.25, -15, -270).arc(0.31, 0.75, 0.31, 0.25, -90, 165)}};
+  hand[19] = {0.70, {P().line_to(0, 0).line_to(0.7, 0), P().line_to(0.35, 0).line_to(0.35, 1)}};
+  hand[20] = {0.68, {P().line_to(0, 0).line_to(0, 0.64).arc(0.34, 0.64, 0.34, 0.36, 180, 0).line_to(0.68, 0)}};
+  hand[21] = {0.74, {P().line_to(0, 0).line_to(0.37, 1).line_to(0.74, 0)}};
+  hand[22] = {0.96, {P().line_to(0, 0).line_to(0.22, 1).line_to(0.48, 0.3).line_to(0.74, 1).line_to(0.96, 0)}};
+  hand[23] = {0.68, {P().line_to(0, 0).line_to(0.68, 1), P().line_to(0.68, 0).line_to(0, 1)}};
+  hand[24] = {0.72, {P().line_to(0, 0).line_to(0.36, 0.5).line_to(0.72, 0), P().line_to(0.36, 0.5).line_to(0.36, 1)}};
+  hand[25] = {0.66, {P().line_to(0, 0).line_to(0.64, 0).line_to(0, 1).line_to(0.66, 1)}};
   return hand;
 }
 
@@ -166,21 +166,21 @@ Style NeutralStyle() { return {68, 1, 0.08, 0, 4, 0, 0, {}, {}}; }
 
 Style DrawStyle(Random& random) {
   Style style;
-  style.height = random.Around(60, 78);
-  style.aspect = random.Around(0.86, 1.14);
-  style.slant = random.Around(0.02, 0.16);
-  style.angle = random.Around(-0.03, 0.03);
-  style.radius = random.Around(3.4, 5.4);
-  style.dx = random.Around(-4, 4);
-  style.dy = random.Around(-4, 4);
+  style.height = random.around(60, 78);
+  style.aspect = random.around(0.86, 1.14);
+  style.slant = random.around(0.02, 0.16);
+  style.angle = random.around(-0.03, 0.03);
+  style.radius = random.around(3.4, 5.4);
+  style.dx = random.around(-4, 4);
+  style.dy = random.around(-4, 4);
   for (auto* warp : {&style.warp_x, &style.warp_y}) {
     for (std::size_t i = 0; i < warp->size(); ++i) {
       Wave& wave = (*warp)[i];
       const bool long_wave = i < 3;
-      wave.amplitude = random.Uniform(0, long_wave ? 0.02 : 0.006);
-      wave.fx = random.Uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
-      wave.fy = random.Uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
-      wave.phase = random.Uniform(0, 2 * kPi);
+      wave.amplitude = random.uniform(0, long_wave ? 0.02 : 0.006);
+      wave.fx = random.uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
+      wave.fy = random.uniform(-1, 1) * (long_wave ? 1.1 : 3.0);
+      wave.phase = random.uniform(0, 2 * kPi);
     }
   }
   return style;
@@ -262,7 +262,7 @@ bool SampleFits(const GreyRaster& cell) {
          one_band(ink_rows, kCellBorder, cell.height() - kCellBorder, cell.height() / 2);
 }
 
-std::uint64_t Mix(std::uint64_t value) { return Random(value).Next(); }
+std::uint64_t Mix(std::uint64_t value) { return Random(value).next(); }
 
 }  // namespace
 

@@ -42,7 +42,7 @@ const QStringList kSlowDevice{"read-limit true", "read-limit-size 4096", "read-d
 
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
-  const QImage& page = ui.page_image->Picture();
+  const QImage& page = ui.page_image->picture();
   const auto b =
       lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height());
   return {b->left, b->top, b->width, b->height};
@@ -57,7 +57,7 @@ QStringList Names(const std::vector<ScanDevice>& devices) {
 // What a scan that changes nothing must leave as it was.
 struct WindowState {
   explicit WindowState(const lexavo::MainWindowControls& ui)
-      : page(ui.page_image->Picture()),
+      : page(ui.page_image->picture()),
         geometry(ui.page_image->geometry()),
         zoom_100(ui.zoom_actual_size_button->isChecked()),
         tab(ui.sheets->currentWidget()),
@@ -88,12 +88,12 @@ class AcquisitionTest : public QObject {
 
   // Every test starts with the built-in page in 100 % on the given sheet, and some text
   // in the text view.
-  static void Prepare(WindowFixture& f, QWidget* sheet) {
+  static void prepare(WindowFixture& f, QWidget* sheet) {
     const MainWindowControls& ui = f.ui;
     // A bank to read with, so that Rapid OCR does not refuse.
     LearnFormatted(f.window, {"AAA"});
-    ui.page_image->SetPicture(QImage(QStringLiteral(":/sample_sheet.bmp")));
-    f.ShowSheet(ui.recognize_sheet);
+    ui.page_image->set_picture(QImage(QStringLiteral(":/sample_sheet.bmp")));
+    f.show_sheet(ui.recognize_sheet);
     ui.zoom_actual_size_button->click();
     ui.text_edit->setPlainText(QStringLiteral("what was read before"));
     ui.text_edit->document()->setModified(false);
@@ -104,13 +104,13 @@ class AcquisitionTest : public QObject {
     };
   }
 
-  static void WaitForScanEnd(const MainWindow& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.scan_running(), 60000); }
+  static void wait_for_scan_end(const MainWindow& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.scan_running(), 60000); }
 
  private slots:
-  void init() { SaneTestConfig::Instance().UseTestDevice(); }
-  void cleanup() { SaneTestConfig::Instance().UseTestDevice(); }
+  void init() { SaneTestConfig::instance().use_test_device(); }
+  void cleanup() { SaneTestConfig::instance().use_test_device(); }
 
-  void AquirePageScansWhatTheDialogAsksForAndFits_data() {
+  void aquire_page_scans_what_the_dialog_asks_for_and_fits_data() {
     QTest::addColumn<int>("resolution");
     QTest::addColumn<int>("bit_depth");
     QTest::addColumn<QSize>("size");
@@ -118,14 +118,14 @@ class AcquisitionTest : public QObject {
     QTest::newRow("the defaults: line art at 300 dpi") << 300 << 1 << kPageAt300 << QImage::Format_Mono;
     QTest::newRow("grey at 150 dpi") << 150 << 8 << QSize(472, 590) << QImage::Format_Grayscale8;
   }
-  void AquirePageScansWhatTheDialogAsksForAndFits() {
+  void aquire_page_scans_what_the_dialog_asks_for_and_fits() {
     QFETCH(int, resolution);
     QFETCH(int, bit_depth);
     QFETCH(QSize, size);
     QFETCH(QImage::Format, format);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.text_sheet);
+    prepare(f, ui.text_sheet);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
 
@@ -141,7 +141,7 @@ class AcquisitionTest : public QObject {
       return std::optional<ScanRequest>(chosen);
     };
     ui.acquire_page_button->click();
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
 
     QCOMPARE(asked.size(), 1u);
     QCOMPARE(asked[0].resolution, 300);
@@ -149,7 +149,7 @@ class AcquisitionTest : public QObject {
     QVERIFY(!asked[0].hide_ui);
     QCOMPARE(offered, (QStringList{"test:0", "test:1"}));
     QVERIFY(f.errors.isEmpty());
-    const QImage& page = ui.page_image->Picture();
+    const QImage& page = ui.page_image->picture();
     QCOMPARE(page.size(), size);
     QCOMPARE(page.format(), format);
     QVERIFY(ui.zoom_fit_button->isChecked());
@@ -159,16 +159,16 @@ class AcquisitionTest : public QObject {
     QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("what was read before"));
     QVERIFY(f.dialogs.empty());
     // The device chosen in the dialog is the source from now on.
-    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    QCOMPARE(f.window.sources().selected_source(), QStringLiteral("test:1"));
     QVERIFY2(ui.status_bar->currentMessage().contains("test:1"), qPrintable(ui.status_bar->currentMessage()));
     QCOMPARE(clipboard->text(), QStringLiteral("what the user copied"));
     VerifyCommandsFree(f.window);
   }
 
-  void AquirePageCancelledInItsDialogChangesNothing() {
+  void aquire_page_cancelled_in_its_dialog_changes_nothing() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.recognize_sheet);
+    prepare(f, ui.recognize_sheet);
     const WindowState before(ui);
     int shown = 0;
     f.window.run_scan_dialog = [&](const std::vector<ScanDevice>&, const ScanRequest&) -> std::optional<ScanRequest> {
@@ -176,25 +176,25 @@ class AcquisitionTest : public QObject {
       return std::nullopt;
     };
     ui.acquire_page_button->click();
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
     QCOMPARE(shown, 1);
     QVERIFY(WindowState(ui) == before);
     QVERIFY(f.errors.isEmpty());
     VerifyCommandsFree(f.window);
   }
 
-  void RapidOcrEndsOnTheTextViewWithTheRecognisedText() {
+  void rapid_ocr_ends_on_the_text_view_with_the_recognised_text() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.learn_sheet);
+    prepare(f, ui.learn_sheet);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
 
     ui.rapid_ocr_button->click();  // Save As is answered with cancel (no chosen file)
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
 
     QVERIFY(f.errors.isEmpty());
-    const QImage& page = ui.page_image->Picture();
+    const QImage& page = ui.page_image->picture();
     QCOMPARE(page.size(), kPageAt300);
     QCOMPARE(page.format(), QImage::Format_Mono);
     QVERIFY(ui.zoom_fit_button->isChecked());
@@ -214,10 +214,10 @@ class AcquisitionTest : public QObject {
     VerifyCommandsFree(f.window);
   }
 
-  void SourceListsTheDevicesAndRemembersTheChoice() {
+  void source_lists_the_devices_and_remembers_the_choice() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.recognize_sheet);
+    prepare(f, ui.recognize_sheet);
     QStringList offered;
     QStringList current;
     std::optional<QString> answer = QStringLiteral("test:1");
@@ -228,38 +228,38 @@ class AcquisitionTest : public QObject {
     };
     ui.source_button->click();
     QTRY_COMPARE(current.size(), 1);
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
     QCOMPARE(offered, (QStringList{"test:0", "test:1"}));
-    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    QCOMPARE(f.window.sources().selected_source(), QStringLiteral("test:1"));
 
     // Cancelling the chooser keeps the choice, and the next scan uses it.
     answer = std::nullopt;
     ui.source_button->click();
     QTRY_COMPARE(current.size(), 2);
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
     QCOMPARE(current[1], QStringLiteral("test:1"));
-    QCOMPARE(f.window.sources().SelectedSource(), QStringLiteral("test:1"));
+    QCOMPARE(f.window.sources().selected_source(), QStringLiteral("test:1"));
     QStringList messages;
     QObject::connect(ui.status_bar, &QStatusBar::messageChanged, [&](const QString& message) { messages << message; });
     ui.rapid_ocr_button->click();
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
     QVERIFY2(!messages.filter("test:1").isEmpty(), qPrintable(messages.join(u'|')));
     QVERIFY(f.errors.isEmpty());
     VerifyCommandsFree(f.window);
   }
 
-  void WithoutADeviceTheCommandsChangeNothing_data() {
+  void without_a_device_the_commands_change_nothing_data() {
     QTest::addColumn<QString>("button");
     QTest::newRow("Aquire Page") << QStringLiteral("acquirePageButton");
     QTest::newRow("Rapid OCR") << QStringLiteral("rapidOcrButton");
     QTest::newRow("Source...") << QStringLiteral("sourceButton");
   }
-  void WithoutADeviceTheCommandsChangeNothing() {
+  void without_a_device_the_commands_change_nothing() {
     QFETCH(QString, button);
-    SaneTestConfig::Instance().UseNoDevice();
+    SaneTestConfig::instance().use_no_device();
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.recognize_sheet);
+    prepare(f, ui.recognize_sheet);
     int chooser_shown = 0;
     f.window.run_source_dialog = [&](const std::vector<ScanDevice>&, const QString&) -> std::optional<QString> {
       ++chooser_shown;
@@ -268,22 +268,22 @@ class AcquisitionTest : public QObject {
     const WindowState before(ui);
 
     ui.tool_panel->findChild<QToolButton*>(button)->click();
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
 
     QVERIFY(WindowState(ui) == before);
     QVERIFY(f.errors.isEmpty());
     QVERIFY(f.dialogs.empty());
     QCOMPARE(chooser_shown, 0);
     QVERIFY2(ui.status_bar->currentMessage().contains("No scanner found"), qPrintable(ui.status_bar->currentMessage()));
-    QVERIFY(f.window.sources().SelectedSource().isEmpty());
+    QVERIFY(f.window.sources().selected_source().isEmpty());
     VerifyCommandsFree(f.window);
   }
 
-  void CancelInTheMiddleLeavesTheOldPage() {
-    SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
+  void cancel_in_the_middle_leaves_the_old_page() {
+    SaneTestConfig::instance().use_test_device(kSlowDevice);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.recognize_sheet);
+    prepare(f, ui.recognize_sheet);
     const WindowState before(ui);
 
     ui.rapid_ocr_button->click();
@@ -295,10 +295,10 @@ class AcquisitionTest : public QObject {
                                       ui.load_page_button, ui.recognize_button, ui.begin_learning_button}) {
       QVERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
     }
-    f.Invoke("acquire_page");  // ignored; else its dialog would end in the error box
+    f.invoke("acquire_page");  // ignored; else its dialog would end in the error box
 
     ui.scan_cancel_button->click();
-    WaitForScanEnd(f.window);
+    wait_for_scan_end(f.window);
     QVERIFY(WindowState(ui) == before);
     QVERIFY(f.errors.isEmpty());
     QVERIFY(f.dialogs.empty());
@@ -306,11 +306,11 @@ class AcquisitionTest : public QObject {
     VerifyCommandsFree(f.window);
   }
 
-  void ClosingTheWindowDuringAScanCancelsIt() {
-    SaneTestConfig::Instance().UseTestDevice(kSlowDevice);
+  void closing_the_window_during_a_scan_cancels_it() {
+    SaneTestConfig::instance().use_test_device(kSlowDevice);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    Prepare(f, ui.recognize_sheet);
+    prepare(f, ui.recognize_sheet);
     const WindowState before(ui);
     ui.rapid_ocr_button->click();
     QTRY_VERIFY_WITH_TIMEOUT(ui.scan_progress->value() > 0, 30000);
@@ -321,13 +321,13 @@ class AcquisitionTest : public QObject {
     QVERIFY(WindowState(ui) == before);
     QVERIFY(f.errors.isEmpty());
     // SANE is free again.
-    SaneTestConfig::Instance().UseTestDevice();
+    SaneTestConfig::instance().use_test_device();
     ScanRequest request;
     request.resolution = 50;
-    QVERIFY(lexavo::ScanSource().AcquirePage(request).Ok());
+    QVERIFY(lexavo::ScanSource().acquire_page(request).ok());
   }
 
-  void TheScanDialogStartsAtLineArtAnd300Dpi() {
+  void the_scan_dialog_starts_at_line_art_and300_dpi() {
     const std::vector<ScanDevice> devices{{"test:0", "Noname", "frontend-tester", "virtual device"},
                                           {"test:1", "Noname", "frontend-tester", "virtual device"}};
     ScanRequest defaults;
@@ -336,7 +336,7 @@ class AcquisitionTest : public QObject {
     QCOMPARE(dialog.Device->count(), 2);
     QCOMPARE(dialog.Mode->currentText(), QStringLiteral("Line art"));
     QCOMPARE(dialog.Resolution->value(), 300);
-    ScanRequest request = dialog.Request();
+    ScanRequest request = dialog.request();
     QCOMPARE(request.device, QStringLiteral("test:1"));
     QCOMPARE(request.bit_depth, 1);
     QCOMPARE(request.resolution, 300);
@@ -344,18 +344,18 @@ class AcquisitionTest : public QObject {
 
     dialog.Mode->setCurrentIndex(dialog.Mode->findText(QStringLiteral("Grey")));
     dialog.Resolution->setValue(150);
-    request = dialog.Request();
+    request = dialog.request();
     QCOMPARE(request.bit_depth, 8);
     QCOMPARE(request.resolution, 150);
 
     // An unknown device falls back to the first listed.
     defaults.device = QStringLiteral("gone:0");
-    QCOMPARE(lexavo::ScanDialog(devices, defaults).Request().device, QStringLiteral("test:0"));
+    QCOMPARE(lexavo::ScanDialog(devices, defaults).request().device, QStringLiteral("test:0"));
   }
 };
 
 int main(int argc, char** argv) {
-  SaneTestConfig::Instance();  // before any sane_init of this process
+  SaneTestConfig::instance();  // before any sane_init of this process
   QApplication app(argc, argv);
   AcquisitionTest test;
   return QTest::qExec(&test, argc, argv);

@@ -25,8 +25,8 @@ class ImageBoxTest : public QObject {
   void AShrunkPageIsDrawnSmoothly() {
     QWidget parent;
     lexavo::ImageBox box(&parent);
-    box.SetPicture(StripedPage());
-    box.SetStretch(true);
+    box.set_picture(StripedPage());
+    box.set_stretch(true);
     box.setGeometry(0, 0, 100, 75);
 
     const QImage drawn = box.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
@@ -40,8 +40,8 @@ class ImageBoxTest : public QObject {
     }
     // Nearest-neighbour sampling would draw only black or only white columns.
     QVERIFY2(middle_greys > drawn.width() * drawn.height() * 9 / 10, qPrintable(QString::number(middle_greys)));
-    QCOMPARE(box.Picture().format(), QImage::Format_Mono);
-    QCOMPARE(box.Picture(), StripedPage());
+    QCOMPARE(box.picture().format(), QImage::Format_Mono);
+    QCOMPARE(box.picture(), StripedPage());
   }
 
   // Outlines are drawn where their boxes lie on the picture, stretched with it or not.
@@ -59,19 +59,19 @@ class ImageBoxTest : public QObject {
       lexavo::ImageBox box(&parent);
       QImage white(100, 100, QImage::Format_RGB32);
       white.fill(Qt::white);
-      box.SetPicture(white);
-      box.SetStretch(c.stretch);
-      box.SetCenter(true);
+      box.set_picture(white);
+      box.set_stretch(c.stretch);
+      box.set_center(true);
       box.setGeometry(0, 0, c.control.width(), c.control.height());
-      box.SetOutlines({{QRect(10, 20, 50, 30), QColor(255, 0, 0)}});
+      box.set_outlines({{QRect(10, 20, 50, 30), QColor(255, 0, 0)}});
       const QImage drawn = box.grab().toImage();
       const QColor corner = drawn.pixelColor(c.outline_corner);
       QVERIFY2(corner.red() > 200 && corner.green() < 80, c.name);
       const QColor inside = drawn.pixelColor(c.outline_corner + QPoint(10, 10));
       QVERIFY2(inside.green() > 200, c.name);
 
-      box.SetPicture(white);
-      QVERIFY2(box.Outlines().empty(), c.name);
+      box.set_picture(white);
+      QVERIFY2(box.outlines().empty(), c.name);
     }
   }
 };

@@ -39,14 +39,14 @@ QRect Bounds(const ImageBounds& b) { return {b.left, b.top, b.width, b.height}; 
 
 QRect Fitted(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
-  const QImage& page = ui.page_image->Picture();
+  const QImage& page = ui.page_image->picture();
   return Bounds(
       *lexavo::FitToWindowBounds(page.width(), page.height(), ui.page_scroll->width(), ui.page_scroll->height()));
 }
 
 QRect PageWidth(const MainWindow& w) {
   const lexavo::MainWindowControls& ui = w.controls();
-  const QImage& page = ui.page_image->Picture();
+  const QImage& page = ui.page_image->picture();
   return Bounds(lexavo::PageWidthBounds(page.width(), page.height(), ui.page_scroll->width()));
 }
 
@@ -58,7 +58,7 @@ class PageViewTest : public QObject {
   void LoadPageShowsTheFileFittedToTheWindow() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     ui.zoom_actual_size_button->click();
 
     const QString bitmap = SavedPage(f.folder, "tall.bmp", BlankPage(1000, 2000), "BMP");
@@ -71,26 +71,26 @@ class PageViewTest : public QObject {
     QVERIFY2(filters[0].startsWith("All Page Files (") && filters[0].contains("*.bmp") &&
                  filters[0].contains("*.png") && filters[0].contains("*.TIF"),
              qPrintable(filters[0]));
-    QCOMPARE(ui.page_image->Picture().size(), QSize(1000, 2000));
+    QCOMPARE(ui.page_image->picture().size(), QSize(1000, 2000));
     QVERIFY(ui.zoom_fit_button->isChecked());
     QVERIFY(!ui.zoom_actual_size_button->isChecked());
     QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
-    QVERIFY(ui.page_image->Stretch());
+    QVERIFY(ui.page_image->stretch());
     QCOMPARE(ui.sheets->currentWidget(), ui.recognize_sheet);
 
     // "All Files": any format Qt reads.
     const QString png = SavedPage(f.folder, "wide.png", BlankPage(300, 200), "PNG");
     f.chosen_files = {png};
     ui.load_page_button->click();
-    QCOMPARE(ui.page_image->Picture().size(), QSize(300, 200));
+    QCOMPARE(ui.page_image->picture().size(), QSize(300, 200));
     QVERIFY(f.errors.isEmpty());
   }
 
   void AnUnreadablePageFileIsReportedAndThePageKept() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
-    ui.page_image->SetPicture(BlankPage(400, 500));
+    f.show_sheet(ui.recognize_sheet);
+    ui.page_image->set_picture(BlankPage(400, 500));
     ui.zoom_page_width_button->click();
     const QRect before = ui.page_image->geometry();
 
@@ -103,7 +103,7 @@ class PageViewTest : public QObject {
     ui.load_page_button->click();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors[0].contains("junk.bmp"), qPrintable(f.errors[0]));
-    QCOMPARE(ui.page_image->Picture().size(), QSize(400, 500));
+    QCOMPARE(ui.page_image->picture().size(), QSize(400, 500));
     QVERIFY(ui.zoom_page_width_button->isChecked());
     QCOMPARE(ui.page_image->geometry(), before);
   }
@@ -111,8 +111,8 @@ class PageViewTest : public QObject {
   void ZoomModesAndResizing() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
-    ui.page_image->SetPicture(BlankPage(1764, 3080));
+    f.show_sheet(ui.recognize_sheet);
+    ui.page_image->set_picture(BlankPage(1764, 3080));
 
     ui.zoom_fit_button->click();
     QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
@@ -127,7 +127,7 @@ class PageViewTest : public QObject {
 
     ui.zoom_actual_size_button->click();
     QCOMPARE(ui.page_image->geometry(), QRect(0, 0, 1764, 3080));
-    QVERIFY(!ui.page_image->Stretch());
+    QVERIFY(!ui.page_image->stretch());
     const int width_before = ui.page_scroll->width();
     f.window.resize(660, 500);
     QTRY_VERIFY(ui.page_scroll->width() != width_before);
@@ -137,10 +137,10 @@ class PageViewTest : public QObject {
   void CtrlPlusMinusAndTheWheelWithCtrlZoomThePage() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    ui.page_image->SetPicture(BlankPage(1000, 800));
+    ui.page_image->set_picture(BlankPage(1000, 800));
     ui.zoom_actual_size_button->click();
     const auto wheel = [&](Qt::KeyboardModifiers modifiers, int delta) {
       const QPointF at(10, 10);
@@ -169,12 +169,12 @@ class PageViewTest : public QObject {
   void APageWithoutWidth() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
-    ui.page_image->SetPicture(BlankPage(300, 400));
+    f.show_sheet(ui.recognize_sheet);
+    ui.page_image->set_picture(BlankPage(300, 400));
     ui.zoom_fit_button->click();
     const QRect fitted = ui.page_image->geometry();
 
-    ui.page_image->SetPicture(QImage());
+    ui.page_image->set_picture(QImage());
     ui.zoom_fit_button->click();
     QCOMPARE(ui.page_image->geometry(), fitted);
     QVERIFY(f.errors.isEmpty());
@@ -185,7 +185,7 @@ class PageViewTest : public QObject {
   void SavePageWritesAWindowsBitmap() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(lexavo::test_support::LetterPage({"AB"}));
+    ui.page_image->set_picture(lexavo::test_support::LetterPage({"AB"}));
 
     // Save Bank leaves its default extension on the shared dialog; Save Page sets none.
     f.chosen_files = {f.folder.filePath("bank.OCR"), f.folder.filePath("page")};
@@ -199,16 +199,16 @@ class PageViewTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.read(2), QByteArray("BM"));
     const QImage reread = lexavo::LoadPageImage(f.folder.filePath("page"));
-    QCOMPARE(reread.size(), ui.page_image->Picture().size());
+    QCOMPARE(reread.size(), ui.page_image->picture().size());
     QCOMPARE(reread.convertToFormat(QImage::Format_RGB32),
-             ui.page_image->Picture().convertToFormat(QImage::Format_RGB32));
+             ui.page_image->picture().convertToFormat(QImage::Format_RGB32));
     QVERIFY(f.errors.isEmpty());
   }
 
   void ADroppedPageFileLoadsLikeLoadPage() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     ui.zoom_actual_size_button->click();
     const QString bitmap = SavedPage(f.folder, "dropped.bmp", BlankPage(2000, 1000), "BMP");
 
@@ -219,7 +219,7 @@ class PageViewTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.window, &drop);
-    QCOMPARE(ui.page_image->Picture().size(), QSize(2000, 1000));
+    QCOMPARE(ui.page_image->picture().size(), QSize(2000, 1000));
     QVERIFY(ui.zoom_fit_button->isChecked());
     QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
 

@@ -98,7 +98,7 @@ class TextViewTest : public QObject {
     for (const CharacterCommand& command : kCharacterCommands) {
       WindowFixture f;
       const MainWindowControls& ui = f.ui;
-      f.ShowSheet(ui.text_sheet);
+      f.show_sheet(ui.text_sheet);
       command.run(f.window);
       // Clicking into the empty view or pressing keys that move the caret does not lose it;
       // typed text takes it.
@@ -332,7 +332,7 @@ class TextViewTest : public QObject {
   void EveryFormattingCommandHandsTheFocusBackToTheEditor() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.text_sheet);
+    f.show_sheet(ui.text_sheet);
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     ui.text_edit->setPlainText("some text");
@@ -457,7 +457,7 @@ class TextViewTest : public QObject {
   void FormattedTextSurvivesSavingAndOpening() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.text_sheet);
+    f.show_sheet(ui.text_sheet);
     Pick(ui.size_box, "18");
     QTest::keyClicks(ui.text_edit, "Title");
     Click(ui.align_centre_button);
@@ -527,13 +527,13 @@ class TextViewTest : public QObject {
   void RecognisedTextTakesTheViewsDefaultFormat() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.text_sheet);
+    f.show_sheet(ui.text_sheet);
     Pick(ui.size_box, "24");  // the empty view's default format
     QTest::keyClicks(ui.text_edit, "old");
     Pick(ui.colour_box, "Red");  // the caret's format only
 
     LearnFormatted(f.window, {"AAA", "BBB", "CCC"});
-    ui.page_image->SetPicture(LetterPage({"AB", "C"}));
+    ui.page_image->set_picture(LetterPage({"AB", "C"}));
     f.answers = {QMessageBox::Discard};  // the typed "old"
     ui.recognize_button->click();
     const QTextDocument& document = *ui.text_edit->document();

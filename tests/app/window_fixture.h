@@ -49,7 +49,7 @@ inline QImage LetterPage(const QStringList& lines) {
 // Learns the lines of a page formatted ("A" on the first line, "B" on the second, ...).
 inline void LearnFormatted(MainWindow& window, const QStringList& lines) {
   const MainWindowControls& ui = window.controls();
-  ui.page_image->SetPicture(LetterPage(lines));
+  ui.page_image->set_picture(LetterPage(lines));
   ui.learn_formatted_check->setChecked(true);
   ui.begin_learning_button->click();
   ui.learn_formatted_check->setChecked(false);
@@ -93,16 +93,16 @@ struct WindowFixture {
   }
 
   // Shows the window and brings the sheet to the front.
-  void ShowSheet(QWidget* sheet) {
+  void show_sheet(QWidget* sheet) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ui.sheets->setCurrentWidget(sheet);
   }
 
   // Runs one of the window's commands by name, also where its control is disabled.
-  void Invoke(const char* command) { QVERIFY(QMetaObject::invokeMethod(&window, command)); }
+  void invoke(const char* command) { QVERIFY(QMetaObject::invokeMethod(&window, command)); }
 
-  void ClickCell(int column, int row) {
+  void click_cell(int column, int row) {
     const QRect cell = ui.char_grid->visualItemRect(ui.char_grid->item(row, column));
     QTest::mouseClick(ui.char_grid->viewport(), Qt::LeftButton, {}, cell.center());
   }
@@ -137,16 +137,16 @@ class AnswerScript : public QObject {
  public:
   AnswerScript(MainWindow& window, std::vector<std::function<void()>> answers)
       : window_(window), answers_(std::move(answers)) {
-    connect(&timer_, &QTimer::timeout, this, &AnswerScript::Tick);
+    connect(&timer_, &QTimer::timeout, this, &AnswerScript::tick);
     timer_.start(0);
   }
 
   QStringList proposals;
   int unscripted_questions = 0;
-  bool AllGiven() const { return next_ == answers_.size(); }
+  bool all_given() const { return next_ == answers_.size(); }
 
  private:
-  void Tick() {
+  void tick() {
     if (!window_.waiting_for_answer() || answering_) return;
     answering_ = true;
     proposals << window_.controls().learn_character_box->text();

@@ -92,7 +92,7 @@ class WindowTest : public QObject {
         {"sheet 2", [&] { return QVariant(ui.sheets->tabText(1)); }, QStringLiteral("Text View")},
         {"sheet 3", [&] { return QVariant(ui.sheets->tabText(2)); }, QStringLiteral("Learn")},
         {"Recognize in front", [&] { return QVariant(ui.sheets->currentWidget() == ui.recognize_sheet); }, true},
-        {"built-in page", [&] { return QVariant(ui.page_image->Picture().size()); }, QSize(1764, 3080)},
+        {"built-in page", [&] { return QVariant(ui.page_image->picture().size()); }, QSize(1764, 3080)},
         {"zoom to fit", [&] { return QVariant(ui.zoom_fit_button->isChecked()); }, true},
         {"zoom 100 %", [&] { return QVariant(ui.zoom_actual_size_button->isChecked()); }, false},
         {"zoom to page width", [&] { return QVariant(ui.zoom_page_width_button->isChecked()); }, false},
@@ -282,7 +282,7 @@ class WindowTest : public QObject {
   void StatusBarShowsTheLongHintOfTheControlUnderTheMouse() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.learn_sheet);
+    f.show_sheet(ui.learn_sheet);
     QTest::mouseMove(ui.tolerance_slider);
     QTRY_COMPARE(ui.status_bar->currentMessage(), QStringLiteral("Change Learning Tolerance"));
     QTest::mouseMove(ui.tolerance_label);
@@ -419,14 +419,14 @@ class WindowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAA", "BBB"});
-    f.ShowSheet(ui.learn_sheet);
+    f.show_sheet(ui.learn_sheet);
 
-    f.ClickCell(2, 1);  // "B"
+    f.click_cell(2, 1);  // "B"
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
     QVERIFY(!StripIsWhite(*ui.patterns_box));
     const int patterns = f.window.scanner().bank().size();
 
-    f.ClickCell(3, 1);  // "C": no pattern
+    f.click_cell(3, 1);  // "C": no pattern
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("C"));
     QVERIFY(StripIsWhite(*ui.patterns_box));
     QCOMPARE(f.window.scanner().bank().size(), patterns);
@@ -436,8 +436,8 @@ class WindowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAA", "BBB"});
-    f.ShowSheet(ui.learn_sheet);
-    f.ClickCell(2, 1);  // "B"
+    f.show_sheet(ui.learn_sheet);
+    f.click_cell(2, 1);  // "B"
     const QImage shown = ui.learn_sheet->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
     const auto dark = [&](QPoint at) { return shown.pixelColor(at).value() < 128; };
 
@@ -532,7 +532,7 @@ class WindowTest : public QObject {
     visit(QStringLiteral("grown"));
     // A cell still answers a click.
     ui.sheets->setCurrentWidget(ui.learn_sheet);
-    f.ClickCell(2, 1);
+    f.click_cell(2, 1);
     QCOMPARE(ui.learn_character_box->text(), QStringLiteral("B"));
   }
 

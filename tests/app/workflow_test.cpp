@@ -107,9 +107,9 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB", "CCCC"});
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
 
-    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.page_image->set_picture(LetterPage({"ABC", "CAB"}));
     // The glyph preview and the character shown belong to the exact pass.
     ui.exact_reading_check->setChecked(true);
     ui.show_char_check->setChecked(true);
@@ -136,7 +136,7 @@ class WorkflowTest : public QObject {
     QCOMPARE(f.dialogs.back().filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
 
     LearnFormatted(f.window, {"AAAA", "BBBB", "CCCC"});
-    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.page_image->set_picture(LetterPage({"ABC", "CAB"}));
     ui.recognize_button->click();
     f.chosen_files = {pdf};
     ui.save_text_button->click();
@@ -155,18 +155,18 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     const QImage page = LetterPage({"ABAB", "BABA", "ABBA"});
-    ui.page_image->SetPicture(page);
+    ui.page_image->set_picture(page);
 
     ui.recognize_button->click();
-    QVERIFY(ui.page_image->Outlines().empty());  // off at start
+    QVERIFY(ui.page_image->outlines().empty());  // off at start
 
     ui.show_layout_check->setChecked(true);
     ui.recognize_button->click();
     // One block and its three lines, drawn in two colours; the block holds the letters
     // and lies on the page, and the lines lie in it.
-    const auto& outlines = ui.page_image->Outlines();
+    const auto& outlines = ui.page_image->outlines();
     QCOMPARE(outlines.size(), std::size_t{4});
     const QRect block = outlines.back().box;
     QVERIFY(page.rect().contains(block));
@@ -178,12 +178,12 @@ class WorkflowTest : public QObject {
     }
 
     ui.show_layout_check->setChecked(false);
-    QVERIFY(ui.page_image->Outlines().empty());
+    QVERIFY(ui.page_image->outlines().empty());
     ui.show_layout_check->setChecked(true);
-    QCOMPARE(ui.page_image->Outlines().size(), std::size_t{4});
+    QCOMPARE(ui.page_image->outlines().size(), std::size_t{4});
     // Another page drops the outlines of the last.
-    ui.page_image->SetPicture(LetterPage({"BA"}));
-    QVERIFY(ui.page_image->Outlines().empty());
+    ui.page_image->set_picture(LetterPage({"BA"}));
+    QVERIFY(ui.page_image->outlines().empty());
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -191,7 +191,7 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     ui.text_edit->setPlainText(QStringLiteral("what was there"));
-    ui.page_image->SetPicture(LetterPage({"AB"}));
+    ui.page_image->set_picture(LetterPage({"AB"}));
     ui.recognize_button->click();
     QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("what was there"));
     QVERIFY(ui.status_bar->currentMessage().startsWith(QStringLiteral("The bank is empty")));
@@ -203,8 +203,8 @@ class WorkflowTest : public QObject {
     // The build writes Default.OCR beside the programs, the tests included.
     WindowFixture f(QCoreApplication::applicationDirPath());
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
-    QCOMPARE(ui.page_image->Picture().size(), QSize(1764, 3080));
+    f.show_sheet(ui.recognize_sheet);
+    QCOMPARE(ui.page_image->picture().size(), QSize(1764, 3080));
     QVERIFY2(f.window.scanner().bank().size() > 0, "Default.OCR beside the program was loaded");
 
     ui.recognize_button->click();
@@ -225,7 +225,7 @@ class WorkflowTest : public QObject {
   void ExactReadingIsOffAtStartAndReadsAsThePassAlwaysDid() {
     WindowFixture f(QCoreApplication::applicationDirPath());
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     QVERIFY(!ui.exact_reading_check->isChecked());
     QCOMPARE(ui.exact_reading_check->text(), QStringLiteral("Exact reading"));
 
@@ -238,7 +238,7 @@ class WorkflowTest : public QObject {
     ui.exact_reading_check->setChecked(true);
     ui.recognize_button->click();
     lexavo::StringListSink pass;
-    const lexavo::ImagePage page(ui.page_image->Picture());
+    const lexavo::ImagePage page(ui.page_image->picture());
     f.window.scanner().read_page(&page, nullptr, &pass);
     QStringList exact_lines;
     for (const std::string& line : pass.lines) exact_lines << lexavo::QStringFrom1252(line);
@@ -250,23 +250,23 @@ class WorkflowTest : public QObject {
   void LearnFromTextLearnsTheTextViewsTranscriptionOfThePage() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(LetterPage({"ABC", "CAB"}));
+    ui.page_image->set_picture(LetterPage({"ABC", "CAB"}));
     ui.text_edit->setPlainText(QStringLiteral("ABC\nCAB\n"));
-    f.ShowSheet(ui.learn_sheet);
+    f.show_sheet(ui.learn_sheet);
     QCOMPARE(ui.learn_from_text_button->text(), QStringLiteral("Learn from Text"));
     ui.learn_from_text_button->click();
     const lexavo::PatternBank& bank = f.window.scanner().bank();
     for (const char ch : {'A', 'B', 'C'}) QVERIFY(bank.index_of_char(static_cast<lexavo::Char1252>(ch)) >= 0);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 6 glyphs, left out 0 characters"));
 
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     ui.recognize_button->click();
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
 
     // A transcription of nothing on the page teaches nothing.
     const std::int32_t patterns = bank.size();
     ui.text_edit->setPlainText(QString());
-    f.ShowSheet(ui.learn_sheet);
+    f.show_sheet(ui.learn_sheet);
     ui.learn_from_text_button->click();
     QCOMPARE(bank.size(), patterns);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 0 glyphs, left out 0 characters"));
@@ -276,8 +276,8 @@ class WorkflowTest : public QObject {
   void FormattedLearningAsksNothing() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.learn_sheet);
-    ui.page_image->SetPicture(LetterPage({"AAA", "BBB"}));
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({"AAA", "BBB"}));
     ui.learn_formatted_check->setChecked(true);
     const AnswerScript script(f.window, {});
     QList<LockState> during;
@@ -305,16 +305,16 @@ class WorkflowTest : public QObject {
   void InteractiveLearningTakesTheAnswerFromTheGrid() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.learn_sheet);
-    ui.page_image->SetPicture(LetterPage({"AAB"}));
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({"AAB"}));
     AnswerScript script(f.window, {
-                                      [&] { f.ClickCell(1, 1); },                             // "A"
-                                      [&] { f.ClickCell(1, 1); },                             // "A" again, same cell
+                                      [&] { f.click_cell(1, 1); },                             // "A"
+                                      [&] { f.click_cell(1, 1); },                             // "A" again, same cell
                                       [&] { QTest::keyClick(ui.char_grid, Qt::Key_Right); },  // "B" by keyboard
                                   });
     ui.begin_learning_button->click();
 
-    QVERIFY(script.AllGiven());
+    QVERIFY(script.all_given());
     QCOMPARE(script.unscripted_questions, 0);
     QCOMPARE(script.proposals.size(), 3);
     QCOMPARE(script.proposals[0], QStringLiteral("~"));  // empty bank
@@ -329,20 +329,20 @@ class WorkflowTest : public QObject {
   void SkipDropsAGlyphAndBreakEndsThePass() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.learn_sheet);
-    ui.page_image->SetPicture(LetterPage({"ABC"}));
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({"ABC"}));
     LockState locked;
     AnswerScript script(f.window, {
                                       [&] {
                                         locked = LockStateOf(f.window);
                                         QTest::mouseClick(ui.skip_char_button, Qt::LeftButton);
                                       },
-                                      [&] { f.ClickCell(2, 1); },  // "B"
+                                      [&] { f.click_cell(2, 1); },  // "B"
                                       [&] { QTest::mouseClick(ui.break_learning_button, Qt::LeftButton); },
                                   });
     ui.begin_learning_button->click();
 
-    QVERIFY(script.AllGiven());
+    QVERIFY(script.all_given());
     QCOMPARE(script.unscripted_questions, 0);
     QCOMPARE(BankChars(f.window), QStringLiteral("B"));
 
@@ -360,20 +360,20 @@ class WorkflowTest : public QObject {
   void ClosingDuringAPassWaitsForItsEnd() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    f.ShowSheet(ui.learn_sheet);
-    ui.page_image->SetPicture(LetterPage({"AB"}));
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({"AB"}));
     bool open_after_close = false;
     AnswerScript script(f.window, {
                                       [&] {
                                         f.window.close();
                                         open_after_close = f.window.isVisible();
-                                        f.ClickCell(1, 1);
+                                        f.click_cell(1, 1);
                                       },
-                                      [&] { f.ClickCell(2, 1); },
+                                      [&] { f.click_cell(2, 1); },
                                   });
     ui.begin_learning_button->click();
 
-    QVERIFY(script.AllGiven());
+    QVERIFY(script.all_given());
     QVERIFY(open_after_close);
     QCOMPARE(BankChars(f.window).size(), 2);
     QVERIFY(!f.window.isVisible());
@@ -383,11 +383,11 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     const int patterns = f.window.scanner().bank().size();
 
     // Exact recognition with the preview lets the window's commands run meanwhile.
-    ui.page_image->SetPicture(LetterPage({"AB", "BA"}));
+    ui.page_image->set_picture(LetterPage({"AB", "BA"}));
     ui.exact_reading_check->setChecked(true);
     ui.show_char_check->setChecked(true);
     int nested_clicks = 0;
@@ -396,8 +396,8 @@ class WorkflowTest : public QObject {
       if (!f.window.scanner().busy() || nested_clicks > 0) return;
       ++nested_clicks;
       // Past the locked buttons, straight to the commands.
-      f.Invoke("learn_page");
-      f.Invoke("recognize_page");
+      f.invoke("learn_page");
+      f.invoke("recognize_page");
     });
     intruder.start(0);
     ui.recognize_button->click();
@@ -410,11 +410,11 @@ class WorkflowTest : public QObject {
     // A learning pass waiting for an answer: Recognize does nothing.
     ui.sheets->setCurrentWidget(ui.learn_sheet);
     AnswerScript script(f.window, {[&] {
-                          f.Invoke("recognize_page");
+                          f.invoke("recognize_page");
                           QTest::mouseClick(ui.break_learning_button, Qt::LeftButton);
                         }});
     ui.begin_learning_button->click();
-    QVERIFY(script.AllGiven());
+    QVERIFY(script.all_given());
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"AB", "BA"}));
     QCOMPARE(f.window.scanner().bank().size(), patterns);
     VerifyIdle(f.window);
@@ -425,8 +425,8 @@ class WorkflowTest : public QObject {
     const MainWindowControls& ui = f.ui;
     // The read-back below checks the answers stored, so it reads glyph by glyph as learned.
     ui.exact_reading_check->setChecked(true);
-    f.ShowSheet(ui.learn_sheet);
-    ui.page_image->SetPicture(LetterPage({QString::fromUtf8("Aa<b>\u00E9")}));
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({QString::fromUtf8("Aa<b>\u00E9")}));
     const auto type = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
       return [&ui, key, modifiers, text] {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -455,7 +455,7 @@ class WorkflowTest : public QObject {
                       }),
                   });
     ui.begin_learning_button->click();
-    QVERIFY(script.AllGiven());
+    QVERIFY(script.all_given());
     QCOMPARE(script.unscripted_questions, 0);
     QCOMPARE(BankChars(f.window), QString::fromUtf8("Aa<b>\u00E9"));
     QCOMPARE(shown, (QStringList{"A", "a", "<", "b", ">", QString::fromUtf8("\u00E9")}));
@@ -482,7 +482,7 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
-    f.ShowSheet(learning ? ui.learn_sheet : ui.recognize_sheet);
+    f.show_sheet(learning ? ui.learn_sheet : ui.recognize_sheet);
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     const int patterns = f.window.scanner().bank().size();
@@ -490,7 +490,7 @@ class WorkflowTest : public QObject {
     // gives the window its turn between lines, and stops after the line in hand.
     const QStringList page_lines = exact ? QStringList{"ABAB", "BABA", "ABAB"}
                                          : QStringList{"ABAB", "BABA", "ABAB", "BABA", "ABAB", "BABA"};
-    ui.page_image->SetPicture(LetterPage(page_lines));
+    ui.page_image->set_picture(LetterPage(page_lines));
     ui.exact_reading_check->setChecked(exact);
     ui.scan_speed_slider->setValue(ui.scan_speed_slider->maximum());
     ui.learn_formatted_check->setChecked(learning);
@@ -557,7 +557,7 @@ class WorkflowTest : public QObject {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
-    f.ShowSheet(ui.recognize_sheet);
+    f.show_sheet(ui.recognize_sheet);
     QVERIFY(ui.page_selector->isHidden());
     // Sides of whole points at 300 dpi, so that the PDF's pages keep their size.
     const auto on_white = [](const QImage& page, QSize size) {
@@ -586,7 +586,7 @@ class WorkflowTest : public QObject {
       QCOMPARE(ui.page_label->text(), QStringLiteral("page %1 of 2").arg(page + 1));
       QCOMPARE(ui.previous_page_button->isEnabled(), page == 1);
       QCOMPARE(ui.next_page_button->isEnabled(), page == 0);
-      QCOMPARE(ui.page_image->Picture().size(), pages[page].size());
+      QCOMPARE(ui.page_image->picture().size(), pages[page].size());
       ui.recognize_button->click();
       QCOMPARE(unspaced(Paragraphs(*ui.text_edit)), texts[page]);
     }
@@ -596,7 +596,7 @@ class WorkflowTest : public QObject {
     QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned 7 glyphs"), qPrintable(ui.status_bar->currentMessage()));
     ui.previous_page_button->click();
     QCOMPARE(ui.page_label->text(), QStringLiteral("page 1 of 2"));
-    QCOMPARE(ui.page_image->Picture().size(), pages[0].size());
+    QCOMPARE(ui.page_image->picture().size(), pages[0].size());
 
     // A file of one page has no page selector.
     const QString single = f.folder.filePath("single.bmp");
@@ -610,7 +610,7 @@ class WorkflowTest : public QObject {
   void PassesAndBankCommandsSayWhatTheyDid() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(LetterPage({"AAA", "BBB"}));
+    ui.page_image->set_picture(LetterPage({"AAA", "BBB"}));
     ui.learn_formatted_check->setChecked(true);
     ui.begin_learning_button->click();
     QCOMPARE(ui.status_bar->currentMessage(),
@@ -637,7 +637,7 @@ class WorkflowTest : public QObject {
     // The formatted sheet of one line reads as it was learned only glyph by glyph.
     ui.exact_reading_check->setChecked(true);
     LearnFormatted(f.window, {"AAA"});
-    f.ShowSheet(ui.text_sheet);
+    f.show_sheet(ui.text_sheet);
     const QString other = f.folder.filePath("other.txt");
     {
       QFile file(other);

@@ -71,7 +71,7 @@ TEST(CliBadPagesTest, PagesWithNothingToReadGiveNoTextAndAWarningNamingThePage) 
   std::vector<std::string> all;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.Path(c.name);
+    const std::string path = dir.path(c.name);
     ASSERT_TRUE(c.image.save(QString::fromStdString(path)));
     all.push_back(path);
     const CliResult read = RunCli({"read", path});

@@ -44,19 +44,19 @@ class CliDocumentsTest : public ::testing::Test {
     shared_ = std::make_unique<TempDir>();
     std::vector<QImage> pages;
     for (const char* seed : {"1", "2"}) {
-      const std::string sheet = shared_->Path(std::string("sheet") + seed + ".bmp");
+      const std::string sheet = shared_->path(std::string("sheet") + seed + ".bmp");
       ASSERT_EQ(RunCli({"sample-sheet", "--seed", seed, "-o", sheet}).exit_code, 0);
       const QImage cut = QImage(QString::fromStdString(sheet)).copy(0, 0, 1750, 3075);
       ASSERT_TRUE(cut.save(QString::fromStdString(sheet)));
       pages.push_back(cut);
     }
-    ASSERT_TRUE(WriteTiffPages(QString::fromStdString(Path("pages.tif")), pages));
-    ASSERT_TRUE(WritePdfPages(QString::fromStdString(Path("pages.pdf")), pages, 300));
+    ASSERT_TRUE(WriteTiffPages(QString::fromStdString(path("pages.tif")), pages));
+    ASSERT_TRUE(WritePdfPages(QString::fromStdString(path("pages.pdf")), pages, 300));
   }
   static void TearDownTestSuite() { shared_.reset(); }
 
-  static std::string Path(const std::string& name) { return shared_->Path(name); }
-  static std::string Read(const std::vector<std::string>& args) {
+  static std::string path(const std::string& name) { return shared_->path(name); }
+  static std::string read_out(const std::vector<std::string>& args) {
     const CliResult read = RunCli(args);
     EXPECT_EQ(read.exit_code, 0) << read.err;
     return read.out;
@@ -70,12 +70,12 @@ std::unique_ptr<TempDir> CliDocumentsTest::shared_;
 
 TEST_F(CliDocumentsTest, EveryPageOfATiffAndAPdfIsReadAndLearnedInOrder) {
   // The exact pass: one glyph a band of ink, as the sheets are drawn for.
-  const std::string both = Read({"read", "--exact", Path("sheet1.bmp")}) + Read({"read", "--exact", Path("sheet2.bmp")});
+  const std::string both = read_out({"read", "--exact", path("sheet1.bmp")}) + read_out({"read", "--exact", path("sheet2.bmp")});
   ASSERT_FALSE(both.empty());
   for (const char* document : {"pages.tif", "pages.pdf"}) {
     SCOPED_TRACE(document);
     for (const char* jobs : {"1", "2"}) {
-      const std::string read = Read({"read", "--exact", "--jobs", jobs, Path(document)});
+      const std::string read = read_out({"read", "--exact", "--jobs", jobs, path(document)});
       // A TIFF holds the very pixels of the page files.
       if (std::string(document) == "pages.tif") {
         EXPECT_EQ(read, both);
@@ -87,21 +87,21 @@ TEST_F(CliDocumentsTest, EveryPageOfATiffAndAPdfIsReadAndLearnedInOrder) {
     std::string truth;
     for (int page = 0; page < 2; ++page)
       for (char c = 'A'; c <= 'Z'; ++c) truth += std::string(15, c) + "\n";
-    WriteFile(dir_.Path("truth.txt"), truth);
+    WriteFile(dir_.path("truth.txt"), truth);
     const CliResult learned =
-        RunCli({"learn", Path(document), "--truth", dir_.Path("truth.txt"), "-o", dir_.Path("bank.OCR")});
+        RunCli({"learn", path(document), "--truth", dir_.path("truth.txt"), "-o", dir_.path("bank.OCR")});
     EXPECT_EQ(learned.exit_code, 0) << learned.err;
-    EXPECT_NE(learned.err.find(Path(document) + " page 2: learned"), std::string::npos) << learned.err;
+    EXPECT_NE(learned.err.find(path(document) + " page 2: learned"), std::string::npos) << learned.err;
     EXPECT_EQ(learned.err.find("not used"), std::string::npos) << learned.err;
   }
 }
 
 TEST_F(CliDocumentsTest, SearchablePdfAndHocrHoldThePagesText) {
-  const std::string pdf = dir_.Path("read.pdf");
-  const std::string hocr = dir_.Path("read.html");
-  const std::string text = Read({"read", Path("pages.tif")});
-  Read({"read", Path("pages.tif"), "-o", pdf});
-  Read({"read", Path("pages.tif"), "-o", hocr});
+  const std::string pdf = dir_.path("read.pdf");
+  const std::string hocr = dir_.path("read.html");
+  const std::string text = read_out({"read", path("pages.tif")});
+  read_out({"read", path("pages.tif"), "-o", pdf});
+  read_out({"read", path("pages.tif"), "-o", hocr});
 
   const CliResult info = RunProgram({"pdfinfo", pdf});
   EXPECT_EQ(info.exit_code, 0);
@@ -119,14 +119,14 @@ TEST_F(CliDocumentsTest, SearchablePdfAndHocrHoldThePagesText) {
 }
 
 TEST_F(CliDocumentsTest, AnOutputFolderGetsOneFileAPageFileAndTheFailuresAreNamed) {
-  const std::string in = dir_.Path("in");
-  const std::string out = dir_.Path("out");
+  const std::string in = dir_.path("in");
+  const std::string out = dir_.path("out");
   std::filesystem::create_directories(in);
   std::filesystem::create_directories(out);
-  std::filesystem::copy_file(Path("sheet1.bmp"), in + "/one.bmp");
-  std::filesystem::copy_file(Path("pages.pdf"), in + "/two.pdf");
+  std::filesystem::copy_file(path("sheet1.bmp"), in + "/one.bmp");
+  std::filesystem::copy_file(path("pages.pdf"), in + "/two.pdf");
   // A page file cut off half way is refused, not read as a shorter page.
-  const std::string whole = ReadFile(Path("sheet2.bmp"));
+  const std::string whole = ReadFile(path("sheet2.bmp"));
   WriteFile(in + "/cut.bmp", whole.substr(0, whole.size() / 2));
   const std::vector<std::string> pages = {in + "/one.bmp", in + "/cut.bmp", in + "/two.pdf"};
 
@@ -136,8 +136,8 @@ TEST_F(CliDocumentsTest, AnOutputFolderGetsOneFileAPageFileAndTheFailuresAreName
   EXPECT_EQ(first.exit_code, kExitFault);
   EXPECT_NE(first.err.find("cut.bmp: the file is truncated"), std::string::npos) << first.err;
   EXPECT_NE(first.err.find("1 of 3 page files failed: " + in + "/cut.bmp"), std::string::npos) << first.err;
-  EXPECT_EQ(ReadFile(out + "/one.txt"), Read({"read", Path("sheet1.bmp")}));
-  EXPECT_EQ(ReadFile(out + "/two.txt"), Read({"read", Path("pages.pdf")}));
+  EXPECT_EQ(ReadFile(out + "/one.txt"), read_out({"read", path("sheet1.bmp")}));
+  EXPECT_EQ(ReadFile(out + "/two.txt"), read_out({"read", path("pages.pdf")}));
   EXPECT_FALSE(FileExists(out + "/cut.txt"));
 
   // Outputs already there are kept, unless --force.
@@ -149,7 +149,7 @@ TEST_F(CliDocumentsTest, AnOutputFolderGetsOneFileAPageFileAndTheFailuresAreName
   std::vector<std::string> forced = again;
   forced.push_back("--force");
   EXPECT_EQ(RunCli(forced).exit_code, 0);
-  EXPECT_EQ(ReadFile(out + "/one.txt"), Read({"read", Path("sheet1.bmp")}));
+  EXPECT_EQ(ReadFile(out + "/one.txt"), read_out({"read", path("sheet1.bmp")}));
 
   for (const char* format : {"pdf", "hocr", "rtf"}) {
     EXPECT_EQ(RunCli({"read", "--output-dir", out, "--format", format, in + "/two.pdf"}).exit_code, 0);
@@ -158,22 +158,22 @@ TEST_F(CliDocumentsTest, AnOutputFolderGetsOneFileAPageFileAndTheFailuresAreName
 }
 
 TEST_F(CliDocumentsTest, GnuParallelReadsAFolderOnePageFileAJob) {
-  const std::string in = dir_.Path("scans");
-  const std::string out = dir_.Path("text");
+  const std::string in = dir_.path("scans");
+  const std::string out = dir_.path("text");
   std::filesystem::create_directories(in);
   std::filesystem::create_directories(out);
-  std::filesystem::copy_file(Path("sheet1.bmp"), in + "/a.bmp");
-  std::filesystem::copy_file(Path("sheet2.bmp"), in + "/b.bmp");
-  std::filesystem::copy_file(Path("pages.tif"), in + "/c.tif");
+  std::filesystem::copy_file(path("sheet1.bmp"), in + "/a.bmp");
+  std::filesystem::copy_file(path("sheet2.bmp"), in + "/b.bmp");
+  std::filesystem::copy_file(path("pages.tif"), in + "/c.tif");
   // As the README shows it: one lexavo-cli a page file, --jobs 1 as parallel runs one job a core.
   const CliResult run = RunProgram({"sh", "-c",
                                     "parallel --will-cite --halt soon,fail=1 " LEXAVO_CLI
                                     " read --jobs 1 --output-dir \"$1\" {} ::: \"$2\"/*",
                                     "sh", out, in});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(ReadFile(out + "/a.txt"), Read({"read", Path("sheet1.bmp")}));
-  EXPECT_EQ(ReadFile(out + "/b.txt"), Read({"read", Path("sheet2.bmp")}));
-  EXPECT_EQ(ReadFile(out + "/c.txt"), Read({"read", Path("pages.tif")}));
+  EXPECT_EQ(ReadFile(out + "/a.txt"), read_out({"read", path("sheet1.bmp")}));
+  EXPECT_EQ(ReadFile(out + "/b.txt"), read_out({"read", path("sheet2.bmp")}));
+  EXPECT_EQ(ReadFile(out + "/c.txt"), read_out({"read", path("pages.tif")}));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ CliResult RunProgram(const std::vector<std::string>& program_and_args, const std
                      const std::vector<std::string>& environment) {
   // Files rather than pipes: no deadlock whatever the child writes, and binary-safe.
   const TempDir io;
-  const std::string in_path = io.Path("in"), out_path = io.Path("out"), err_path = io.Path("err");
+  const std::string in_path = io.path("in"), out_path = io.path("out"), err_path = io.path("err");
   WriteFile(in_path, input);
 
   posix_spawn_file_actions_t actions;

@@ -56,30 +56,30 @@ ImageHeader ReadImageHeader(const std::string& bytes) {
 class CliScanTest : public ::testing::Test {
  protected:
   CliScanTest() {
-    std::filesystem::create_directory(dir_.Path("sane"));
-    WriteFile(dir_.Path("sane/test.conf"), ReadFile(LEXAVO_FIXTURES "/sane/test.conf"));
-    UseTestDevice(true);
+    std::filesystem::create_directory(dir_.path("sane"));
+    WriteFile(dir_.path("sane/test.conf"), ReadFile(LEXAVO_FIXTURES "/sane/test.conf"));
+    use_test_device(true);
   }
 
-  CliResult Scan(std::vector<std::string> args) const {
+  CliResult scan(std::vector<std::string> args) const {
     args.insert(args.begin(), "scan");
     // No trailing ':' : SANE then searches this folder only, never /etc/sane.d.
     // SANE's test backend can leave a buffer behind when its reader thread ends late, and
     // sane_exit unloads it, so no suppression can name it: a sanitizer build's child skips
     // the leak check (its other checks stay on; the scanner layer's own leak tests are the
     // io tests, which keep the backend loaded).
-    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.Path("sane"), "LSAN_OPTIONS=detect_leaks=0"});
+    return RunCli(args, {}, {"SANE_CONFIG_DIR=" + dir_.path("sane"), "LSAN_OPTIONS=detect_leaks=0"});
   }
 
   // dll.conf lists the test device, or (an empty one) no device at all.
-  void UseTestDevice(bool listed) const {
-    WriteFile(dir_.Path("sane/dll.conf"), listed ? ReadFile(LEXAVO_FIXTURES "/sane/dll.conf") : "# no backends\n");
+  void use_test_device(bool listed) const {
+    WriteFile(dir_.path("sane/dll.conf"), listed ? ReadFile(LEXAVO_FIXTURES "/sane/dll.conf") : "# no backends\n");
   }
 
   // What the test's folder holds besides the SANE configuration.
-  std::vector<std::string> Files() const {
+  std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(""))) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path(""))) {
       if (entry.path().filename() != "sane") names.push_back(entry.path().filename().string());
     }
     return names;
@@ -96,8 +96,8 @@ TEST_F(CliScanTest, SavesThePageAtThreeHundredDotsPerInchLineArtInTheFormatOfThe
   const Case cases[] = {{"page.bmp", "bmp"}, {"page.png", "png"}, {"page.scan", "bmp"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string path = dir_.Path(c.file);
-    const CliResult scanned = Scan({"--device", "test:0", "-o", path});
+    const std::string path = dir_.path(c.file);
+    const CliResult scanned = scan({"--device", "test:0", "-o", path});
     ASSERT_EQ(scanned.exit_code, 0) << scanned.err;
     EXPECT_EQ(scanned.out, "");
     const ImageHeader header = ReadImageHeader(ReadFile(path));
@@ -111,27 +111,27 @@ TEST_F(CliScanTest, SavesThePageAtThreeHundredDotsPerInchLineArtInTheFormatOfThe
 TEST_F(CliScanTest, ReadPrintsThePagesLinesOrSavesThemWhole) {
   // The test device's checkerboard is no text: text reading leaves its solid squares out
   // as a picture, and the page reads as nothing, printed or saved.
-  const CliResult printed = Scan({"--read"});
+  const CliResult printed = scan({"--read"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_TRUE(NonEmptyLines(printed.out).empty()) << printed.out;
 
-  const std::string text = dir_.Path("page.txt");
-  const CliResult saved = Scan({"--read", "--bank", LEXAVO_DEFAULT_BANK, "-o", text});
+  const std::string text = dir_.path("page.txt");
+  const CliResult saved = scan({"--read", "--bank", LEXAVO_DEFAULT_BANK, "-o", text});
   ASSERT_EQ(saved.exit_code, 0) << saved.err;
   EXPECT_EQ(saved.out, "");
   EXPECT_EQ(ReadFile(text), printed.out);
 }
 
 TEST_F(CliScanTest, ListNamesEveryDeviceSaneFinds) {
-  const CliResult listed = Scan({"--list"});
+  const CliResult listed = scan({"--list"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;
   const auto lines = NonEmptyLines(listed.out);
   ASSERT_EQ(lines.size(), 2u) << listed.out;  // number_of_devices 2
   EXPECT_EQ(lines[0].rfind("test:0 ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("test:1 ", 0), 0u) << lines[1];
 
-  UseTestDevice(false);
-  const CliResult none = Scan({"--list"});
+  use_test_device(false);
+  const CliResult none = scan({"--list"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out, "");
   EXPECT_NE(none.err.find("No scanner found"), std::string::npos) << none.err;
@@ -144,8 +144,8 @@ TEST_F(CliScanTest, AFailedScanSaysWhyAndLeavesTheOutputFileAsItWas) {
     std::vector<std::string> args;
     std::string reported;
   };
-  const std::string old_file = dir_.Path("old.bmp");
-  const std::string missing_bank = dir_.Path("missing.OCR");
+  const std::string old_file = dir_.path("old.bmp");
+  const std::string missing_bank = dir_.path("missing.OCR");
   const Case cases[] = {
       {"no scanner, image", false, {"-o", old_file}, "No scanner found"},
       {"no scanner, text", false, {"--read", "-o", old_file}, "No scanner found"},
@@ -155,15 +155,15 @@ TEST_F(CliScanTest, AFailedScanSaysWhyAndLeavesTheOutputFileAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    UseTestDevice(c.test_device);
+    use_test_device(c.test_device);
     WriteFile(old_file, "the user's own file");
-    const CliResult failed = Scan(c.args);
+    const CliResult failed = scan(c.args);
     EXPECT_EQ(failed.exit_code, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err.rfind("lexavo-cli scan: ", 0), 0u) << failed.err;
     EXPECT_NE(failed.err.find(c.reported), std::string::npos) << failed.err;
     EXPECT_EQ(ReadFile(old_file), "the user's own file");
-    EXPECT_EQ(Files(), std::vector<std::string>{"old.bmp"});  // no temporary file left either
+    EXPECT_EQ(files(), std::vector<std::string>{"old.bmp"});  // no temporary file left either
   }
 }
 

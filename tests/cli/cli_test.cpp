@@ -29,7 +29,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 struct SheetScore {
   std::size_t glyphs = 0;
   std::size_t right = 0;
-  double Accuracy() const { return glyphs == 0 ? 0.0 : static_cast<double>(right) / static_cast<double>(glyphs); }
+  double accuracy() const { return glyphs == 0 ? 0.0 : static_cast<double>(right) / static_cast<double>(glyphs); }
 };
 
 SheetScore ScoreSheet(const std::vector<std::string>& lines) {
@@ -64,8 +64,8 @@ class CliTest : public ::testing::Test {
   static void SetUpTestSuite() { shared_ = std::make_unique<TempDir>(); }
   static void TearDownTestSuite() { shared_.reset(); }
 
-  static std::string Seed2Sheet() {
-    const std::string path = shared_->Path("seed2.bmp");
+  static std::string seed2_sheet() {
+    const std::string path = shared_->path("seed2.bmp");
     if (!FileExists(path)) {
       const CliResult made = RunCli({"sample-sheet", "--seed", "2", "-o", path});
       EXPECT_EQ(made.exit_code, 0) << made.err;
@@ -73,10 +73,10 @@ class CliTest : public ::testing::Test {
     return path;
   }
 
-  static std::string Seed2Bank() {
-    const std::string path = shared_->Path("seed2.OCR");
+  static std::string seed2_bank() {
+    const std::string path = shared_->path("seed2.OCR");
     if (!FileExists(path)) {
-      const CliResult learned = RunCli({"learn", Seed2Sheet(), "--formatted", "--tolerance", "90", "-o", path});
+      const CliResult learned = RunCli({"learn", seed2_sheet(), "--formatted", "--tolerance", "90", "-o", path});
       EXPECT_EQ(learned.exit_code, 0) << learned.err;
     }
     return path;
@@ -98,7 +98,7 @@ TEST_F(CliTest, ReadsTheBuiltInSheetWithTheDefaultBankBesideIt) {
   // One blended pattern per letter: a few samples of close letters (E and F) cross over.
   const SheetScore score = ScoreSheet(lines);
   std::cout << "seed 1 bank, seed 1 sheet: " << score.right << " of " << score.glyphs << " read right\n";
-  EXPECT_GE(score.Accuracy(), 0.95);
+  EXPECT_GE(score.accuracy(), 0.95);
 }
 
 TEST_F(CliTest, BanksReadSheetsOfAnotherSeedInTheSameHand) {
@@ -108,8 +108,8 @@ TEST_F(CliTest, BanksReadSheetsOfAnotherSeedInTheSameHand) {
     std::string sheet;
   };
   const Case cases[] = {
-      {"seed 1 bank, seed 2 sheet", LEXAVO_DEFAULT_BANK, Seed2Sheet()},
-      {"seed 2 bank, seed 1 sheet", Seed2Bank(), LEXAVO_SAMPLE_SHEET},
+      {"seed 1 bank, seed 2 sheet", LEXAVO_DEFAULT_BANK, seed2_sheet()},
+      {"seed 2 bank, seed 1 sheet", seed2_bank(), LEXAVO_SAMPLE_SHEET},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,7 +120,7 @@ TEST_F(CliTest, BanksReadSheetsOfAnotherSeedInTheSameHand) {
     for (const std::string& line : lines) EXPECT_EQ(line.size(), 15u);
     const SheetScore score = ScoreSheet(lines);
     std::cout << c.what << ": " << score.right << " of " << score.glyphs << " read right\n";
-    EXPECT_GE(score.Accuracy(), 0.9);
+    EXPECT_GE(score.accuracy(), 0.9);
   }
 }
 
@@ -135,19 +135,19 @@ TEST_F(CliTest, ExactReadingIsThePassAsBeforeAndTextReadingReadsSheetsOfOtherSee
   EXPECT_EQ(exact_score.right, 382u);
 
   // Text reading weighs both sides of the ink: letters that hold others no longer win.
-  for (const std::string& sheet : {std::string(LEXAVO_SAMPLE_SHEET), Seed2Sheet()}) {
+  for (const std::string& sheet : {std::string(LEXAVO_SAMPLE_SHEET), seed2_sheet()}) {
     SCOPED_TRACE(sheet);
     const CliResult text = RunCli({"read", sheet});
     ASSERT_EQ(text.exit_code, 0) << text.err;
     const auto lines = SplitLines(text.out);
     ASSERT_EQ(lines.size(), 26u);
     for (const std::string& line : lines) EXPECT_EQ(line.find(' '), std::string::npos) << line;
-    EXPECT_GE(ScoreSheet(lines).Accuracy(), 0.995);
+    EXPECT_GE(ScoreSheet(lines).accuracy(), 0.995);
   }
 }
 
 TEST_F(CliTest, FormattedLearningMakesOnePatternListPerCapital) {
-  const CliResult info = RunCli({"bank", "info", Seed2Bank()});
+  const CliResult info = RunCli({"bank", "info", seed2_bank()});
   ASSERT_EQ(info.exit_code, 0) << info.err;
   EXPECT_NE(info.out.find(" of 26 characters\n"), std::string::npos) << info.out;
   for (char ch = 'A'; ch <= 'Z'; ++ch) EXPECT_TRUE(ListsCharacter(info.out, std::string(1, ch))) << ch;
@@ -158,8 +158,8 @@ TEST_F(CliTest, FormattedLearningMakesOnePatternListPerCapital) {
 }
 
 TEST_F(CliTest, LearningStartsFromTheBankFileAndSavesBackToIt) {
-  const std::string bank = dir_.Path("bank.OCR");
-  WriteFile(bank, ReadFile(Seed2Bank()));
+  const std::string bank = dir_.path("bank.OCR");
+  WriteFile(bank, ReadFile(seed2_bank()));
   const std::int64_t before = PatternCount(RunCli({"bank", "info", bank}).out);
 
   const CliResult learned = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--formatted", "--tolerance", "0", "--bank", bank});
@@ -170,13 +170,13 @@ TEST_F(CliTest, LearningStartsFromTheBankFileAndSavesBackToIt) {
 
 TEST_F(CliTest, MergeAppendsTheBanksInTheOrderGiven) {
   const std::int64_t first = PatternCount(RunCli({"bank", "info", LEXAVO_DEFAULT_BANK}).out);
-  const std::int64_t second = PatternCount(RunCli({"bank", "info", Seed2Bank()}).out);
-  const std::string merged = dir_.Path("merged.OCR");
+  const std::int64_t second = PatternCount(RunCli({"bank", "info", seed2_bank()}).out);
+  const std::string merged = dir_.path("merged.OCR");
 
-  ASSERT_EQ(RunCli({"bank", "merge", "-o", merged, LEXAVO_DEFAULT_BANK, Seed2Bank()}).exit_code, 0);
+  ASSERT_EQ(RunCli({"bank", "merge", "-o", merged, LEXAVO_DEFAULT_BANK, seed2_bank()}).exit_code, 0);
   EXPECT_EQ(PatternCount(RunCli({"bank", "info", merged}).out), first + second);
   // The output may be one of the inputs: every input is read before anything is written.
-  ASSERT_EQ(RunCli({"bank", "merge", "-o", merged, merged, Seed2Bank()}).exit_code, 0);
+  ASSERT_EQ(RunCli({"bank", "merge", "-o", merged, merged, seed2_bank()}).exit_code, 0);
   EXPECT_EQ(PatternCount(RunCli({"bank", "info", merged}).out), first + 2 * second);
 
   // A bank's uncompressed stream is its count and 4117 bytes per pattern, in list order,
@@ -222,9 +222,9 @@ TEST_F(CliTest, DecompressRejectsMalformedFramesAndWritesNothing) {
 }
 
 TEST_F(CliTest, ReadWritesTextOrRichTextByTheNamesExtension) {
-  const std::string text = dir_.Path("page.TXT");
-  const std::string rich = dir_.Path("page.rtf");
-  const std::string back = dir_.Path("back.txt");
+  const std::string text = dir_.path("page.TXT");
+  const std::string rich = dir_.path("page.rtf");
+  const std::string back = dir_.path("back.txt");
   ASSERT_EQ(RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET, "-o", text}).exit_code, 0);
   const CliResult read_rich = RunCli({"read", LEXAVO_SAMPLE_SHEET, LEXAVO_SAMPLE_SHEET, "-o", rich});
   ASSERT_EQ(read_rich.exit_code, 0) << read_rich.err;
@@ -241,22 +241,22 @@ TEST_F(CliTest, ReadWritesTextOrRichTextByTheNamesExtension) {
 }
 
 TEST_F(CliTest, ReadsPagesOfAnyFormatInTheirOrderOnAnyNumberOfThreads) {
-  const std::string png = dir_.Path("sheet.png");
-  const std::string pbm = dir_.Path("sheet.pbm");
+  const std::string png = dir_.path("sheet.png");
+  const std::string pbm = dir_.path("sheet.pbm");
   ASSERT_EQ(RunCli({"sample-sheet", "-o", png}).exit_code, 0);
   ASSERT_EQ(RunCli({"sample-sheet", "--seed", "1", "-o", pbm}).exit_code, 0);
   const std::string one_page = RunCli({"read", LEXAVO_SAMPLE_SHEET}).out;
-  const std::string other_page = RunCli({"read", Seed2Sheet()}).out;
+  const std::string other_page = RunCli({"read", seed2_sheet()}).out;
   const std::string expected = one_page + other_page + one_page + other_page + one_page;
 
   for (const char* jobs : {"1", "2", "5"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
-    const CliResult read = RunCli({"read", "--jobs", jobs, LEXAVO_SAMPLE_SHEET, Seed2Sheet(), png, Seed2Sheet(), pbm});
+    const CliResult read = RunCli({"read", "--jobs", jobs, LEXAVO_SAMPLE_SHEET, seed2_sheet(), png, seed2_sheet(), pbm});
     ASSERT_EQ(read.exit_code, 0) << read.err;
     EXPECT_EQ(read.out, expected);
 
     // A page that cannot be read stops the run there: the pages before it are out.
-    const CliResult broken = RunCli({"read", "--jobs", jobs, png, Seed2Sheet(), dir_.Path("gone.bmp"), pbm});
+    const CliResult broken = RunCli({"read", "--jobs", jobs, png, seed2_sheet(), dir_.path("gone.bmp"), pbm});
     EXPECT_EQ(broken.exit_code, kExitFault);
     EXPECT_NE(broken.err.find("gone.bmp"), std::string::npos) << broken.err;
     EXPECT_EQ(broken.out, one_page + other_page);
@@ -264,14 +264,14 @@ TEST_F(CliTest, ReadsPagesOfAnyFormatInTheirOrderOnAnyNumberOfThreads) {
 }
 
 TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
-  const std::string corrupt = dir_.Path("corrupt.OCR");
+  const std::string corrupt = dir_.path("corrupt.OCR");
   WriteFile(corrupt, ReadFile(LEXAVO_DEFAULT_BANK).substr(0, 100));
-  const std::string not_image = dir_.Path("notes.bmp");
+  const std::string not_image = dir_.path("notes.bmp");
   WriteFile(not_image, "no picture here");
-  const std::string missing = dir_.Path("missing.png");
-  const std::string text_out = dir_.Path("out.txt");
-  const std::string bank_out = dir_.Path("out.OCR");
-  const std::string greek = dir_.Path("greek.txt");
+  const std::string missing = dir_.path("missing.png");
+  const std::string text_out = dir_.path("out.txt");
+  const std::string bank_out = dir_.path("out.OCR");
+  const std::string greek = dir_.path("greek.txt");
   WriteFile(greek, "AAAAAAAAAAAAAAA\nBBBBBBBΩBBBBBBB\n");
 
   struct Case {
@@ -306,11 +306,11 @@ TEST_F(CliTest, FailuresNameTheFileAndLeaveEveryFileAsItWas) {
 }
 
 TEST_F(CliTest, ABankThatCannotBeReadSaysWhy) {
-  const std::string missing = dir_.Path("missing.OCR");
-  const std::string folder = dir_.Path("");
-  const std::string text = dir_.Path("notes.OCR");
+  const std::string missing = dir_.path("missing.OCR");
+  const std::string folder = dir_.path("");
+  const std::string text = dir_.path("notes.OCR");
   WriteFile(text, "these are notes, not patterns\n");
-  const std::string truncated = dir_.Path("truncated.OCR");
+  const std::string truncated = dir_.path("truncated.OCR");
   WriteFile(truncated, ReadFile(LEXAVO_DEFAULT_BANK).substr(0, 100));
   const std::pair<std::string, std::string> cases[] = {
       {missing, "Cannot open file " + missing + ": No such file or directory"},
@@ -328,22 +328,22 @@ TEST_F(CliTest, ABankThatCannotBeReadSaysWhy) {
 TEST_F(CliTest, SampleSheetWritesTheFormatItsNameAsksForOrRefuses) {
   const std::pair<std::string, std::string> written[] = {{"sheet.BMP", "BM"}, {"sheet.png", "\x89PNG"}, {"sheet.pbm", "P4"}};
   for (const auto& [name, start] : written) {
-    ASSERT_EQ(RunCli({"sample-sheet", "-o", dir_.Path(name)}).exit_code, 0) << name;
-    EXPECT_EQ(ReadFile(dir_.Path(name)).rfind(start, 0), 0u) << name;
+    ASSERT_EQ(RunCli({"sample-sheet", "-o", dir_.path(name)}).exit_code, 0) << name;
+    EXPECT_EQ(ReadFile(dir_.path(name)).rfind(start, 0), 0u) << name;
   }
   for (const char* refused : {"sheet.xyz", "sheet"}) {
-    const CliResult result = RunCli({"sample-sheet", "-o", dir_.Path(refused)});
+    const CliResult result = RunCli({"sample-sheet", "-o", dir_.path(refused)});
     EXPECT_EQ(result.exit_code, kExitUsage) << refused;
     EXPECT_NE(result.err.find("cannot tell the format"), std::string::npos) << result.err;
-    EXPECT_FALSE(FileExists(dir_.Path(refused)));
+    EXPECT_FALSE(FileExists(dir_.path(refused)));
   }
 }
 
 TEST_F(CliTest, ReadGivesANameWithoutExtensionRtfAsTheWindowDoes) {
-  const CliResult read = RunCli({"read", LEXAVO_SAMPLE_SHEET, "-o", dir_.Path("page")});
+  const CliResult read = RunCli({"read", LEXAVO_SAMPLE_SHEET, "-o", dir_.path("page")});
   ASSERT_EQ(read.exit_code, 0) << read.err;
-  EXPECT_FALSE(FileExists(dir_.Path("page")));
-  EXPECT_EQ(ReadFile(dir_.Path("page.RTF")).rfind("{\\rtf1", 0), 0u);
+  EXPECT_FALSE(FileExists(dir_.path("page")));
+  EXPECT_EQ(ReadFile(dir_.path("page.RTF")).rfind("{\\rtf1", 0), 0u);
 }
 
 TEST_F(CliTest, TellsItsVersion) {
@@ -419,9 +419,9 @@ TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAlignedWithItsLine) {
   truth_lines[0] = "aaaaa aaaaa aaaaa";   // lower case: what the truth says wins
   truth_lines[1] = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";     // UTF-8 in the file, one byte in the bank
   truth_lines[2] = std::string(14, 'C');  // one short: the glyphs it names are still learned
-  const std::string truth = dir_.Path("truth.txt");
+  const std::string truth = dir_.path("truth.txt");
   WriteFile(truth, Joined(truth_lines));
-  const std::string bank = dir_.Path("truth.OCR");
+  const std::string bank = dir_.path("truth.OCR");
 
   const CliResult learned = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--truth", truth, "-o", bank});
   ASSERT_EQ(learned.exit_code, 0) << learned.err;
@@ -436,7 +436,7 @@ TEST_F(CliTest, TruthTeachesEachGlyphItsCharacterAlignedWithItsLine) {
   EXPECT_TRUE(ListsCharacter(info, "C"));
   EXPECT_TRUE(ListsCharacter(info, "Z"));
 
-  const std::string text = dir_.Path("read.txt");
+  const std::string text = dir_.path("read.txt");
   ASSERT_EQ(RunCli({"read", LEXAVO_SAMPLE_SHEET, "--bank", bank, "-o", text}).exit_code, 0);
   const auto lines = SplitLines(ReadFile(text));
   ASSERT_EQ(lines.size(), 26u);
@@ -458,15 +458,15 @@ TEST_F(CliTest, TruthThatCannotBePlacedWarnsOrWithStrictFails) {
     std::string reported;
   };
   const Case cases[] = {
-      {"an empty line", empty_line, "text line 5: nothing in it fits " + dir_.Path("truth.txt") + " line 5"},
-      {"a line short", short_truth, "text line 26: no line of " + dir_.Path("truth.txt") + " fits it"},
+      {"an empty line", empty_line, "text line 5: nothing in it fits " + dir_.path("truth.txt") + " line 5"},
+      {"a line short", short_truth, "text line 26: no line of " + dir_.path("truth.txt") + " fits it"},
       {"a line too many", long_truth, "truth.txt has 27 lines, the pages only 26 text lines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string truth = dir_.Path("truth.txt");
+    const std::string truth = dir_.path("truth.txt");
     WriteFile(truth, Joined(c.truth));
-    const std::string bank = dir_.Path("strict.OCR");
+    const std::string bank = dir_.path("strict.OCR");
     std::filesystem::remove(bank);
 
     const CliResult lenient = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--truth", truth, "-o", bank});
@@ -487,11 +487,11 @@ TEST_F(CliTest, ATranscriptionOfAnotherPageTeachesAlmostNothing) {
   // The sheet's lines in another order: each line's letters stand where another's do.
   auto shuffled = SheetTruth();
   std::rotate(shuffled.begin(), shuffled.begin() + 13, shuffled.end());
-  const std::string truth = dir_.Path("other.txt");
+  const std::string truth = dir_.path("other.txt");
   WriteFile(truth, Joined(shuffled));
-  const std::string start = dir_.Path("start.OCR");
+  const std::string start = dir_.path("start.OCR");
   ASSERT_EQ(RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--formatted", "-o", start}).exit_code, 0);
-  const std::string bank = dir_.Path("other.OCR");
+  const std::string bank = dir_.path("other.OCR");
   const CliResult learned = RunCli({"learn", LEXAVO_SAMPLE_SHEET, "--bank", start, "--truth", truth, "-o", bank});
   ASSERT_EQ(learned.exit_code, 0) << learned.err;
   // Only where two letters look alike may a glyph pass for the other.

@@ -48,8 +48,8 @@ class TempDir {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
   }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> Names() const {
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -204,7 +204,7 @@ TEST(BankFile, WorkedExamples) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string name = dir.File("bank.OCR");
+    const std::string name = dir.file("bank.OCR");
     PatternBank bank(64);
     for (int i = 0; i < c.patterns; ++i) {
       auto pattern = std::make_unique<Pattern>(64);
@@ -213,7 +213,7 @@ TEST(BankFile, WorkedExamples) {
     }
     bank.save_to_file(name);
     EXPECT_EQ(Hex(ReadFile(name)), c.file) << c.what;
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"}) << c.what << ": no temporary file left";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.OCR"}) << c.what << ": no temporary file left";
 
     MemoryStream image;
     bank.save_to_compressed_stream(image);
@@ -257,7 +257,7 @@ TEST(BankFile, OnePatternStreamIsTwoBlocks) {
 
 TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
   TempDir dir;
-  const std::string name = dir.File("many.OCR");
+  const std::string name = dir.file("many.OCR");
   PatternBank bank(64);
   FillBank(bank, 40, 1);
   const auto before = Contents(bank);
@@ -280,7 +280,7 @@ TEST(BankFile, SaveClearLoadReproducesEveryPatternInOrder) {
 
 TEST(BankFile, LoadingAppendsAndTwiceDoubles) {
   TempDir dir;
-  const std::string name = dir.File("bank.OCR");
+  const std::string name = dir.file("bank.OCR");
   PatternBank source(64);
   FillBank(source, 5, 2);
   source.save_to_file(name);
@@ -331,7 +331,7 @@ TEST(BankFile, DataBeyondTheCountedRecordsIsIgnored) {
 
 TEST(BankFile, LoadedPatternIsNewAndItsFirstSampleReplacesItsZones) {
   TempDir dir;
-  const std::string name = dir.File("bank.OCR");
+  const std::string name = dir.file("bank.OCR");
   PatternBank source(64);
   auto pattern = std::make_unique<Pattern>(64);
   pattern->char_code = 'L';
@@ -362,9 +362,9 @@ TEST(BankFile, FileThatCannotBeOpened) {
   PatternBank bank(64);
   FillBank(bank, 2, 6);
   const auto old = Contents(bank);
-  const std::string missing = dir.File("missing.OCR");
+  const std::string missing = dir.file("missing.OCR");
   EXPECT_EQ(ErrorOf([&] { bank.load_from_file(missing); }), "Cannot open file " + missing + ": No such file or directory");
-  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(dir.File("")); }), "Cannot open file " + dir.File("") + ": Is a directory")
+  EXPECT_EQ(ErrorOf([&] { bank.load_from_file(dir.file("")); }), "Cannot open file " + dir.file("") + ": Is a directory")
       << "a folder is no bank file";
   EXPECT_EQ(Contents(bank), old);
 }
@@ -407,7 +407,7 @@ TEST(BankFile, FaultyFilesRaiseNamingTheFileAndLeaveTheBankAsItWas) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string name = dir.File("bad.OCR");
+    const std::string name = dir.file("bad.OCR");
     WriteFile(name, c.file);
     PatternBank bank(64);
     FillBank(bank, 3, 7);
@@ -445,14 +445,14 @@ TEST(BankFile, EveryTruncationIsRefusedAndTheBankKept) {
 TEST(BankFile, SaveIntoAMissingFolderCannotCreateTheFile) {
   TempDir dir;
   PatternBank bank(64);
-  const std::string name = dir.File("no-such-folder/bank.OCR");
+  const std::string name = dir.file("no-such-folder/bank.OCR");
   EXPECT_EQ(ErrorOf([&] { bank.save_to_file(name); }), "Cannot create file " + name);
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(BankFile, SaveOverAFolderFailsAndLeavesItAndNoTemporaryFile) {
   TempDir dir;
-  const std::string name = dir.File("taken.OCR");
+  const std::string name = dir.file("taken.OCR");
   fs::create_directory(name);
   WriteFile(name + "/inside", {1, 2, 3});
   PatternBank bank(64);
@@ -460,14 +460,14 @@ TEST(BankFile, SaveOverAFolderFailsAndLeavesItAndNoTemporaryFile) {
   EXPECT_EQ(ErrorOf([&] { bank.save_to_file(name); }), "Cannot create file " + name);
   EXPECT_TRUE(fs::is_directory(name));
   EXPECT_EQ(ReadFile(name + "/inside"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.OCR"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"taken.OCR"});
 }
 
 // A full disk, simulated by a file size limit (which holds for root too): the write fails,
 // the error says so, and the old file is untouched.
 TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   TempDir dir;
-  const std::string name = dir.File("bank.OCR");
+  const std::string name = dir.file("bank.OCR");
   PatternBank old_bank(64);
   FillBank(old_bank, 3, 11);
   old_bank.save_to_file(name);
@@ -488,7 +488,7 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
 
   EXPECT_EQ(error.rfind("Cannot write file " + name + ": ", 0), 0u) << error;
   EXPECT_EQ(ReadFile(name), old_file);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"bank.OCR"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"bank.OCR"});
   // Once there is room again, the next save writes the bank as it is now.
   bank.save_to_file(name);
   PatternBank loaded(64);
@@ -498,8 +498,8 @@ TEST(BankFile, SaveThatCannotBeWrittenLeavesTheOldFileWhole) {
 
 TEST(BankFile, SaveReplacesAFileKeepingItsPermissionsAndALinkToIt) {
   TempDir dir;
-  const std::string name = dir.File("real.OCR");
-  const std::string link = dir.File("link.OCR");
+  const std::string name = dir.file("real.OCR");
+  const std::string link = dir.file("link.OCR");
   WriteFile(name, {9, 9, 9});
   ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
   ASSERT_EQ(::symlink(name.c_str(), link.c_str()), 0);
@@ -510,7 +510,7 @@ TEST(BankFile, SaveReplacesAFileKeepingItsPermissionsAndALinkToIt) {
   struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.OCR", "real.OCR"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.OCR", "real.OCR"}));
 }
 
 }  // namespace

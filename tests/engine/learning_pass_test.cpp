@@ -36,7 +36,7 @@ struct Recorder {
   std::vector<Char1252> learned;  // the answer of every call that neither skips nor stops
   std::function<void(std::size_t call, Char1252& ch, bool& skip, bool& stop)> answer;
 
-  PageScanner::LearnCharEvent Handler() {
+  PageScanner::LearnCharEvent handler() {
     return [this](Char1252& ch, bool& skip, bool& stop) {
       EXPECT_FALSE(skip);
       EXPECT_FALSE(stop);
@@ -57,7 +57,7 @@ void Learn(PageScanner& scanner, const GreyRaster& page, bool formatted, Canvas*
 TEST(LearningPass, AbsentPageOrFailedCopyDoesNothing) {
   PageScanner scanner;
   Recorder recorder;
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   scanner.learn_page(nullptr, LearnOptions{.formatted = true});
   for (bool throws : {false, true}) {
     FailingPage page(throws);
@@ -79,7 +79,7 @@ TEST(LearningPass, FormattedSheetLearnsAThenBThenCAcrossADottedLine) {
   Ink(page, 5, 50, 10, 12);
   Ink(page, 25, 50, 10, 12);
   Recorder recorder;
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, page, true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B', 'C', 'C'}));
   // The second glyph of each line is blended into the first (distance 0).
@@ -102,7 +102,7 @@ TEST(LearningPass, FormattedLineWithoutValidBoxStillAdvances) {
   Ink(page, 9, 25, 1, 20);
   Ink(page, 5, 55, 10, 12);
   Recorder recorder;
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, page, true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'C'}));
 }
@@ -113,7 +113,7 @@ TEST(LearningPass, FormattedCharacterWrapsFrom255To0) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 255;
   };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, Sheet(2, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 255, 0, 0}));
   EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{255, 0}));
@@ -125,7 +125,7 @@ TEST(LearningPass, ChangedCharacterMidLineCarriesOnInFormattedMode) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 4) ch = 'x';  // the second glyph of line "B"
   };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, Sheet(3, 3), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'B', 'x', 'y', 'y', 'y'}));
   EXPECT_EQ(recorder.learned, (std::vector<Char1252>{'A', 'A', 'A', 'B', 'x', 'x', 'y', 'y', 'y'}));
@@ -146,7 +146,7 @@ TEST(LearningPass, StopOnTheFirstGlyphLeavesTheBankUnchanged) {
       skip = skip_too;
       stop = true;
     };
-    scanner.on_learn_char = recorder.Handler();
+    scanner.on_learn_char = recorder.handler();
     Learn(scanner, page, false);
     EXPECT_EQ(recorder.proposals.size(), 1u);
     EXPECT_EQ(scanner.bank().size(), 1);
@@ -159,7 +159,7 @@ TEST(LearningPass, StopLaterKeepsWhatWasLearnedAndVisitsNothingMore) {
   PageScanner scanner;
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252&, bool&, bool& stop) { stop = call == 3; };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, Sheet(3, 2), true);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'A', 'A', 'B', 'B'}));
   EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'A', 'B'}));
@@ -173,7 +173,7 @@ TEST(LearningPass, SkipEverywhereLeavesTheBankUnchangedAndVisitsEveryGlyph) {
   scanner.on_process_messages = [&] { ++messages; };
   Recorder recorder;
   recorder.answer = [](std::size_t, Char1252&, bool& skip, bool&) { skip = true; };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   RasterCanvas patterns(384, 64);
   Learn(scanner, Sheet(4, 3), true, nullptr, &patterns);
   EXPECT_EQ(recorder.proposals.size(), 12u);
@@ -199,7 +199,7 @@ TEST(LearningPass, InteractiveProposalIsTheRecognisedCharacter) {
   recorder.answer = [](std::size_t call, Char1252& ch, bool&, bool&) {
     if (call == 0) ch = 'I';
   };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, Sheet(2, 2), false);
   EXPECT_EQ(recorder.proposals, (std::vector<Char1252>{'~', 'I', 'I', 'I'}));
   EXPECT_EQ(Chars(scanner.bank()), (std::vector<Char1252>{'I'}));
@@ -231,7 +231,7 @@ TEST(LearningPass, PatternsAreDrawnAndMessagesProcessedAfterEachLearningStep) {
   };
   Recorder recorder;
   recorder.answer = [](std::size_t call, Char1252&, bool& skip, bool&) { skip = call == 1; };
-  scanner.on_learn_char = recorder.Handler();
+  scanner.on_learn_char = recorder.handler();
   Learn(scanner, Sheet(2, 2), true, nullptr, &patterns);
   EXPECT_EQ(messages, 3);  // one glyph skipped
   EXPECT_EQ(strip_white, (std::vector<bool>{false, false, false}));

@@ -43,7 +43,7 @@ class TempDir {
   }
   ~TempDir() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }
-  std::vector<std::string> Entries() const {
+  std::vector<std::string> entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
     return names;
@@ -235,7 +235,7 @@ TEST(BmpWriter, WritesA1BitBitmapThatReadsBack) {
   GreyRaster expected = raster;
   expected.scan_line(2)[20] = kWhite;
   EXPECT_TRUE(DecodeBmp1(b) == expected);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"small.bmp"});  // no temporary left
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"small.bmp"});  // no temporary left
 }
 
 TEST(BmpWriter, ReplacesAnExistingFileWhole) {
@@ -248,7 +248,7 @@ TEST(BmpWriter, ReplacesAnExistingFileWhole) {
   const std::vector<std::uint8_t> b = ReadFile(path);
   ASSERT_EQ(b.size(), 62u + 4 * 8);
   EXPECT_TRUE(DecodeBmp1(b) == raster);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.bmp"});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.bmp"});
 }
 
 TEST(BmpWriter, FailureNamesTheFileAndLeavesNothing) {
@@ -261,7 +261,7 @@ TEST(BmpWriter, FailureNamesTheFileAndLeavesNothing) {
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
   }
   EXPECT_THROW(WriteBmp1(GreyRaster(), (dir.path() / "empty.bmp").string()), std::runtime_error);
-  EXPECT_TRUE(dir.Entries().empty());
+  EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(BmpWriter, TheSheetRoundTrips) {

@@ -379,7 +379,7 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
     const LineInk line = FindLineGlyphs(page, {0, 20, 300, 60});
     LineAligner aligner(bank, line, MeasureLine(BoxesOf(line)), c.text);
     std::vector<std::pair<int, int>> steps;
-    for (const AlignmentStep& step : aligner.Align()) steps.push_back({step.glyphs, step.chars});
+    for (const AlignmentStep& step : aligner.align()) steps.push_back({step.glyphs, step.chars});
     EXPECT_EQ(steps, c.steps);
   }
 }

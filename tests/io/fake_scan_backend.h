@@ -42,12 +42,12 @@ struct FakeScript {
   bool cancelled = false;
   int reads = 0;
 
-  void Log(std::string call) {
+  void log(std::string call) {
     std::lock_guard lock(mutex);
     calls.push_back(std::move(call));
     changed.notify_all();
   }
-  bool Called(const std::string& call) {
+  bool called(const std::string& call) {
     std::lock_guard lock(mutex);
     for (const auto& c : calls) {
       if (c == call) return true;
@@ -57,19 +57,19 @@ struct FakeScript {
   bool released = false;
 
   // Waits until a Read is held (hold_after_reads).
-  void WaitUntilHeld() {
+  void wait_until_held() {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return reads > hold_after_reads || cancelled; });
   }
   // Waits until `call` was made; false after `timeout_ms`.
-  bool WaitFor(const std::string& call, int timeout_ms = 10000) {
+  bool wait_for(const std::string& call, int timeout_ms = 10000) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
       return std::find(calls.begin(), calls.end(), call) != calls.end();
     });
   }
   // Lets a hanging Read go on.
-  void Release() {
+  void release() {
     std::lock_guard lock(mutex);
     released = true;
     changed.notify_all();
@@ -80,48 +80,48 @@ class FakeScanBackend : public ScanBackend {
  public:
   explicit FakeScanBackend(std::shared_ptr<FakeScript> script) : script_(std::move(script)) {}
 
-  bool Load(QString* error) override {
-    script_->Log("Load");
+  bool load(QString* error) override {
+    script_->log("Load");
     if (!script_->load_error.isEmpty()) {
       *error = script_->load_error;
       return false;
     }
     return true;
   }
-  void Unload() override { script_->Log("Unload"); }
-  bool Devices(std::vector<ScanDevice>* devices, QString*) override {
-    script_->Log("Devices");
+  void unload() override { script_->log("Unload"); }
+  bool devices(std::vector<ScanDevice>* devices, QString*) override {
+    script_->log("Devices");
     *devices = script_->devices;
     return true;
   }
-  bool Open(const QString& device, QString* error) override {
-    script_->Log("Open " + device.toStdString());
+  bool open(const QString& device, QString* error) override {
+    script_->log("Open " + device.toStdString());
     for (const auto& d : script_->devices) {
       if (d.name == device) return true;
     }
     *error = QStringLiteral("The scanner \"%1\" could not be opened: Invalid argument.").arg(device);
     return false;
   }
-  void Close() override { script_->Log("Close"); }
-  double SetXResolution(double dpi) override {
-    script_->Log("X " + std::to_string(static_cast<int>(dpi)));
-    return applied_.x_resolution = Round(dpi);
+  void close() override { script_->log("Close"); }
+  double set_x_resolution(double dpi) override {
+    script_->log("X " + std::to_string(static_cast<int>(dpi)));
+    return applied_.x_resolution = round(dpi);
   }
-  double SetYResolution(double dpi) override {
-    script_->Log("Y " + std::to_string(static_cast<int>(dpi)));
-    return applied_.y_resolution = Round(dpi);
+  double set_y_resolution(double dpi) override {
+    script_->log("Y " + std::to_string(static_cast<int>(dpi)));
+    return applied_.y_resolution = round(dpi);
   }
-  int SetBitsPerPixel(int bits) override {
-    script_->Log("Bits " + std::to_string(bits));
+  int set_bits_per_pixel(int bits) override {
+    script_->log("Bits " + std::to_string(bits));
     applied_.depth = script_->bits_offered;
     applied_.mode = script_->bits_offered == 1 ? QStringLiteral("Lineart") : QStringLiteral("Gray");
     return script_->bits_offered;
   }
-  AppliedSettings Applied() const override { return applied_; }
+  AppliedSettings applied() const override { return applied_; }
 
-  ScanStep Start(FrameParameters* parameters, QString* error) override {
-    script_->Log("Start");
-    if (Cancelled()) return ScanStep::Cancelled;
+  ScanStep start(FrameParameters* parameters, QString* error) override {
+    script_->log("Start");
+    if (cancelled()) return ScanStep::Cancelled;
     if (!script_->start_error.isEmpty()) {
       *error = script_->start_error;
       return ScanStep::Failed;
@@ -135,7 +135,7 @@ class FakeScanBackend : public ScanBackend {
     return ScanStep::Ok;
   }
 
-  ScanStep Read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString*) override {
+  ScanStep read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString*) override {
     *length = 0;
     {
       std::unique_lock lock(script_->mutex);
@@ -159,9 +159,9 @@ class FakeScanBackend : public ScanBackend {
     return ScanStep::Ok;
   }
 
-  void EndScan() override { script_->Log("EndScan"); }
+  void end_scan() override { script_->log("EndScan"); }
 
-  void Cancel() override {
+  void cancel() override {
     std::lock_guard lock(script_->mutex);
     script_->calls.push_back("Cancel");
     script_->cancelled = true;  // a hanging device takes no notice
@@ -169,11 +169,11 @@ class FakeScanBackend : public ScanBackend {
   }
 
  private:
-  bool Cancelled() {
+  bool cancelled() {
     std::lock_guard lock(script_->mutex);
     return script_->cancelled;
   }
-  double Round(double dpi) const {
+  double round(double dpi) const {
     return static_cast<int>(dpi / script_->resolution_step + 0.5) * script_->resolution_step;
   }
 

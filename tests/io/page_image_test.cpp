@@ -65,8 +65,8 @@ TEST(BitExpansion, VectorAndPlainFormsGiveTheSameRows) {
     const BitExpansion expansion(9, 200, msb_first);
     for (int width = 1; width <= 128; ++width) {
       std::vector<std::uint8_t> fast(width), plain(width);
-      expansion.Expand(bits.data(), fast.data(), width);
-      expansion.ExpandPlain(bits.data(), plain.data(), width);
+      expansion.expand(bits.data(), fast.data(), width);
+      expansion.expand_plain(bits.data(), plain.data(), width);
       ASSERT_EQ(fast, plain) << "width " << width << (msb_first ? " msb first" : " lsb first");
     }
   }

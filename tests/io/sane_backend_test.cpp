@@ -35,12 +35,12 @@ ScanRequest Request(int bits, int resolution = 300) {
 
 class SaneTest : public ::testing::Test {
  protected:
-  void SetUp() override { SaneTestConfig::Instance().UseTestDevice(); }
-  void TearDown() override { SaneTestConfig::Instance().UseTestDevice(); }
+  void SetUp() override { SaneTestConfig::instance().use_test_device(); }
+  void TearDown() override { SaneTestConfig::instance().use_test_device(); }
 
   // White in the middle of the first square, black in the middle of its right and lower
   // neighbours, white again diagonally.
-  static void ExpectCheckerboard(const QImage& page) {
+  static void expect_checkerboard(const QImage& page) {
     EXPECT_EQ(qGray(page.pixel(59, 59)), 255);
     EXPECT_EQ(qGray(page.pixel(177, 59)), 0);
     EXPECT_EQ(qGray(page.pixel(59, 177)), 0);
@@ -51,16 +51,16 @@ class SaneTest : public ::testing::Test {
 TEST_F(SaneTest, ListingFindsTheTestDevices) {
   std::vector<ScanDevice> devices;
   QString error;
-  ASSERT_TRUE(ScanSource().ListSources(&devices, &error)) << error.toStdString();
+  ASSERT_TRUE(ScanSource().list_sources(&devices, &error)) << error.toStdString();
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_EQ(devices[0].name, "test:0");
   EXPECT_EQ(devices[1].name, "test:1");
-  EXPECT_EQ(devices[0].Label(), "test:0 (Noname frontend-tester virtual device)");
+  EXPECT_EQ(devices[0].label(), "test:0 (Noname frontend-tester virtual device)");
 }
 
 TEST_F(SaneTest, LineArtAt300DotsPerInchGivesAMonoPage) {
-  const ScanResult result = ScanSource().AcquirePage(Request(1));
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  const ScanResult result = ScanSource().acquire_page(Request(1));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.device, "test:0");
   EXPECT_EQ(result.applied.x_resolution, 300);
   EXPECT_EQ(result.applied.y_resolution, 300);
@@ -72,35 +72,35 @@ TEST_F(SaneTest, LineArtAt300DotsPerInchGivesAMonoPage) {
   EXPECT_EQ(result.page.color(1), qRgb(0, 0, 0));
   EXPECT_EQ(result.page.pixelIndex(177, 59), 1);  // black: SANE's set bit
   EXPECT_EQ(result.page.pixelIndex(59, 59), 0);
-  ExpectCheckerboard(result.page);
+  expect_checkerboard(result.page);
 }
 
 TEST_F(SaneTest, GreyColourAndDeepPages) {
-  ScanResult result = ScanSource().AcquirePage(Request(8));
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  ScanResult result = ScanSource().acquire_page(Request(8));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.format(), QImage::Format_Grayscale8);
   EXPECT_EQ(result.page.size(), kPageAt300);
-  ExpectCheckerboard(result.page);
+  expect_checkerboard(result.page);
 
-  result = ScanSource().AcquirePage(Request(16));
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  result = ScanSource().acquire_page(Request(16));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.format(), QImage::Format_Grayscale16);
-  ExpectCheckerboard(result.page);
+  expect_checkerboard(result.page);
 
-  result = ScanSource().AcquirePage(Request(24));
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  result = ScanSource().acquire_page(Request(24));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.applied.mode, "Color");
   EXPECT_EQ(result.page.format(), QImage::Format_RGB888);
   EXPECT_EQ(result.page.size(), kPageAt300);
-  ExpectCheckerboard(result.page);
+  expect_checkerboard(result.page);
 }
 
 TEST_F(SaneTest, ThreePassColourBecomesOneRgbPage) {
-  SaneTestConfig::Instance().UseTestDevice({"three-pass true", "three-pass-order GBR"});
+  SaneTestConfig::instance().use_test_device({"three-pass true", "three-pass-order GBR"});
   std::vector<ScanProgress> reports;
   const ScanResult result =
-      ScanSource().AcquirePage(Request(24, 100), [&](const ScanProgress& p) { reports.push_back(p); });
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+      ScanSource().acquire_page(Request(24, 100), [&](const ScanProgress& p) { reports.push_back(p); });
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.format(), QImage::Format_RGB888);
   EXPECT_EQ(result.page.size(), QSize(314, 393));
   EXPECT_EQ(result.page.pixel(20, 20), qRgb(255, 255, 255));
@@ -111,57 +111,57 @@ TEST_F(SaneTest, ThreePassColourBecomesOneRgbPage) {
 }
 
 TEST_F(SaneTest, AHandScannerOfUnknownLengthStillGivesAPage) {
-  SaneTestConfig::Instance().UseTestDevice({"hand-scanner true"});
-  const ScanResult result = ScanSource().AcquirePage(Request(1, 100));
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  SaneTestConfig::instance().use_test_device({"hand-scanner true"});
+  const ScanResult result = ScanSource().acquire_page(Request(1, 100));
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.format(), QImage::Format_Mono);
   EXPECT_EQ(result.page.width(), 433);  // 11 cm at 100 dots per inch
   EXPECT_GT(result.page.height(), 0);
 }
 
 TEST_F(SaneTest, ADeviceThatOffersASelectDescriptorIsReadThroughIt) {
-  SaneTestConfig::Instance().UseTestDevice({"select-fd true", "non-blocking true"});
+  SaneTestConfig::instance().use_test_device({"select-fd true", "non-blocking true"});
   for (int bits : {1, 8, 1}) {
-    const ScanResult result = ScanSource().AcquirePage(Request(bits, 50));
-    ASSERT_TRUE(result.Ok()) << bits << ": " << result.error.toStdString();
+    const ScanResult result = ScanSource().acquire_page(Request(bits, 50));
+    ASSERT_TRUE(result.ok()) << bits << ": " << result.error.toStdString();
     EXPECT_EQ(result.page.size(), QSize(157, 196));
   }
 }
 
 TEST_F(SaneTest, ResolutionIsTheNearestTheDeviceOffers) {
-  SaneTestConfig::Instance().UseTestDevice({"resolution_min 75.0", "resolution_quant 75.0"});
+  SaneTestConfig::instance().use_test_device({"resolution_min 75.0", "resolution_quant 75.0"});
   ScanSession session(MakeSaneBackend());
-  ASSERT_TRUE(session.LoadSourceManager()) << session.LastError().toStdString();
-  ASSERT_TRUE(session.OpenSource()) << session.LastError().toStdString();
-  EXPECT_TRUE(session.SetCurrentUnits(0));
-  EXPECT_FALSE(session.SetCurrentUnits(1));
-  EXPECT_EQ(session.SetCurrentXResolution(300), 300);
-  EXPECT_EQ(session.SetCurrentYResolution(320), 300);
-  EXPECT_EQ(session.SetCurrentXResolution(340), 375);
-  EXPECT_EQ(session.SetCurrentXResolution(5000), 1200);
-  EXPECT_EQ(session.SetCurrentXResolution(1), 75);
-  EXPECT_EQ(session.SetBitDepth(1), 1);
-  EXPECT_EQ(session.SetBitDepth(24), 24);
-  EXPECT_EQ(session.SetBitDepth(8), 8);
+  ASSERT_TRUE(session.load_source_manager()) << session.last_error().toStdString();
+  ASSERT_TRUE(session.open_source()) << session.last_error().toStdString();
+  EXPECT_TRUE(session.set_current_units(0));
+  EXPECT_FALSE(session.set_current_units(1));
+  EXPECT_EQ(session.set_current_x_resolution(300), 300);
+  EXPECT_EQ(session.set_current_y_resolution(320), 300);
+  EXPECT_EQ(session.set_current_x_resolution(340), 375);
+  EXPECT_EQ(session.set_current_x_resolution(5000), 1200);
+  EXPECT_EQ(session.set_current_x_resolution(1), 75);
+  EXPECT_EQ(session.set_bit_depth(1), 1);
+  EXPECT_EQ(session.set_bit_depth(24), 24);
+  EXPECT_EQ(session.set_bit_depth(8), 8);
 }
 
 TEST_F(SaneTest, NoDeviceConfiguredFailsWithAClearMessage) {
-  SaneTestConfig::Instance().UseNoDevice();
+  SaneTestConfig::instance().use_no_device();
   std::vector<ScanDevice> devices;
   QString error;
-  ASSERT_TRUE(ScanSource().ListSources(&devices, &error)) << error.toStdString();
+  ASSERT_TRUE(ScanSource().list_sources(&devices, &error)) << error.toStdString();
   EXPECT_TRUE(devices.empty());
 
-  const ScanResult result = ScanSource().AcquirePage(Request(1));
+  const ScanResult result = ScanSource().acquire_page(Request(1));
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_TRUE(result.page.isNull());
   EXPECT_TRUE(result.error.startsWith("No scanner found")) << result.error.toStdString();
 
   // The same through the window's asynchronous job.
-  auto job = ScanSource().NewJob(Request(1));
+  auto job = ScanSource().new_job(Request(1));
   JobWaiter waiter(*job);
-  job->Start();
-  const auto outcome = waiter.Wait();
+  job->start();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.failed);
   EXPECT_TRUE(outcome.message.startsWith("No scanner found"));
@@ -169,40 +169,40 @@ TEST_F(SaneTest, NoDeviceConfiguredFailsWithAClearMessage) {
 
 TEST_F(SaneTest, AChosenDeviceThatIsGoneFailsWithItsName) {
   ScanSource source;
-  source.SelectSource("test:7");
-  const ScanResult result = source.AcquirePage(Request(1));
+  source.select_source("test:7");
+  const ScanResult result = source.acquire_page(Request(1));
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_TRUE(result.error.contains("test:7")) << result.error.toStdString();
 
-  source.SelectSource("test:1");
-  EXPECT_EQ(source.AcquirePage(Request(1, 50)).device, "test:1");
+  source.select_source("test:1");
+  EXPECT_EQ(source.acquire_page(Request(1, 50)).device, "test:1");
 }
 
 TEST_F(SaneTest, SaneIsLoadedOnceAtATimeAndTheNextWaitsForIt) {
   ScanSession first(MakeSaneBackend());
-  ASSERT_TRUE(first.LoadSourceManager());
+  ASSERT_TRUE(first.load_source_manager());
   // Released soon: the second waits and gets it.
   ScanSession second(MakeSaneBackend());
   std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    first.UnloadSourceManager();
+    first.unload_source_manager();
   });
-  EXPECT_TRUE(second.LoadSourceManager()) << second.LastError().toStdString();
+  EXPECT_TRUE(second.load_source_manager()) << second.last_error().toStdString();
   releaser.join();
   // Not released: the third gives up after a while with a clear message.
   ScanSession third(MakeSaneBackend());
   QElapsedTimer timer;
   timer.start();
-  EXPECT_FALSE(third.LoadSourceManager());
+  EXPECT_FALSE(third.load_source_manager());
   EXPECT_GE(timer.elapsed(), 4000);
-  EXPECT_EQ(third.LastError(), "The scanner is busy with another scan.");
+  EXPECT_EQ(third.last_error(), "The scanner is busy with another scan.");
 }
 
 TEST_F(SaneTest, AScanJobDeliversThePageWithProgress) {
-  auto job = ScanSource().NewJob(Request(1));
+  auto job = ScanSource().new_job(Request(1));
   JobWaiter waiter(*job);
-  job->Start();
-  const auto outcome = waiter.Wait();
+  job->start();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
   EXPECT_EQ(outcome.page.format(), QImage::Format_Mono);
@@ -215,30 +215,30 @@ TEST_F(SaneTest, AScanJobDeliversThePageWithProgress) {
 // A slow scan (the device waits after each piece it sends, some 27 s for the page) cancelled
 // once the first bytes have come.
 void CancelInTheMiddle(const QStringList& device_settings) {
-  SaneTestConfig::Instance().UseTestDevice(QStringList{"read-limit true", "read-limit-size 4096", "read-delay true",
+  SaneTestConfig::instance().use_test_device(QStringList{"read-limit true", "read-limit-size 4096", "read-delay true",
                                                        "read-delay-duration 100000"} +
                                            device_settings);
   ScanRequest request;
   request.bit_depth = 8;
-  auto job = ScanSource().NewJob(request);
+  auto job = ScanSource().new_job(request);
   JobWaiter waiter(*job, [&](const ScanProgress& p) {
-    if (p.bytes > 0) job->Cancel();  // some of the page has come
+    if (p.bytes > 0) job->cancel();  // some of the page has come
   });
   QElapsedTimer timer;
   timer.start();
-  job->Start();
-  const auto outcome = waiter.Wait();
+  job->start();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(outcome.finished);
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
   EXPECT_TRUE(outcome.page.isNull());
-  EXPECT_TRUE(job->Result().page.isNull());
+  EXPECT_TRUE(job->result().page.isNull());
   EXPECT_LT(timer.elapsed(), 10000);
   // SANE is free again: the next scan works.
-  SaneTestConfig::Instance().UseTestDevice();
-  const ScanResult next = ScanSource().AcquirePage(Request(1, 50));
-  EXPECT_TRUE(next.Ok()) << next.error.toStdString();
+  SaneTestConfig::instance().use_test_device();
+  const ScanResult next = ScanSource().acquire_page(Request(1, 50));
+  EXPECT_TRUE(next.ok()) << next.error.toStdString();
 }
 
 TEST_F(SaneTest, CancelInTheMiddleOfABlockingRead) { CancelInTheMiddle({}); }
@@ -250,7 +250,7 @@ TEST_F(SaneTest, CancelInTheMiddleOfAReadThatWaitsOnTheDevice) {
 TEST_F(SaneTest, AScanNeverTouchesTheClipboard) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QStringLiteral("what the user copied"));
-  ASSERT_TRUE(ScanSource().AcquirePage(Request(1)).Ok());
+  ASSERT_TRUE(ScanSource().acquire_page(Request(1)).ok());
   EXPECT_EQ(clipboard->text(), QStringLiteral("what the user copied"));
 }
 
@@ -265,11 +265,11 @@ TEST_F(SaneTest, TheCommandLineScansToAFile) {
   EXPECT_EQ(qGray(page.pixel(177, 59)), 0);
 
   const ScanResult result = ScanPageForCommandLine(ScanSource(), "test:1");
-  ASSERT_TRUE(result.Ok());
+  ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.device, "test:1");
   EXPECT_EQ(result.page.format(), QImage::Format_Mono);
 
-  SaneTestConfig::Instance().UseNoDevice();
+  SaneTestConfig::instance().use_no_device();
   EXPECT_FALSE(ScanPageToFile(ScanSource(), QString(), dir.filePath("none.bmp"), &error));
   EXPECT_TRUE(error.startsWith("No scanner found"));
   EXPECT_FALSE(QFile::exists(dir.filePath("none.bmp")));

@@ -28,43 +28,43 @@ namespace lexavo::test_support {
 class SaneTestConfig {
  public:
   // The process's folder; the first call sets SANE_CONFIG_DIR (before any sane_init).
-  static SaneTestConfig& Instance() {
+  static SaneTestConfig& instance() {
     static SaneTestConfig config;
     return config;
   }
 
-  QString Folder() const { return dir_.path(); }
+  QString folder() const { return dir_.path(); }
 
   // dll.conf lists the test device; test.conf is the fixture's plus `extra_lines`
   // (e.g. "three-pass true", "read-delay true").
-  void UseTestDevice(const QStringList& extra_lines = {}) {
-    Write("dll.conf", Fixture("dll.conf"));
-    QByteArray test_conf = Fixture("test.conf");
+  void use_test_device(const QStringList& extra_lines = {}) {
+    write("dll.conf", fixture("dll.conf"));
+    QByteArray test_conf = fixture("test.conf");
     for (const QString& line : extra_lines) test_conf += line.toUtf8() + '\n';
-    Write("test.conf", test_conf);
+    write("test.conf", test_conf);
   }
 
   // An empty dll.conf: SANE finds no device.
-  void UseNoDevice() { Write("dll.conf", "# no backends\n"); }
+  void use_no_device() { write("dll.conf", "# no backends\n"); }
 
  private:
   SaneTestConfig() {
     if (!dir_.isValid()) throw std::runtime_error("cannot create a SANE configuration folder");
     // No trailing ':' : SANE then searches this folder only, never /etc/sane.d.
     setenv("SANE_CONFIG_DIR", QFile::encodeName(dir_.path()).constData(), 1);
-    UseTestDevice();
+    use_test_device();
 #ifdef LEXAVO_SANE_TEST_BACKEND
     dlopen(LEXAVO_SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE);
 #endif
   }
 
-  static QByteArray Fixture(const char* name) {
+  static QByteArray fixture(const char* name) {
     QFile file(QDir(QStringLiteral(LEXAVO_FIXTURES "/sane")).filePath(QString::fromLatin1(name)));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture sane/" + std::string(name));
     return file.readAll();
   }
 
-  void Write(const char* name, const QByteArray& content) {
+  void write(const char* name, const QByteArray& content) {
     QFile file(QDir(dir_.path()).filePath(QString::fromLatin1(name)));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
       throw std::runtime_error("cannot write " + std::string(name));

@@ -24,16 +24,16 @@ FrameParameters Parameters(FrameFormat format, int depth, int width, int lines, 
 QImage Assemble(const FrameParameters& p, const std::vector<std::uint8_t>& bytes, QString* error = nullptr) {
   PageAssembler assembler;
   QString message;
-  EXPECT_TRUE(assembler.BeginFrame(p, &message)) << message.toStdString();
+  EXPECT_TRUE(assembler.begin_frame(p, &message)) << message.toStdString();
   for (std::size_t at = 0; at < bytes.size(); at += 5) {
-    EXPECT_TRUE(assembler.Append(bytes.data() + at, std::min<std::size_t>(5, bytes.size() - at), &message));
+    EXPECT_TRUE(assembler.append(bytes.data() + at, std::min<std::size_t>(5, bytes.size() - at), &message));
   }
-  if (!assembler.EndFrame(&message)) {
+  if (!assembler.end_frame(&message)) {
     if (error) *error = message;
     return {};
   }
-  EXPECT_TRUE(assembler.Complete());
-  return assembler.Page();
+  EXPECT_TRUE(assembler.complete());
+  return assembler.page();
 }
 
 TEST(PageAssembler, LineArtSetBitsAreBlackInAMonoPage) {
@@ -90,14 +90,14 @@ TEST(PageAssembler, ThreeSingleColourFramesInAnyOrderMakeOneRgbPage) {
       {FrameFormat::Green, 20}, {FrameFormat::Blue, 30}, {FrameFormat::Red, 10}};
   int index = 0;
   for (const auto& [format, value] : frames) {
-    ASSERT_TRUE(assembler.BeginFrame(Parameters(format, 8, 4, 2, 0, ++index == 3), &error)) << error.toStdString();
-    EXPECT_EQ(assembler.FramesExpected(), 3);
+    ASSERT_TRUE(assembler.begin_frame(Parameters(format, 8, 4, 2, 0, ++index == 3), &error)) << error.toStdString();
+    EXPECT_EQ(assembler.frames_expected(), 3);
     const std::vector<std::uint8_t> bytes(8, value);
-    ASSERT_TRUE(assembler.Append(bytes.data(), bytes.size(), &error));
-    ASSERT_TRUE(assembler.EndFrame(&error)) << error.toStdString();
-    EXPECT_EQ(assembler.Complete(), index == 3);
+    ASSERT_TRUE(assembler.append(bytes.data(), bytes.size(), &error));
+    ASSERT_TRUE(assembler.end_frame(&error)) << error.toStdString();
+    EXPECT_EQ(assembler.complete(), index == 3);
   }
-  const QImage page = assembler.Page();
+  const QImage page = assembler.page();
   ASSERT_EQ(page.format(), QImage::Format_RGB888);
   ASSERT_EQ(page.size(), QSize(4, 2));
   EXPECT_EQ(page.pixel(3, 1), qRgb(10, 20, 30));
@@ -140,7 +140,7 @@ TEST(PageAssembler, RefusesLayoutsItCannotTrust) {
   for (const FrameParameters& p : bad) {
     PageAssembler assembler;
     QString error;
-    EXPECT_FALSE(assembler.BeginFrame(p, &error)) << p.pixels_per_line << " " << p.lines << " " << p.bytes_per_line;
+    EXPECT_FALSE(assembler.begin_frame(p, &error)) << p.pixels_per_line << " " << p.lines << " " << p.bytes_per_line;
     EXPECT_FALSE(error.isEmpty());
   }
 }
@@ -155,36 +155,36 @@ TEST(PageAssembler, RefusesFramesOutOfOrder) {
   QString error;
   PageAssembler assembler;
   const std::uint8_t byte = 0;
-  EXPECT_FALSE(assembler.Append(&byte, 1, &error));
-  EXPECT_FALSE(assembler.EndFrame(&error));
-  ASSERT_TRUE(assembler.BeginFrame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));
-  EXPECT_FALSE(assembler.BeginFrame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));
-  ASSERT_TRUE(assembler.Append(&byte, 1, &error));
-  ASSERT_TRUE(assembler.EndFrame(&error));
-  EXPECT_FALSE(assembler.BeginFrame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));  // after the last frame
+  EXPECT_FALSE(assembler.append(&byte, 1, &error));
+  EXPECT_FALSE(assembler.end_frame(&error));
+  ASSERT_TRUE(assembler.begin_frame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));
+  EXPECT_FALSE(assembler.begin_frame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));
+  ASSERT_TRUE(assembler.append(&byte, 1, &error));
+  ASSERT_TRUE(assembler.end_frame(&error));
+  EXPECT_FALSE(assembler.begin_frame(Parameters(FrameFormat::Gray, 8, 1, 1), &error));  // after the last frame
 
   PageAssembler mixed;
-  ASSERT_TRUE(mixed.BeginFrame(Parameters(FrameFormat::Red, 8, 2, 1, 0, false), &error));
+  ASSERT_TRUE(mixed.begin_frame(Parameters(FrameFormat::Red, 8, 2, 1, 0, false), &error));
   const std::uint8_t two[2] = {1, 2};
-  ASSERT_TRUE(mixed.Append(two, 2, &error));
-  ASSERT_TRUE(mixed.EndFrame(&error));
-  EXPECT_FALSE(mixed.BeginFrame(Parameters(FrameFormat::Gray, 8, 2, 1), &error));
-  EXPECT_FALSE(mixed.BeginFrame(Parameters(FrameFormat::Green, 8, 3, 1), &error));   // other width
-  EXPECT_FALSE(mixed.BeginFrame(Parameters(FrameFormat::Green, 16, 2, 1), &error));  // other depth
-  EXPECT_TRUE(mixed.BeginFrame(Parameters(FrameFormat::Green, 8, 2, 1), &error));
+  ASSERT_TRUE(mixed.append(two, 2, &error));
+  ASSERT_TRUE(mixed.end_frame(&error));
+  EXPECT_FALSE(mixed.begin_frame(Parameters(FrameFormat::Gray, 8, 2, 1), &error));
+  EXPECT_FALSE(mixed.begin_frame(Parameters(FrameFormat::Green, 8, 3, 1), &error));   // other width
+  EXPECT_FALSE(mixed.begin_frame(Parameters(FrameFormat::Green, 16, 2, 1), &error));  // other depth
+  EXPECT_TRUE(mixed.begin_frame(Parameters(FrameFormat::Green, 8, 2, 1), &error));
 }
 
 TEST(PageAssembler, ReportsProgressOfTheFrame) {
   PageAssembler assembler;
   QString error;
-  ASSERT_TRUE(assembler.BeginFrame(Parameters(FrameFormat::Gray, 8, 10, 4), &error));
-  EXPECT_EQ(assembler.FrameBytesExpected(), 40);
-  EXPECT_EQ(assembler.FrameLinesExpected(), 4);
+  ASSERT_TRUE(assembler.begin_frame(Parameters(FrameFormat::Gray, 8, 10, 4), &error));
+  EXPECT_EQ(assembler.frame_bytes_expected(), 40);
+  EXPECT_EQ(assembler.frame_lines_expected(), 4);
   const std::vector<std::uint8_t> bytes(25, 7);
-  ASSERT_TRUE(assembler.Append(bytes.data(), bytes.size(), &error));
-  EXPECT_EQ(assembler.FrameBytesReceived(), 25);
-  EXPECT_EQ(assembler.FrameLinesReceived(), 2);
-  EXPECT_EQ(assembler.FrameIndex(), 1);
+  ASSERT_TRUE(assembler.append(bytes.data(), bytes.size(), &error));
+  EXPECT_EQ(assembler.frame_bytes_received(), 25);
+  EXPECT_EQ(assembler.frame_lines_received(), 2);
+  EXPECT_EQ(assembler.frame_index(), 1);
 }
 
 }  // namespace

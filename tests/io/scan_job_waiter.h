@@ -31,21 +31,21 @@ class JobWaiter {
     QObject::connect(&job, &ScanJob::finished, &loop_, [this](const QImage& page) {
       outcome.finished = true;
       outcome.page = page;
-      End();
+      end();
     });
     QObject::connect(&job, &ScanJob::failed, &loop_, [this](const QString& message) {
       outcome.failed = true;
       outcome.message = message;
-      End();
+      end();
     });
     QObject::connect(&job, &ScanJob::cancelled, &loop_, [this] {
       outcome.cancelled = true;
-      End();
+      end();
     });
   }
 
   // Waits for the end, then a little longer to catch a second, wrong ending.
-  JobOutcome Wait(int timeout_ms = 60000) {
+  JobOutcome wait(int timeout_ms = 60000) {
     QTimer::singleShot(timeout_ms, &loop_, [this] {
       outcome.timed_out = true;
       loop_.quit();
@@ -60,7 +60,7 @@ class JobWaiter {
   JobOutcome outcome;
 
  private:
-  void End() {
+  void end() {
     ++outcome.endings;
     loop_.quit();
   }

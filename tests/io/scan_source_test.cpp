@@ -37,8 +37,8 @@ ScanRequest RapidOcr() {
 TEST(ScanSource, AcquirePageRunsTheTableInOrderAndGivesThePage) {
   auto script = Script();
   script->resolution_step = 75;
-  const ScanResult result = SourceOver(script).AcquirePage(RapidOcr());
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  const ScanResult result = SourceOver(script).acquire_page(RapidOcr());
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.format(), QImage::Format_Mono);
   EXPECT_EQ(result.page.size(), QSize(100, 40));
   EXPECT_EQ(result.page.pixel(50, 20), qRgb(0, 0, 0));
@@ -59,63 +59,63 @@ TEST(ScanSource, TheChosenSourceIsRememberedAndUsed) {
   ScanSource source = SourceOver(script);
   std::vector<ScanDevice> devices;
   QString error;
-  ASSERT_TRUE(source.ListSources(&devices, &error));
+  ASSERT_TRUE(source.list_sources(&devices, &error));
   ASSERT_EQ(devices.size(), 2u);
-  EXPECT_EQ(devices[1].Label(), "fake:1 (Fake Feeder sheetfed scanner)");
-  source.SelectSource(devices[1].name);
-  EXPECT_EQ(source.SelectedSource(), "fake:1");
-  ASSERT_TRUE(source.AcquirePage(RapidOcr()).Ok());
-  EXPECT_TRUE(script->Called("Open fake:1"));
-  EXPECT_FALSE(script->Called("Open fake:0"));
+  EXPECT_EQ(devices[1].label(), "fake:1 (Fake Feeder sheetfed scanner)");
+  source.select_source(devices[1].name);
+  EXPECT_EQ(source.selected_source(), "fake:1");
+  ASSERT_TRUE(source.acquire_page(RapidOcr()).ok());
+  EXPECT_TRUE(script->called("Open fake:1"));
+  EXPECT_FALSE(script->called("Open fake:0"));
   // A device named in the request wins over the chosen one.
   ScanRequest request = RapidOcr();
   request.device = "fake:0";
-  EXPECT_EQ(source.AcquirePage(request).device, "fake:0");
+  EXPECT_EQ(source.acquire_page(request).device, "fake:0");
 }
 
 TEST(ScanSource, NoDeviceFailsWithAClearMessageAndUnloads) {
   auto script = Script();
   script->devices.clear();
-  const ScanResult result = SourceOver(script).AcquirePage(RapidOcr());
+  const ScanResult result = SourceOver(script).acquire_page(RapidOcr());
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_TRUE(result.page.isNull());
   EXPECT_TRUE(result.error.startsWith("No scanner found")) << result.error.toStdString();
-  EXPECT_FALSE(script->Called("Start"));
-  EXPECT_TRUE(script->Called("Unload"));
+  EXPECT_FALSE(script->called("Start"));
+  EXPECT_TRUE(script->called("Unload"));
 }
 
 TEST(ScanSource, AMissingLibraryOrDeviceFailsWithItsMessage) {
   auto script = Script();
   script->load_error = "The scanner library SANE could not start: Out of memory.";
-  ScanResult result = SourceOver(script).AcquirePage(RapidOcr());
+  ScanResult result = SourceOver(script).acquire_page(RapidOcr());
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_EQ(result.error, script->load_error);
   EXPECT_EQ(script->calls, std::vector<std::string>{"Load"});
 
   script = Script();
   ScanSource source = SourceOver(script);
-  source.SelectSource("fake:9");
-  result = source.AcquirePage(RapidOcr());
+  source.select_source("fake:9");
+  result = source.acquire_page(RapidOcr());
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_TRUE(result.error.contains("fake:9"));
-  EXPECT_TRUE(script->Called("Unload"));
+  EXPECT_TRUE(script->called("Unload"));
 }
 
 TEST(ScanSource, AFailedStartEndsTheScanAndClosesEverything) {
   auto script = Script();
   script->start_error = "The scan could not start: Document feeder jammed.";
-  const ScanResult result = SourceOver(script).AcquirePage(RapidOcr());
+  const ScanResult result = SourceOver(script).acquire_page(RapidOcr());
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_EQ(result.error, script->start_error);
-  EXPECT_TRUE(script->Called("EndScan"));
-  EXPECT_TRUE(script->Called("Close"));
-  EXPECT_TRUE(script->Called("Unload"));
+  EXPECT_TRUE(script->called("EndScan"));
+  EXPECT_TRUE(script->called("Close"));
+  EXPECT_TRUE(script->called("Unload"));
 }
 
 TEST(ScanSource, AFrameItCannotReadFailsWithoutAPage) {
   auto script = Script();
   script->frames[0].parameters.bytes_per_line = 3;  // 100 pixels need 13 bytes
-  const ScanResult result = SourceOver(script).AcquirePage(RapidOcr());
+  const ScanResult result = SourceOver(script).acquire_page(RapidOcr());
   EXPECT_EQ(result.status, ScanResult::Status::Failed);
   EXPECT_TRUE(result.page.isNull());
   EXPECT_FALSE(result.error.isEmpty());
@@ -132,8 +132,8 @@ TEST(ScanSource, ThreeFramesAndUnknownLengthsMakeOnePage) {
   }
   script->chunk = 3;
   std::vector<ScanProgress> reports;
-  const ScanResult result = SourceOver(script).AcquirePage(RapidOcr(), [&](const ScanProgress& p) { reports.push_back(p); });
-  ASSERT_TRUE(result.Ok()) << result.error.toStdString();
+  const ScanResult result = SourceOver(script).acquire_page(RapidOcr(), [&](const ScanProgress& p) { reports.push_back(p); });
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.page.size(), QSize(5, 7));
   EXPECT_EQ(result.page.pixel(4, 6), qRgb(50, 100, 150));
   ASSERT_FALSE(reports.empty());
@@ -146,16 +146,16 @@ TEST(ScanSource, ThreeFramesAndUnknownLengthsMakeOnePage) {
 TEST(ScanJob, DeliversThePageOnTheWindowsThreadWithProgress) {
   auto script = Script();
   script->chunk = 100;
-  auto job = SourceOver(script).NewJob(RapidOcr());
+  auto job = SourceOver(script).new_job(RapidOcr());
   JobWaiter waiter(*job);
-  job->Start();
-  EXPECT_TRUE(job->Running());
-  const auto outcome = waiter.Wait();
+  job->start();
+  EXPECT_TRUE(job->running());
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
   EXPECT_EQ(outcome.page.size(), QSize(100, 40));
-  EXPECT_FALSE(job->Running());
-  EXPECT_EQ(job->Result().device, "fake:0");
+  EXPECT_FALSE(job->running());
+  EXPECT_EQ(job->result().device, "fake:0");
   ASSERT_FALSE(outcome.progress.empty());
   EXPECT_EQ(outcome.progress.back().bytes_expected, 13 * 40);
   EXPECT_LE(outcome.progress.back().bytes, 13 * 40);
@@ -164,10 +164,10 @@ TEST(ScanJob, DeliversThePageOnTheWindowsThreadWithProgress) {
 TEST(ScanJob, FailureArrivesAsFailed) {
   auto script = Script();
   script->devices.clear();
-  auto job = SourceOver(script).NewJob(RapidOcr());
+  auto job = SourceOver(script).new_job(RapidOcr());
   JobWaiter waiter(*job);
-  job->Start();
-  const auto outcome = waiter.Wait();
+  job->start();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.failed);
   EXPECT_TRUE(outcome.message.startsWith("No scanner found"));
@@ -177,69 +177,69 @@ TEST(ScanJob, CancelInTheMiddleEndsCancelledWithoutAPage) {
   auto script = Script();
   script->chunk = 10;
   script->hold_after_reads = 3;
-  auto job = SourceOver(script).NewJob(RapidOcr());
+  auto job = SourceOver(script).new_job(RapidOcr());
   JobWaiter waiter(*job, [&](const ScanProgress& p) {
-    if (p.bytes > 0) job->Cancel();
+    if (p.bytes > 0) job->cancel();
   });
-  job->Start();
-  const auto outcome = waiter.Wait();
+  job->start();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(outcome.finished);
   EXPECT_TRUE(outcome.page.isNull());
-  EXPECT_TRUE(script->Called("Cancel"));
-  EXPECT_TRUE(script->WaitFor("Unload"));  // the thread ends the scan and unloads on its own
-  EXPECT_TRUE(script->Called("EndScan"));
+  EXPECT_TRUE(script->called("Cancel"));
+  EXPECT_TRUE(script->wait_for("Unload"));  // the thread ends the scan and unloads on its own
+  EXPECT_TRUE(script->called("EndScan"));
 }
 
 TEST(ScanJob, ACancelEndsTheJobEvenWhenTheDeviceHangs) {
   auto script = Script();
   script->hold_after_reads = 1;
   script->hang = true;
-  auto job = SourceOver(script).NewJob(RapidOcr());
+  auto job = SourceOver(script).new_job(RapidOcr());
   JobWaiter waiter(*job);
-  job->Start();
-  script->WaitUntilHeld();
+  job->start();
+  script->wait_until_held();
   QElapsedTimer timer;
   timer.start();
-  job->Cancel();
-  EXPECT_TRUE(job->Running());  // the end comes through the event loop
-  const auto outcome = waiter.Wait();
+  job->cancel();
+  EXPECT_TRUE(job->running());  // the end comes through the event loop
+  const auto outcome = waiter.wait();
   EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_FALSE(job->Running());
-  EXPECT_FALSE(script->Called("Unload"));  // still hanging
-  script->Release();
-  EXPECT_TRUE(script->WaitFor("Unload"));
+  EXPECT_FALSE(job->running());
+  EXPECT_FALSE(script->called("Unload"));  // still hanging
+  script->release();
+  EXPECT_TRUE(script->wait_for("Unload"));
 }
 
 TEST(ScanJob, ACancelAfterThePageCameStillMeansNoPage) {
   auto script = Script();
-  auto job = SourceOver(script).NewJob(RapidOcr());
+  auto job = SourceOver(script).new_job(RapidOcr());
   JobWaiter waiter(*job);
-  job->Start();
+  job->start();
   // Let the worker finish and post its result, but cancel before the loop delivers it.
-  while (!script->Called("Unload")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  job->Cancel();
-  const auto outcome = waiter.Wait();
+  while (!script->called("Unload")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  job->cancel();
+  const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_TRUE(job->Result().page.isNull());
+  EXPECT_TRUE(job->result().page.isNull());
 }
 
 TEST(ScanJob, DestroyingARunningJobCancelsAndWaits) {
   auto script = Script();
   script->hold_after_reads = 0;
-  auto job = SourceOver(script).NewJob(RapidOcr());
-  job->Start();
-  script->WaitUntilHeld();
+  auto job = SourceOver(script).new_job(RapidOcr());
+  job->start();
+  script->wait_until_held();
   QElapsedTimer timer;
   timer.start();
   job.reset();
   EXPECT_LT(timer.elapsed(), 5000);
-  EXPECT_TRUE(script->Called("Cancel"));
-  EXPECT_TRUE(script->Called("Unload"));
+  EXPECT_TRUE(script->called("Cancel"));
+  EXPECT_TRUE(script->called("Unload"));
   QCoreApplication::processEvents();  // the dropped result must not be delivered anywhere
 }
 
