@@ -196,7 +196,7 @@ class LineLearner {
 }  // namespace
 
 TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
-                                 bool slow, std::int32_t tolerance) {
+                                 bool slow, std::int32_t tolerance, const LineProgress& progress) {
   TranscriptReport report;
   const auto segmented = SegmentPage(layout.page, layout.blocks);
   std::vector<const SegmentedLine*> lines;
@@ -221,9 +221,14 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
     report.text_lines_used = std::max(report.text_lines_used, pair + 1);
     learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
   }
-  for (const bool sure_only : {true, false})
-    for (const auto& learner : learners)
-      if (learner) learner->learn(sure_only);
+  bool stopped = false;
+  for (const bool sure_only : {true, false}) {
+    stopped = stopped || (progress && !progress(0, learners.size()));
+    for (std::size_t i = 0; i < learners.size() && !stopped; ++i) {
+      if (learners[i]) learners[i]->learn(sure_only);
+      stopped = progress && !progress(i + 1, learners.size());
+    }
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!learners[i]) {
       report.unplaced.push_back({static_cast<std::int32_t>(i + 1), 0});
