@@ -24,6 +24,7 @@
 #include <exception>
 
 #include "app/char_grid.h"
+#include "io/page_file.h"
 #include "app/design_fonts.h"
 #include "app/qt_platform.h"
 #include "app/scroll_box.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   create_dialogs();
   create_acquisition();
   create_pass_progress();
+  create_page_selector();
   create_menus();
   add_tooltips();
 
@@ -97,7 +99,11 @@ void MainWindow::create_scanner() {
   scanner_ = std::make_unique<PageScanner>();
   scanner_->on_learn_char = [this](Char1252& ch, bool& skip, bool& stop) { ask_for_char(ch, skip, stop); };
   scanner_->on_char_read = [this](Char1252 ch) { show_char_read(ch); };
-  scanner_->on_process_messages = ProcessPendingMessages;
+  // Text reading calls this between lines: the window shows how far it is and answers.
+  scanner_->on_process_messages = [this] {
+    if (pass_lock_.locked()) show_pass_progress();
+    ProcessPendingMessages();
+  };
 }
 
 void MainWindow::load_default_bank() {
@@ -133,6 +139,8 @@ void MainWindow::connect_handlers() {
   bind(ui_.scan_cancel_button, &QToolButton::clicked, &MainWindow::cancel_scan);
   bind(ui_.load_page_button, &QToolButton::clicked, &MainWindow::load_page);
   bind(ui_.save_page_button, &QToolButton::clicked, &MainWindow::save_page);
+  bind(ui_.previous_page_button, &QToolButton::clicked, &MainWindow::show_previous_page);
+  bind(ui_.next_page_button, &QToolButton::clicked, &MainWindow::show_next_page);
   bind(ui_.zoom_fit_button, &QToolButton::clicked, &MainWindow::zoom_to_fit);
   bind(ui_.zoom_actual_size_button, &QToolButton::clicked, &MainWindow::zoom_to_actual_size);
   bind(ui_.zoom_page_width_button, &QToolButton::clicked, &MainWindow::zoom_to_page_width);

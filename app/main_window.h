@@ -24,6 +24,7 @@ class QFileDialog;
 
 namespace lexavo {
 
+class PageFile;
 class SourceListing;
 struct SourceList;
 
@@ -86,6 +87,9 @@ class MainWindow : public QMainWindow {
   void cancel_scan();
   void load_page();
   void save_page();
+  // The page selector.
+  void show_previous_page();
+  void show_next_page();
 
   // The page view.
   void zoom_to_fit();
@@ -143,6 +147,7 @@ class MainWindow : public QMainWindow {
   void create_dialogs();
   void create_acquisition();
   void create_pass_progress();
+  void create_page_selector();
   void create_menus();
   void add_tooltips();
   void create_scanner();
@@ -175,8 +180,14 @@ class MainWindow : public QMainWindow {
   void reapply_zoom();
   // Shows the page at `scale` times its own size (no zoom button down).
   void zoom_to_scale(double scale);
-  // Loads a page file into the page image and fits it to the window.
+  // Loads a page file into the page image and fits it to the window: its first page, with
+  // the page selector when it holds several.
   void load_page_file(const QString& file_name);
+  // Shows page `index` of the page file loaded, at the zoom chosen.
+  void show_page(int index);
+  // A page that came from elsewhere (a scan) is shown: no page file is open any more.
+  void close_page_file();
+  void show_page_selector();
   // Runs the dialog for a file of that kind: the kind's last folder and name, the filters,
   // the default extension and the title. Remembers the name chosen; empty when cancelled.
   QString choose_file(FileKind kind, QFileDialog& dialog, const QString& filter, const QString& default_suffix = {},
@@ -197,6 +208,8 @@ class MainWindow : public QMainWindow {
   void ask_for_char(Char1252& ch, bool& skip, bool& stop);
   // Between glyphs: shows the progress and lets the window answer the user.
   void pass_progressed();
+  // Shows the line the pass is on, once the pass knows the page's lines.
+  void show_pass_progress();
   // Records the answer to the glyph asked about and ends the wait of ask_for_char().
   void answer(bool skip, bool stop);
   // Gives the window back after a learning pass.
@@ -228,6 +241,10 @@ class MainWindow : public QMainWindow {
   bool close_requested_ = false;
   // The file the text was last opened from or saved to.
   QString text_file_name_;
+  // The page file of several pages shown, and the page of it shown; none for a file of
+  // one page.
+  std::unique_ptr<PageFile> page_file_;
+  int page_index_ = 0;
 
   // The running pass: its lock, its clock, the user's Stop, and the glyphs it has met.
   ControlLock pass_lock_;

@@ -185,6 +185,7 @@ void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()
     end_job();
     guarded([&] {
       ui_.page_image->SetPicture(scanned);
+      close_page_file();
       ui_.status_bar->showMessage(done);
       then();
     });

@@ -102,6 +102,12 @@ struct MainWindowControls {
   QToolButton* scan_cancel_button = nullptr;
   QProgressBar* pass_progress = nullptr;
   QToolButton* stop_button = nullptr;
+  // The page selector of a page file of several pages: "page 3 of 12" between the buttons
+  // to the previous and the next page; hidden for a page of its own.
+  QWidget* page_selector = nullptr;
+  QToolButton* previous_page_button = nullptr;
+  QLabel* page_label = nullptr;
+  QToolButton* next_page_button = nullptr;
 
   // The menu bar's commands that are not buttons of the design.
   QAction* save_text_action = nullptr;

@@ -5,7 +5,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "app/file_filters.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
+#include "io/page_file.h"
 #include "io/page_image.h"
 #include "app/scroll_box.h"
 #include "app/zoom.h"
@@ -55,11 +59,73 @@ void MainWindow::open_page_file(const QString& file_name) {
   guarded([&] { load_page_file(file_name); });
 }
 
+void MainWindow::create_page_selector() {
+  ui_.page_selector = new QWidget(ui_.status_bar);
+  ui_.page_selector->setObjectName(QStringLiteral("pageSelector"));
+  auto* layout = new QHBoxLayout(ui_.page_selector);
+  layout->setContentsMargins(0, 0, 0, 0);
+  ui_.previous_page_button = new QToolButton(ui_.page_selector);
+  ui_.previous_page_button->setObjectName(QStringLiteral("previousPageButton"));
+  ui_.previous_page_button->setArrowType(Qt::LeftArrow);
+  ui_.previous_page_button->setToolTip(tr("Previous page of the file"));
+  ui_.page_label = new QLabel(ui_.page_selector);
+  ui_.page_label->setObjectName(QStringLiteral("pageLabel"));
+  ui_.next_page_button = new QToolButton(ui_.page_selector);
+  ui_.next_page_button->setObjectName(QStringLiteral("nextPageButton"));
+  ui_.next_page_button->setArrowType(Qt::RightArrow);
+  ui_.next_page_button->setToolTip(tr("Next page of the file"));
+  layout->addWidget(ui_.previous_page_button);
+  layout->addWidget(ui_.page_label);
+  layout->addWidget(ui_.next_page_button);
+  // No taller than the status bar's other controls: the bar takes the height of all of
+  // them, hidden ones too, and a taller bar would make the window's minimum taller.
+  ui_.page_selector->setMaximumHeight(ui_.stop_button->sizeHint().height());
+  ui_.status_bar->addPermanentWidget(ui_.page_selector);
+  ui_.page_selector->hide();
+}
+
 void MainWindow::load_page_file(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
-  ui_.page_image->SetPicture(LoadPageImage(file_name));
+  auto file = std::make_unique<PageFile>(file_name);
+  ui_.page_image->SetPicture(file->page(0));
+  page_file_ = file->page_count() > 1 ? std::move(file) : nullptr;
+  page_index_ = 0;
+  show_page_selector();
   ui_.zoom_fit_button->setChecked(true);
   zoom_to_fit();
+}
+
+void MainWindow::show_previous_page() { show_page(page_index_ - 1); }
+
+void MainWindow::show_next_page() { show_page(page_index_ + 1); }
+
+void MainWindow::show_page(int index) {
+  if (!page_file_ || index < 0 || index >= page_file_->page_count()) return;
+  const double scale = ScaleShown(*ui_.page_image);
+  // A damaged page raises here and the page shown stays.
+  ui_.page_image->SetPicture(page_file_->page(index));
+  page_index_ = index;
+  show_page_selector();
+  // The zoom chosen holds for the new page: a mode as it fits this page, a free scale as it was.
+  if (ui_.zoom_fit_button->isChecked() || ui_.zoom_page_width_button->isChecked()) {
+    reapply_zoom();
+  } else if (!ui_.zoom_actual_size_button->isChecked()) {
+    zoom_to_scale(scale);
+  }
+}
+
+void MainWindow::close_page_file() {
+  page_file_.reset();
+  page_index_ = 0;
+  show_page_selector();
+}
+
+void MainWindow::show_page_selector() {
+  const int pages = page_file_ ? page_file_->page_count() : 1;
+  ui_.page_selector->setVisible(pages > 1);
+  ui_.page_label->setText(tr("page %1 of %2").arg(page_index_ + 1).arg(pages));
+  ui_.previous_page_button->setEnabled(page_index_ > 0);
+  ui_.next_page_button->setEnabled(page_index_ + 1 < pages);
 }
 
 void MainWindow::save_page() {

@@ -43,7 +43,8 @@ std::vector<QWidget*> MainWindow::pass_locked_controls() const {
           ui_.save_bank_button, ui_.begin_learning_button,
           ui_.recognize_button, ui_.learn_formatted_check,
           ui_.learn_slow_check, ui_.tolerance_slider,
-          ui_.open_text_button, ui_.text_edit};
+          ui_.open_text_button, ui_.text_edit,
+          ui_.previous_page_button, ui_.next_page_button};
 }
 
 void MainWindow::begin_pass() {
@@ -63,14 +64,17 @@ void MainWindow::end_pass() {
   pass_lock_.release();
 }
 
+void MainWindow::show_pass_progress() {
+  const int lines = scanner_->line_count();
+  if (lines <= 0) return;
+  ui_.pass_progress->setRange(0, lines);
+  // The line being worked on.
+  ui_.pass_progress->setValue(std::min(scanner_->lines_done() + 1, lines));
+}
+
 void MainWindow::pass_progressed() {
   ++pass_glyphs_;
-  const int lines = scanner_->line_count();
-  if (lines > 0) {
-    ui_.pass_progress->setRange(0, lines);
-    // The line being worked on.
-    ui_.pass_progress->setValue(std::min(scanner_->lines_done() + 1, lines));
-  }
+  show_pass_progress();
   if (events_clock_.elapsed() >= kEventsEveryMs) {
     ProcessPendingMessages();
     events_clock_.restart();

@@ -75,7 +75,9 @@ int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, Bat
   Progress progress("read", pages.size());
   options.keep_images = out.needs_images();
   ReadPageFiles(scanner, pages, options, [&](const PageOfFile& page, ReadPageResult& result) {
-    progress.Step(PageLabel(pages[page.file], page.index, page.count));
+    const std::string label = PageLabel(pages[page.file], page.index, page.count);
+    progress.Step(label);
+    WarnAboutPage(result.reading, label);
     out.add_page(result.reading, result.image, pages[page.file]);
   });
   out.finish();
@@ -110,8 +112,10 @@ int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& page
     failed.push_back(todo[file]);
   };
   ReadPageFiles(scanner, todo, options, [&](const PageOfFile& page, ReadPageResult& result) {
-    progress.Step(PageLabel(todo[page.file], page.index, page.count));
+    const std::string label = PageLabel(todo[page.file], page.index, page.count);
+    progress.Step(label);
     if (dropped[page.file]) return;
+    WarnAboutPage(result.reading, label);
     try {
       auto& out = open[page.file];
       if (!out) out = std::make_unique<PageOutput>(outputs[page.file]);

@@ -81,7 +81,9 @@ int ScanAndRead(const ScanSource& source, const QString& device, const Arguments
   const ScanResult scanned = ScanPageForCommandLine(source, device);
   if (!scanned.Ok()) throw std::runtime_error(ScanFailureText(scanned).toStdString());
   PageOutput out(args.Value("-o"));
-  out.add_page(ReadPageWith(scanner, ImagePage(scanned.page), ReadingMode::kText), scanned.page, "scan");
+  const PageReading reading = ReadPageWith(scanner, ImagePage(scanned.page), ReadingMode::kText);
+  WarnAboutPage(reading, "the scanned page");
+  out.add_page(reading, scanned.page, "scan");
   out.finish();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/page_reading.h"
 
+#include "cli/command.h"
 #include "engine/plain_page_reading.h"
 
 namespace lexavo::cli {
@@ -7,6 +8,10 @@ namespace lexavo::cli {
 PageReading ReadPageWith(PageScanner& scanner, const PageSource& page, ReadingMode mode) {
   if (mode == ReadingMode::kText) return scanner.read_text(&page);
   return ReadPageBoxes(scanner, page);
+}
+
+void WarnAboutPage(const PageReading& reading, const std::string& page) {
+  for (const std::string& warning : reading.warnings) Warn(page + ": " + warning);
 }
 
 }  // namespace lexavo::cli

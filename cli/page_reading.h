@@ -1,6 +1,8 @@
 // One page into its reading, as `read`, `scan --read` and the batch share it.
 #pragma once
 
+#include <string>
+
 #include "engine/page_reading.h"
 #include "engine/page_scanner.h"
 
@@ -12,5 +14,9 @@ enum class ReadingMode { kText, kExact };
 // The page read with the scanner's bank: blocks, lines, words and glyphs with their boxes.
 // The exact pass gives one block, each line one word.
 PageReading ReadPageWith(PageScanner& scanner, const PageSource& page, ReadingMode mode);
+
+// Tells on standard error what the reading warns of (no text found, a page on its side),
+// naming the page.
+void WarnAboutPage(const PageReading& reading, const std::string& page);
 
 }  // namespace lexavo::cli

@@ -18,7 +18,14 @@ done
 desktop-file-validate "$prefix/share/applications/org.lexavo.Lexavo.desktop"
 grep -q '^MimeType=.*application/pdf;' "$prefix/share/applications/org.lexavo.Lexavo.desktop" || fail "the desktop entry does not open PDFs"
 grep -q '^MimeType=.*image/tiff;' "$prefix/share/applications/org.lexavo.Lexavo.desktop" || fail "the desktop entry does not open TIFFs"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.lexavo.Lexavo.metainfo.xml" >/dev/null
+metainfo="$prefix/share/metainfo/org.lexavo.Lexavo.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >/dev/null
+# The licence the software centre shows is the one the About box names.
+about_licence=$(sed -n 's/^LEXAVO_LICENCE:STRING=//p' "$build/CMakeCache.txt")
+if [ "$about_licence" = "All rights reserved" ]; then
+  grep -q '<project_license>LicenseRef-proprietary</project_license>' "$metainfo" ||
+    fail "the About box says \"$about_licence\", the AppStream metadata another licence"
+fi
 MANWIDTH=80 man -l "$prefix/share/man/man1/lexavo-cli.1" 2>/dev/null | grep -q 'lexavo-cli read' || fail "the manual page does not show"
 
 # The installed program finds the installed bank: no --bank, no warning, the sheet's letters.

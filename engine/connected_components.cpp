@@ -86,6 +86,30 @@ InkComponents FindInkComponents(const GreyRaster& raster, const Rect& area) {
   return found;
 }
 
+InkComponents KeepComponents(const InkComponents& found, const std::vector<bool>& keep) {
+  InkComponents kept;
+  std::vector<std::int32_t> renumbered(found.components.size(), -1);
+  for (std::size_t c = 0; c < found.components.size(); ++c) {
+    if (!keep[c]) continue;
+    renumbered[c] = static_cast<std::int32_t>(kept.components.size());
+    kept.components.push_back(found.components[c]);
+    kept.components.back().first_run = -1;
+  }
+  std::vector<std::int32_t> last_run(kept.components.size(), -1);
+  for (const InkRun& run : found.runs) {
+    const std::int32_t id = renumbered[static_cast<std::size_t>(run.component)];
+    if (id < 0) continue;
+    const auto r = static_cast<std::int32_t>(kept.runs.size());
+    kept.runs.push_back({run.row, run.left, run.right, id});
+    kept.next_run.push_back(-1);
+    std::int32_t& last = last_run[static_cast<std::size_t>(id)];
+    if (last < 0) kept.components[static_cast<std::size_t>(id)].first_run = r;
+    else kept.next_run[static_cast<std::size_t>(last)] = r;
+    last = r;
+  }
+  return kept;
+}
+
 void PaintComponents(const InkComponents& found, const std::vector<std::int32_t>& indices, std::int32_t origin_x,
                      std::int32_t origin_y, GreyRaster& dest) {
   for (const std::int32_t index : indices) {

@@ -43,6 +43,10 @@ struct InkComponents {
 // are ink. Time and memory are linear in the area's ink runs.
 InkComponents FindInkComponents(const GreyRaster& raster, const Rect& area);
 
+// The components of `found` whose flag in `keep` is set, renumbered in their order, with
+// only their runs.
+InkComponents KeepComponents(const InkComponents& found, const std::vector<bool>& keep);
+
 // Paints the ink of the listed components into `dest` (already sized and cleared), with
 // page point (origin.x, origin.y) at dest's (0, 0); ink outside dest is clipped.
 void PaintComponents(const InkComponents& found, const std::vector<std::int32_t>& indices, std::int32_t origin_x,

@@ -1,6 +1,7 @@
 #include "engine/line_glyphs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "engine/union_find.h"
@@ -52,12 +53,37 @@ Rect InkBoxOf(const InkComponents& ink, const std::vector<std::int32_t>& compone
   return any ? box : Rect{};
 }
 
+bool RowHasInk(const GreyRaster& page, std::int32_t y, std::int32_t left, std::int32_t right) {
+  if (y < 0 || y >= page.height() || left >= right) return false;
+  return std::memchr(page.scan_line(y) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
+}
+
+// The line's ink. A line cut from a neighbouring line it touches has ink running over the
+// cut: each piece crossing it belongs wholly to the line that holds its middle, so a
+// descender is not cut off its letter nor taken for a mark of the line below.
+InkComponents LineComponents(const GreyRaster& page, const Rect& line) {
+  const bool open_above = RowHasInk(page, line.top - 1, line.left, line.right);
+  const bool open_below = RowHasInk(page, line.bottom, line.left, line.right);
+  if (!open_above && !open_below) return FindInkComponents(page, line);
+  Rect area = line;
+  if (open_above) area.top -= line.height();
+  if (open_below) area.bottom += line.height();
+  const InkComponents found = FindInkComponents(page, area);
+  std::vector<bool> keep(found.components.size());
+  for (std::size_t c = 0; c < keep.size(); ++c) {
+    const Rect& box = found.components[c].box;
+    const std::int32_t middle = (box.top + box.bottom) / 2;
+    keep[c] = middle >= line.top && middle < line.bottom;
+  }
+  return KeepComponents(found, keep);
+}
+
 }  // namespace
 
 LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
   LineInk result;
   result.line = line;
-  result.ink = FindInkComponents(page, line);
+  result.ink = LineComponents(page, line);
   const auto& components = result.ink.components;
   const std::int32_t n = static_cast<std::int32_t>(components.size());
 

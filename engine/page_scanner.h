@@ -47,7 +47,8 @@ class PageScanner {
 
   LearnCharEvent on_learn_char;
   CharReadEvent on_char_read;
-  // The host's "process pending messages", run after each preview and each pattern drawing.
+  // The host's "process pending messages", run after each preview and each pattern drawing,
+  // and in text reading before the first line and after each.
   ProcessMessages on_process_messages;
 
   PatternBank& bank() { return bank_; }
@@ -73,6 +74,7 @@ class PageScanner {
 
   // Text reading with the bank: the page as blocks, lines, words and glyphs, beside the
   // design's literal pass. Empty when the page is absent, its copy fails, or a pass runs.
+  // A stop ends it after the line in hand, with the lines read so far.
   PageReading read_text(const PageSource* page);
   // Learns the page from its transcription, `texts` being its lines from this page's
   // first on. An empty report when the page is absent, its copy fails, or a pass runs.

@@ -14,6 +14,9 @@ constexpr std::int32_t kSmallDivisor = 3;
 // it lies, unless it all but touches other ink: a face's dots and stops are at least as
 // wide as its strokes, and round.
 constexpr std::int64_t kDustDivisor = 2;
+// A mark kept for its place is dust after all when it has less than this part of the
+// pixels of the typical mark so placed.
+constexpr std::int64_t kMarkShareDivisor = 2;
 // Two marks stacked this close (in letter heights x 1/5) are a colon or a semicolon.
 constexpr std::int32_t kStackFifths = 3;
 // Pieces this close (in pixels, or this part of a letter height when more) all but touch.
@@ -142,24 +145,37 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
   // comma (the dots of colons and semicolons).
   enum class Verdict : std::uint8_t { not_small, kept, stray };
   std::vector<Verdict> verdicts(ink.components.size(), Verdict::not_small);
+  std::vector<std::size_t> placed;  // kept for where they lie, not for touching ink
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     if (!is_text(i) || !is_small(i)) continue;
     const InkComponent& piece = ink.components[i];
     const Rect& box = piece.box;
-    // A piece all but touching other ink is part of it: a stroke broken by the scan.
+    // A piece all but touching other ink is part of it, a stroke broken by the scan,
+    // unless it is no more than dust: a speck beside a letter is no part of it.
     const Rect close{box.left - touching, box.top - touching, box.right + touching, box.bottom + touching};
     const bool broken_stroke = pieces.any_near(close, [&](std::int32_t other) {
       const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
       return static_cast<std::size_t>(other) != i && near.left < close.right && close.left < near.right &&
              near.top < close.bottom && close.top < near.bottom && ink_within(ink, other, box, touching);
     });
-    bool kept = broken_stroke;
+    bool kept = broken_stroke && piece.pixels > dust_pixels;
     if (!kept && piece.pixels > dust_pixels) {
       const Rect around{box.left - letter_height, box.top - letter_height, box.right + letter_height,
                         box.bottom + letter_height};
       kept = letters.any_near(around, [&](std::int32_t letter) { return belongs_to(box, ink, letter, letter_height); });
+      if (kept) placed.push_back(i);
     }
     verdicts[i] = kept ? Verdict::kept : Verdict::stray;
+  }
+  // A face's dots and stops are all much of a size; dust that happens to lie where a mark
+  // would is much smaller than most of the marks so placed.
+  if (!placed.empty()) {
+    std::vector<std::int64_t> sizes;
+    for (const std::size_t i : placed) sizes.push_back(ink.components[i].pixels);
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    const std::int64_t typical = sizes[sizes.size() / 2];
+    for (const std::size_t i : placed)
+      if (kMarkShareDivisor * ink.components[i].pixels < typical) verdicts[i] = Verdict::stray;
   }
   const std::int32_t stack_gap = kStackFifths * letter_height / 5;
   std::size_t specks = 0;

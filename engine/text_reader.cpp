@@ -7,6 +7,7 @@
 #include "engine/skew.h"
 #include "engine/text_blocks.h"
 #include "engine/word_gaps.h"
+#include "engine/word_twins.h"
 
 namespace lexavo {
 
@@ -62,7 +63,7 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, cons
   return segmented;
 }
 
-PageReading TextReader::read(const PageLayout& layout) {
+PageReading TextReader::read(const PageLayout& layout, const LineProgress& progress) {
   const GreyRaster& page = layout.page;
   const std::vector<Rect>& blocks = layout.blocks;
   PageReading reading;
@@ -72,30 +73,39 @@ PageReading TextReader::read(const PageLayout& layout) {
   reading.warnings = layout.warnings;
   const auto segmented = SegmentPage(page, blocks);
 
+  std::size_t line_count = 0;
+  for (const auto& block : segmented) line_count += block.size();
   GlyphMatcher matcher(bank_);
   std::vector<std::vector<ExplainedGlyph>> explained;
   std::vector<std::vector<Rect>> boxes;
   std::vector<LineMetrics> metrics;
+  const auto go_on = [&] { return !progress || progress(explained.size(), line_count); };
+  bool stopped = !go_on();
   for (const auto& block : segmented) {
     for (const SegmentedLine& line : block) {
+      if (stopped) break;
       explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
       boxes.emplace_back();
       for (const ExplainedGlyph& glyph : explained.back()) boxes.back().push_back(glyph.glyph.box);
       metrics.push_back(line.metrics);
+      stopped = !go_on();
     }
   }
   const auto spaces = FindWordSpaces(boxes, metrics);
 
+  // A stopped reading holds the lines read so far, and the blocks they are in.
   std::size_t next = 0;
-  for (std::size_t b = 0; b < segmented.size(); ++b) {
+  for (std::size_t b = 0; b < segmented.size() && next < explained.size(); ++b) {
     ReadBlock block;
     block.box = blocks[b];
     for (const SegmentedLine& segment : segmented[b]) {
+      if (next == explained.size()) break;
       const std::size_t l = next++;
       ReadLine line;
       line.box = segment.ink.line;
       line.baseline = segment.metrics.baseline;
       line.x_height = segment.metrics.known ? segment.metrics.x_height : 0;
+      PreferTwinsByWord(explained[l], spaces[l], segment.ink.ink, matcher);
       ReadWord word;
       for (std::size_t g = 0; g < explained[l].size(); ++g) {
         const ExplainedGlyph& glyph = explained[l][g];

@@ -38,10 +38,14 @@ constexpr double kNoSpace = std::numeric_limits<double>::infinity();
 // units), where the two groups stand clearly apart; kNoSpace when they do not (a sample
 // sheet, a page of single words).
 double PageBorder(std::vector<double> gaps) {
-  if (gaps.size() < 2) return kNoSpace;
   // On a log scale the letter gaps of 0 to 2 pixels do not outweigh the word gaps.
+  // Touching boxes are letter gaps whatever the border; left in, a few more of them (a
+  // speck against a letter) make their own group on the log scale and set the border
+  // between touching and apart.
   std::vector<double> logs;
-  for (const double gap : gaps) logs.push_back(std::log(gap + 0.05));
+  for (const double gap : gaps)
+    if (gap > 0) logs.push_back(std::log(gap + 0.05));
+  if (logs.size() < 2) return kNoSpace;
   std::sort(logs.begin(), logs.end());
   const std::size_t n = logs.size();
   const std::size_t best = BestTwoGroupSplit(logs);

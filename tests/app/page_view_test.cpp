@@ -1,11 +1,13 @@
 // The page view: loading, saving and dropping page files, and the three zoom modes as the
 // window applies them to its own scroll box.
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "app/image_box.h"
 #include "io/page_image.h"
@@ -130,6 +132,38 @@ class PageViewTest : public QObject {
     f.window.resize(660, 500);
     QTRY_VERIFY(ui.page_scroll->width() != width_before);
     QCOMPARE(ui.page_image->geometry(), QRect(0, 0, 1764, 3080));
+  }
+
+  void CtrlPlusMinusAndTheWheelWithCtrlZoomThePage() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.ShowSheet(ui.recognize_sheet);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    ui.page_image->SetPicture(BlankPage(1000, 800));
+    ui.zoom_actual_size_button->click();
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers, int delta) {
+      const QPointF at(10, 10);
+      QWheelEvent event(at, ui.page_scroll->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(ui.page_scroll->viewport(), &event);
+    };
+
+    // Each step scales the page by a quarter, and leaves the three zoom modes.
+    QTest::keyClick(&f.window, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(ui.page_image->size(), QSize(1250, 1000));
+    QVERIFY(!ui.zoom_fit_button->isChecked() && !ui.zoom_actual_size_button->isChecked() &&
+            !ui.zoom_page_width_button->isChecked());
+    QTest::keyClick(&f.window, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(ui.page_image->size(), QSize(1000, 800));
+    wheel(Qt::ControlModifier, -120);
+    QCOMPARE(ui.page_image->size(), QSize(800, 640));
+    wheel(Qt::ControlModifier, 120);
+    QCOMPARE(ui.page_image->size(), QSize(1000, 800));
+    // Without Ctrl the wheel scrolls and the scale stays.
+    wheel(Qt::NoModifier, -120);
+    QCOMPARE(ui.page_image->size(), QSize(1000, 800));
+    QVERIFY(f.errors.isEmpty());
   }
 
   void APageWithoutWidth() {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -210,6 +211,10 @@ class WindowTest : public QObject {
                            "gridLabel",
                            "charGrid",
                            "statusBar",
+                           "pageSelector",
+                           "previousPageButton",
+                           "pageLabel",
+                           "nextPageButton",
                            "openDialog",
                            "saveDialog"};
     for (const char* name : names) QVERIFY2(f.window.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
@@ -607,12 +612,21 @@ class WindowTest : public QObject {
     QVERIFY(lexavo::AboutText().contains("Licence"));
   }
 
-  void TellsItsVersion() {
-    QProcess program;
-    program.start(QStringLiteral(LEXAVO_WINDOW_PROGRAM), {QStringLiteral("--version")});
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), QStringLiteral("Lexavo 1.0"));
+  void TellsItsVersionAndHelpWithoutADisplay() {
+    // As in a terminal over ssh: no display to show a window on.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    // What the program wrote, or nothing when it did not end well.
+    const auto run = [&](const QString& option) {
+      QProcess program;
+      program.setProcessEnvironment(environment);
+      program.start(QStringLiteral(LEXAVO_WINDOW_PROGRAM), {option});
+      const bool ended_well =
+          program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+      return ended_well ? QString::fromUtf8(program.readAllStandardOutput()).trimmed() : QString();
+    };
+    QCOMPARE(run(QStringLiteral("--version")), QStringLiteral("Lexavo 1.0"));
+    QVERIFY(run(QStringLiteral("--help")).startsWith(QStringLiteral("Usage:")));
   }
 };
 

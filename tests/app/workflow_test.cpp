@@ -22,6 +22,7 @@
 #include "io/page_image.h"
 #include "app/qt_platform.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/document_fixtures.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
@@ -467,13 +468,17 @@ class WorkflowTest : public QObject {
   void StopEndsAPassAndKeepsWhatItDid_data() {
     QTest::addColumn<bool>("learning");
     QTest::addColumn<bool>("by_escape");
-    QTest::newRow("reading, Stop button") << false << false;
-    QTest::newRow("reading, Escape") << false << true;
-    QTest::newRow("formatted learning, Stop button") << true << false;
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("exact reading, Stop button") << false << false << true;
+    QTest::newRow("exact reading, Escape") << false << true << true;
+    QTest::newRow("text reading, Stop button") << false << false << false;
+    QTest::newRow("text reading, Escape") << false << true << false;
+    QTest::newRow("formatted learning, Stop button") << true << false << true;
   }
   void StopEndsAPassAndKeepsWhatItDid() {
     QFETCH(bool, learning);
     QFETCH(bool, by_escape);
+    QFETCH(bool, exact);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     LearnFormatted(f.window, {"AAAA", "BBBB"});
@@ -481,13 +486,16 @@ class WorkflowTest : public QObject {
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     const int patterns = f.window.scanner().bank().size();
-    ui.page_image->SetPicture(LetterPage({"ABAB", "BABA", "ABAB"}));
-    // The slowest scan speed: a second a character, while the window answers the user.
-    ui.exact_reading_check->setChecked(true);
+    // The exact pass goes at the slowest scan speed, a second a character; text reading
+    // gives the window its turn between lines, and stops after the line in hand.
+    const QStringList page_lines = exact ? QStringList{"ABAB", "BABA", "ABAB"}
+                                         : QStringList{"ABAB", "BABA", "ABAB", "BABA", "ABAB", "BABA"};
+    ui.page_image->SetPicture(LetterPage(page_lines));
+    ui.exact_reading_check->setChecked(exact);
     ui.scan_speed_slider->setValue(ui.scan_speed_slider->maximum());
     ui.learn_formatted_check->setChecked(learning);
 
-    int glyphs_seen = 0;
+    int turns_seen = 0;
     bool progress_shown = false;
     QString progress_text;
     QTimer user;
@@ -495,37 +503,108 @@ class WorkflowTest : public QObject {
       if (!f.window.pass_running()) return;
       progress_shown = ui.pass_progress->isVisible() && ui.stop_button->isVisible();
       progress_text = ui.pass_progress->text();
-      if (++glyphs_seen < 3) return;
+      if (++turns_seen < (exact ? 3 : 2)) return;
       if (by_escape) {
         QTest::keyClick(&f.window, Qt::Key_Escape);
       } else {
         QTest::mouseClick(ui.stop_button, Qt::LeftButton);
       }
     });
-    user.start(learning ? 0 : 200);
+    user.start(learning || !exact ? 0 : 200);
     (learning ? ui.begin_learning_button : ui.recognize_button)->click();
     user.stop();
 
     QVERIFY(!f.window.pass_running());
     QVERIFY(progress_shown);
-    QVERIFY2(progress_text.startsWith("Line 1 of 3"), qPrintable(progress_text));
     QVERIFY(ui.pass_progress->isHidden() && ui.stop_button->isHidden());
     VerifyIdle(f.window);
+    const QStringList read = Paragraphs(*ui.text_edit);
+    // The line the pass was on when stopped: the first for the exact passes, the one after
+    // the lines read for text reading.
+    const QString line_on = QStringLiteral("Line %1 of %2").arg(exact ? 1 : read.size() + 1).arg(page_lines.size());
+    QVERIFY2(progress_text.startsWith(line_on), qPrintable(progress_text));
     if (learning) {
       // What was learned before the Stop stays in the bank.
       QVERIFY(f.window.scanner().bank().size() >= patterns);
       QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned "), qPrintable(ui.status_bar->currentMessage()));
-    } else {
+      return;
+    }
+    if (exact) {
       // The part of the first line read so far stays.
-      const QStringList read = Paragraphs(*ui.text_edit);
       QCOMPARE(read.size(), 1);
       QVERIFY2(!read[0].isEmpty() && QStringLiteral("ABAB").startsWith(read[0]) && read[0].size() < 4,
                qPrintable(read[0]));
-      QVERIFY2(ui.status_bar->currentMessage().startsWith(
-                   QStringLiteral("Stopped after 1 lines, %1 characters").arg(read[0].size())),
-               qPrintable(ui.status_bar->currentMessage()));
-      QVERIFY(!ui.text_edit->document()->isModified());
+    } else {
+      // The lines read so far stay, each whole.
+      QVERIFY2(!read.isEmpty() && read.size() < page_lines.size(), qPrintable(read.join(u'|')));
+      for (int line = 0; line < read.size(); ++line) {
+        QCOMPARE(QString(read[line]).remove(u' '), page_lines[line]);
+      }
     }
+    QVERIFY2(ui.status_bar->currentMessage().startsWith(
+                 QStringLiteral("Stopped after %1 lines, %2 characters").arg(read.size()).arg(read.join("").remove(u' ').size())),
+             qPrintable(ui.status_bar->currentMessage()));
+    QVERIFY(!ui.text_edit->document()->isModified());
+  }
+
+  void AManyPageFileShowsOnePageAtATimeAndTheShownPageIsRead_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("TIFF") << "tif";
+    QTest::newRow("PDF") << "pdf";
+  }
+  void AManyPageFileShowsOnePageAtATimeAndTheShownPageIsRead() {
+    QFETCH(QString, suffix);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAAA", "BBBB"});
+    f.ShowSheet(ui.recognize_sheet);
+    QVERIFY(ui.page_selector->isHidden());
+    // Sides of whole points at 300 dpi, so that the PDF's pages keep their size.
+    const auto on_white = [](const QImage& page, QSize size) {
+      QImage sheet(size, QImage::Format_RGB32);
+      sheet.fill(Qt::white);
+      QPainter(&sheet).drawImage(0, 0, page);
+      return sheet;
+    };
+    const std::vector<QStringList> texts = {{"ABBA", "BAAB"}, {"BAB", "AB", "BB"}};
+    const std::vector<QImage> pages = {on_white(LetterPage(texts[0]), {1450, 200}),
+                                       on_white(LetterPage(texts[1]), {1450, 300})};
+    const QString file = f.folder.filePath("pages." + suffix);
+    QVERIFY(suffix == "pdf" ? lexavo::testing::WritePdfPages(file, pages)
+                            : lexavo::testing::WriteTiffPages(file, pages));
+
+    f.chosen_files = {file};
+    ui.load_page_button->click();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    const auto unspaced = [](QStringList lines) {
+      for (QString& line : lines) line.remove(u' ');
+      return lines;
+    };
+    for (const int page : {0, 1}) {
+      if (page == 1) ui.next_page_button->click();
+      QVERIFY(ui.page_selector->isVisible());
+      QCOMPARE(ui.page_label->text(), QStringLiteral("page %1 of 2").arg(page + 1));
+      QCOMPARE(ui.previous_page_button->isEnabled(), page == 1);
+      QCOMPARE(ui.next_page_button->isEnabled(), page == 0);
+      QCOMPARE(ui.page_image->Picture().size(), pages[page].size());
+      ui.recognize_button->click();
+      QCOMPARE(unspaced(Paragraphs(*ui.text_edit)), texts[page]);
+    }
+    // Learning takes the page shown too: the second page's seven glyphs.
+    ui.learn_formatted_check->setChecked(true);
+    ui.begin_learning_button->click();
+    QVERIFY2(ui.status_bar->currentMessage().startsWith("Learned 7 glyphs"), qPrintable(ui.status_bar->currentMessage()));
+    ui.previous_page_button->click();
+    QCOMPARE(ui.page_label->text(), QStringLiteral("page 1 of 2"));
+    QCOMPARE(ui.page_image->Picture().size(), pages[0].size());
+
+    // A file of one page has no page selector.
+    const QString single = f.folder.filePath("single.bmp");
+    QVERIFY(pages[0].save(single));
+    f.chosen_files = {single};
+    ui.load_page_button->click();
+    QVERIFY(ui.page_selector->isHidden());
+    QVERIFY(f.errors.isEmpty());
   }
 
   void PassesAndBankCommandsSayWhatTheyDid() {

@@ -138,6 +138,33 @@ TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
   EXPECT_EQ(Difference(layout.page, text.page), 0);
 }
 
+TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
+  // Stops and dots of 5 x 5; dust of 2 x 2 and 3 x 3 where a stop sits (on a letter's
+  // baseline just after it) or all but touching a letter's side.
+  const TextPage text = OneColumn(900, 700, {20, 5, 48, 2});
+  ASSERT_GT(text.ink.marks.size(), 20u);
+  GreyRaster page = text.page;
+  const auto clear = [&](const Rect& ring) {
+    for (std::int32_t y = ring.top; y < ring.bottom; ++y)
+      for (std::int32_t x = ring.left; x < ring.right; ++x)
+        if (page.scan_line(y)[x] == kInk) return false;
+    return true;
+  };
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
+    const Rect& letter = text.ink.letters[i];
+    const std::int32_t side = 2 + static_cast<std::int32_t>(i % 2);
+    const std::int32_t x = letter.right + 1, y = i % 4 == 0 ? letter.bottom - side : letter.top + 6;
+    if (!clear({x - 1, y - 1, x + side + 1, y + side + 1})) continue;
+    Ink(page, x, y, side, side);
+    ++placed;
+  }
+  ASSERT_GT(placed, 20u);
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(layout.specks_removed, placed);
+  EXPECT_EQ(Difference(layout.page, text.page), 0);
+}
+
 TEST(PageLayout, MarginsPicturesAndRulesAreLeftOut) {
   const std::int32_t width = 1000, height = 800;
   GreyRaster clean = BlankPage(width, height);

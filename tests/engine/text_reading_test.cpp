@@ -136,6 +136,10 @@ TEST(WordGapsTest, SpacesAreTheGapsClearlyWiderThanTheLinesLetterGaps) {
       {"two clear groups",
        {Row({2, 3, 1, 12, 2, 3, 14, 2, 0, 3}), Row({3, 2, 13, 1, 2})},
        {{false, false, false, true, false, false, true, false, false, false}, {false, false, true, false, false}}},
+      {"touching boxes (a speck against a letter) are letter gaps, not a group of their own",
+       {Row({0, 0, 2, 0, 3, 12, 0, 2, 1, 0, 0, 13, 2, 0, 0, 3, 0})},
+       {{false, false, false, false, false, true, false, false, false, false, false, true, false, false, false, false,
+         false}}},
       {"even gaps: a sample sheet", {Row({40, 44, 38, 41, 43, 40}), Row({42, 39, 41, 40})}, {{}, {}}},
       {"one line of single words borrows nothing it lacks", {Row({2, 2, 3, 2})}, {{}}},
   };
@@ -310,6 +314,28 @@ TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) 
   EXPECT_TRUE(scanner.read_text(nullptr).blocks.empty());
   FailingPage failing(true);
   EXPECT_TRUE(scanner.read_text(&failing).blocks.empty());
+}
+
+TEST(TextReaderTest, ShowsItsProgressLineByLineAndAStopKeepsTheLinesRead) {
+  const ShapePage shapes = MakeShapePage();
+  PageScanner scanner;
+  RasterPage page(shapes.page);
+  for (const int stop_after : {-1, 0, 1}) {
+    std::vector<std::pair<int, int>> progress;
+    scanner.on_process_messages = [&] {
+      progress.emplace_back(scanner.lines_done(), scanner.line_count());
+      if (scanner.lines_done() == stop_after) scanner.request_stop();
+    };
+    const std::vector<std::string> lines = scanner.read_text(&page).lines();
+    const std::vector<std::string> all = {"~~~ ~~~~ ~~", "~~~ ~~~ ~~~"};
+    const std::size_t read = stop_after < 0 ? all.size() : static_cast<std::size_t>(stop_after);
+    EXPECT_EQ(lines, std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(read)))
+        << "stop after " << stop_after;
+    std::vector<std::pair<int, int>> expected;
+    for (std::size_t done = 0; done <= read; ++done) expected.emplace_back(static_cast<int>(done), 2);
+    EXPECT_EQ(progress, expected) << "stop after " << stop_after;
+    EXPECT_FALSE(scanner.busy());
+  }
 }
 
 TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin) {
