@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/page_scanner.h"
-#include "synthetic_page.h"
+#include "tests/engine/synthetic_page.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 // Lines of words of box shapes: l a tall narrow box, m a wide one with a middle stem, and
@@ -53,4 +53,4 @@ TEST(WordTwinsTest, AGlyphNearBothALetterAndAFigureReadsAsTheRestOfItsWord) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support
