@@ -17,17 +17,17 @@ constexpr std::int32_t kWidth = 2480, kHeight = 3508;
 // Two columns of 11-pt text: x-height 22 pixels, 58 pixels a line.
 const GreyRaster& StraightPage() {
   static const GreyRaster page = [] {
-    GreyRaster raster = testing::BlankPage(kWidth, kHeight);
-    const testing::TextLikeStyle style{22, 4, 58, 1};
-    testing::DrawTextLike(raster, {300, 300, 1200, kHeight - 300}, style);
-    testing::DrawTextLike(raster, {1280, 300, kWidth - 300, kHeight - 300}, {22, 4, 58, 2});
+    GreyRaster raster = test_support::BlankPage(kWidth, kHeight);
+    const test_support::TextLikeStyle style{22, 4, 58, 1};
+    test_support::DrawTextLike(raster, {300, 300, 1200, kHeight - 300}, style);
+    test_support::DrawTextLike(raster, {1280, 300, kWidth - 300, kHeight - 300}, {22, 4, 58, 2});
     return raster;
   }();
   return page;
 }
 
 const GreyRaster& TurnedPage() {
-  static const GreyRaster page = testing::TurnPage(StraightPage(), 2.0);
+  static const GreyRaster page = test_support::TurnPage(StraightPage(), 2.0);
   return page;
 }
 
@@ -38,7 +38,7 @@ const GreyRaster& DustyPage() {
     // About 0.1 specks per thousand pixels, one to three pixels a side.
     for (int i = 0; i < kWidth * kHeight / 10000; ++i) {
       const auto side = static_cast<std::int32_t>(1 + random() % 3);
-      testing::Ink(raster, static_cast<std::int32_t>(random() % (kWidth - 3)),
+      test_support::Ink(raster, static_cast<std::int32_t>(random() % (kWidth - 3)),
                    static_cast<std::int32_t>(random() % (kHeight - 3)), side, side);
     }
     return raster;

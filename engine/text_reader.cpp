@@ -7,6 +7,7 @@
 #include "engine/skew.h"
 #include "engine/text_blocks.h"
 #include "engine/word_gaps.h"
+#include "engine/word_twins.h"
 
 namespace lexavo {
 
@@ -104,6 +105,7 @@ PageReading TextReader::read(const PageLayout& layout, const LineProgress& progr
       line.box = segment.ink.line;
       line.baseline = segment.metrics.baseline;
       line.x_height = segment.metrics.known ? segment.metrics.x_height : 0;
+      PreferTwinsByWord(explained[l], spaces[l], segment.ink.ink, matcher);
       ReadWord word;
       for (std::size_t g = 0; g < explained[l].size(); ++g) {
         const ExplainedGlyph& glyph = explained[l][g];

@@ -25,9 +25,9 @@ using lexavo::MainWindow;
 using lexavo::MainWindowControls;
 using lexavo::ScanDevice;
 using lexavo::ScanRequest;
-using lexavo::testing::SaneTestConfig;
-using lexavo::testing::LearnFormatted;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::SaneTestConfig;
+using lexavo::test_support::LearnFormatted;
+using lexavo::test_support::WindowFixture;
 
 Q_DECLARE_METATYPE(QImage::Format)
 

@@ -18,7 +18,7 @@
 using lexavo::ImageBounds;
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::WindowFixture;
 
 namespace {
 
@@ -185,7 +185,7 @@ class PageViewTest : public QObject {
   void SavePageWritesAWindowsBitmap() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
-    ui.page_image->SetPicture(lexavo::testing::LetterPage({"AB"}));
+    ui.page_image->SetPicture(lexavo::test_support::LetterPage({"AB"}));
 
     // Save Bank leaves its default extension on the shared dialog; Save Page sets none.
     f.chosen_files = {f.folder.filePath("bank.OCR"), f.folder.filePath("page")};

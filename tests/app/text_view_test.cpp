@@ -24,12 +24,12 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
-using lexavo::testing::BlockTexts;
-using lexavo::testing::LearnFormatted;
-using lexavo::testing::LetterPage;
-using lexavo::testing::Look;
-using lexavo::testing::LookAt;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::BlockTexts;
+using lexavo::test_support::LearnFormatted;
+using lexavo::test_support::LetterPage;
+using lexavo::test_support::Look;
+using lexavo::test_support::LookAt;
+using lexavo::test_support::WindowFixture;
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "app/image_box.h"
 #include "app/main_window.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 // A bi-level page with one text line per string, each character drawn large enough to be
 // a glyph of its own; spaces keep the characters apart.
@@ -166,4 +166,4 @@ class AnswerScript : public QObject {
   QTimer timer_;
 };
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

@@ -27,10 +27,10 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
-using lexavo::testing::LearnFormatted;
-using lexavo::testing::LetterPage;
-using lexavo::testing::UseSettingsIn;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::LearnFormatted;
+using lexavo::test_support::LetterPage;
+using lexavo::test_support::UseSettingsIn;
+using lexavo::test_support::WindowFixture;
 
 namespace {
 

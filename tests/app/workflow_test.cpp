@@ -27,10 +27,10 @@
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
-using lexavo::testing::AnswerScript;
-using lexavo::testing::LearnFormatted;
-using lexavo::testing::LetterPage;
-using lexavo::testing::WindowFixture;
+using lexavo::test_support::AnswerScript;
+using lexavo::test_support::LearnFormatted;
+using lexavo::test_support::LetterPage;
+using lexavo::test_support::WindowFixture;
 
 namespace {
 
@@ -602,8 +602,8 @@ class WorkflowTest : public QObject {
     const std::vector<QImage> pages = {on_white(LetterPage(texts[0]), {1450, 200}),
                                        on_white(LetterPage(texts[1]), {1450, 300})};
     const QString file = f.folder.filePath("pages." + suffix);
-    QVERIFY(suffix == "pdf" ? lexavo::testing::WritePdfPages(file, pages)
-                            : lexavo::testing::WriteTiffPages(file, pages));
+    QVERIFY(suffix == "pdf" ? lexavo::test_support::WritePdfPages(file, pages)
+                            : lexavo::test_support::WriteTiffPages(file, pages));
 
     f.chosen_files = {file};
     ui.load_page_button->click();

@@ -9,7 +9,7 @@
 
 #include "tests/cli/cli_process.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 constexpr int kWidth = 1200, kHeight = 1600;
@@ -92,4 +92,4 @@ TEST(CliBadPagesTest, PagesWithNothingToReadGiveNoTextAndAWarningNamingThePage) 
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

@@ -11,7 +11,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/document_fixtures.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 constexpr int kExitFault = 1;
@@ -177,4 +177,4 @@ TEST_F(CliDocumentsTest, GnuParallelReadsAFolderOnePageFileAJob) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

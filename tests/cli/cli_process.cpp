@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lexavo-cli-test-XXXXXX").string();
@@ -116,4 +116,4 @@ std::vector<std::string> NonEmptyLines(const std::string& text) {
   return lines;
 }
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

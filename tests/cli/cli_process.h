@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 struct CliResult {
   int exit_code = -1;  // -1 when the process did not exit normally
@@ -40,4 +40,4 @@ bool FileExists(const std::string& path);
 // The text's lines, without the empty ones.
 std::vector<std::string> NonEmptyLines(const std::string& text);
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

@@ -9,7 +9,7 @@
 
 #include "tests/cli/cli_process.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 // The fixture's test page, 80 x 100 mm, at 300 dots per inch.
@@ -168,4 +168,4 @@ TEST_F(CliScanTest, AFailedScanSaysWhyAndLeavesTheOutputFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

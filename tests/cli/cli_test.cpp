@@ -10,7 +10,7 @@
 
 #include "tests/cli/cli_process.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -502,4 +502,4 @@ TEST_F(CliTest, ATranscriptionOfAnotherPageTeachesAlmostNothing) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

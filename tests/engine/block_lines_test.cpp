@@ -7,9 +7,9 @@
 
 #include "engine/line_glyphs.h"
 #include "engine/text_blocks.h"
-#include "synthetic_page.h"
+#include "tests/engine/synthetic_page.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 TEST(BlockLinesTest, LinesTouchingThroughDescendersAreCutAndKeepTheirLettersWhole) {
@@ -57,4 +57,4 @@ TEST(BlockLinesTest, LongDescendersEndingOnOneRowAreNoLineOfTheirOwn) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

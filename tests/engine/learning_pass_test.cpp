@@ -10,11 +10,11 @@
 namespace lexavo {
 namespace {
 
-using testing::AllWhite;
-using testing::BlankPage;
-using testing::FailingPage;
-using testing::Frame;
-using testing::Ink;
+using test_support::AllWhite;
+using test_support::BlankPage;
+using test_support::FailingPage;
+using test_support::Frame;
+using test_support::Ink;
 
 // A sheet of `lines` text lines of `per_line` identical blocks each, 10 x 12 pixels.
 GreyRaster Sheet(int lines, int per_line) {

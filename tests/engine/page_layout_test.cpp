@@ -12,12 +12,12 @@
 namespace lexavo {
 namespace {
 
-using testing::BlankPage;
-using testing::DrawTextLike;
-using testing::Ink;
-using testing::InkCount;
-using testing::TextLikeInk;
-using testing::TextLikeStyle;
+using test_support::BlankPage;
+using test_support::DrawTextLike;
+using test_support::Ink;
+using test_support::InkCount;
+using test_support::TextLikeInk;
+using test_support::TextLikeStyle;
 
 bool Inside(const Rect& inner, const Rect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -75,7 +75,7 @@ TEST(PageLayout, TurnedPagesAreMeasuredAndStraightened) {
   const TextPage text = OneColumn(1000, 800);
   for (const double degrees : {-4.0, -3.0, -1.5, -0.5, 0.8, 2.0, 3.0, 4.5}) {
     SCOPED_TRACE(degrees);
-    const PageLayout layout = analyse_layout(testing::TurnPage(text.page, degrees));
+    const PageLayout layout = analyse_layout(test_support::TurnPage(text.page, degrees));
     EXPECT_NEAR(layout.skew_degrees, degrees, 0.2);
     EXPECT_TRUE(layout.straightened);
     EXPECT_TRUE(layout.warnings.empty());
@@ -175,7 +175,7 @@ TEST(PageLayout, MarginsPicturesAndRulesAreLeftOut) {
   for (std::int32_t y = 0; y < height; ++y) Ink(page, 0, y, 50 + (y / 7) % 9, 1);
   // A solid picture and a dithered one at the top of the right column.
   Ink(page, 600, 60, 150, 120);
-  testing::DrawDitheredPicture(page, {780, 200, 940, 360});
+  test_support::DrawDitheredPicture(page, {780, 200, 940, 360});
   // A rule under them.
   Ink(page, 600, 380, 340, 3);
 
@@ -237,7 +237,7 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
   GreyRaster black(600, 400);
   black.fill(kInk);
   GreyRaster photo = BlankPage(600, 400);
-  testing::DrawDitheredPicture(photo, {20, 20, 580, 380});
+  test_support::DrawDitheredPicture(photo, {20, 20, 580, 380});
   const TextPage upright = OneColumn(700, 500);
 
   struct Case {
@@ -250,7 +250,7 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
       {"white", BlankPage(600, 400), "no text"},
       {"black", black, "no text"},
       {"photograph", photo, "no text"},
-      {"on its side", testing::TurnOnSide(upright.page), "on its side"},
+      {"on its side", test_support::TurnOnSide(upright.page), "on its side"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

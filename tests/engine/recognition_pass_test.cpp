@@ -10,11 +10,11 @@
 namespace lexavo {
 namespace {
 
-using testing::AllWhite;
-using testing::BlankPage;
-using testing::FailingPage;
-using testing::Frame;
-using testing::Ink;
+using test_support::AllWhite;
+using test_support::BlankPage;
+using test_support::FailingPage;
+using test_support::Frame;
+using test_support::Ink;
 
 // Two shapes that the bank tells apart: a solid block ("I") and a hollow square ("O").
 void Block(GreyRaster& page, std::int32_t left, std::int32_t top) { Ink(page, left, top, 8, 20); }

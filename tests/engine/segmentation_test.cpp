@@ -10,10 +10,10 @@
 namespace lexavo {
 namespace {
 
-using testing::AllWhite;
-using testing::BlankPage;
-using testing::Ink;
-using testing::InkCount;
+using test_support::AllWhite;
+using test_support::BlankPage;
+using test_support::Ink;
+using test_support::InkCount;
 
 // Reads `page` on an empty bank: one string per line, one "~" per valid glyph.
 std::vector<std::string> Read(PageScanner& scanner, const GreyRaster& page, std::int32_t start = 0,

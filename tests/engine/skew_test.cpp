@@ -10,10 +10,10 @@
 namespace lexavo {
 namespace {
 
-using testing::BlankPage;
-using testing::DrawTextLike;
-using testing::TextLikeInk;
-using testing::TurnBox;
+using test_support::BlankPage;
+using test_support::DrawTextLike;
+using test_support::TextLikeInk;
+using test_support::TurnBox;
 
 std::vector<Rect> TurnedLetters(const std::vector<Rect>& letters, double degrees, std::int32_t width,
                                 std::int32_t height) {
@@ -71,7 +71,7 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
   const TextLikeInk ink = DrawTextLike(page, {60, 60, width - 60, height - 60}, {});
   for (const double degrees : {-3.0, 2.0}) {
     SCOPED_TRACE(degrees);
-    const GreyRaster turned = testing::TurnPage(page, degrees);
+    const GreyRaster turned = test_support::TurnPage(page, degrees);
     const Straightening straightening(degrees, width, height);
     const GreyRaster level = straightening.apply(turned);
     ASSERT_EQ(level.width(), width);

@@ -7,7 +7,7 @@
 #include "engine/grey_raster.h"
 #include "engine/platform.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 inline GreyRaster BlankPage(std::int32_t width, std::int32_t height) {
   GreyRaster page(width, height);
@@ -57,4 +57,4 @@ class FailingPage : public PageSource {
   bool throws_;
 };
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

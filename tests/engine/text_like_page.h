@@ -12,7 +12,7 @@
 #include "engine/grey_raster.h"
 #include "tests/engine/synthetic_page.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 struct TextLikeStyle {
   std::int32_t x_height = 16;  // height of letters without ascenders or descenders
@@ -155,4 +155,4 @@ inline GreyRaster TurnOnSide(const GreyRaster& page) {
   return out;
 }
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

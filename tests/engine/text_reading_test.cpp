@@ -17,7 +17,7 @@
 #include "engine/word_gaps.h"
 #include "tests/engine/synthetic_page.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 namespace {
 
 constexpr std::int32_t kBaseline = 60;
@@ -426,4 +426,4 @@ TEST(TranscriptAlignmentTest, PageLinesPairWithTheTextLinesTheirLettersFit) {
 }
 
 }  // namespace
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

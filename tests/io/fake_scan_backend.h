@@ -13,7 +13,7 @@
 
 #include "io/scan_backend.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 struct FakeFrame {
   FrameParameters parameters;
@@ -196,4 +196,4 @@ inline FakeFrame MonoFrame(int width, int height, bool black, int lines = -2) {
   return frame;
 }
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

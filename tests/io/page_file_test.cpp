@@ -54,8 +54,8 @@ TEST(PageFile, EveryPageOfATiffAndOfAPdfInOrder) {
   const std::vector<QImage> pages = {MarkedPage(5), MarkedPage(20), MarkedPage(33)};
   const QString tiff = dir.filePath("pages.tif");
   const QString pdf = dir.filePath("pages.pdf");
-  ASSERT_TRUE(testing::WriteTiffPages(tiff, pages));
-  ASSERT_TRUE(testing::WritePdfPages(pdf, pages, 300));
+  ASSERT_TRUE(test_support::WriteTiffPages(tiff, pages));
+  ASSERT_TRUE(test_support::WritePdfPages(pdf, pages, 300));
 
   for (const QString& path : {tiff, pdf}) {
     SCOPED_TRACE(path.toStdString());
@@ -82,7 +82,7 @@ TEST(PageFile, TruncatedAndDamagedFilesAreRefusedNamingTheFile) {
   const QImage mono = page.convertToFormat(QImage::Format_Mono);
   QTemporaryDir dir;
   const QString tiff = dir.filePath("whole.tif");
-  ASSERT_TRUE(testing::WriteTiffPages(tiff, {page}));
+  ASSERT_TRUE(test_support::WriteTiffPages(tiff, {page}));
   QFile tiff_file(tiff);
   ASSERT_TRUE(tiff_file.open(QIODevice::ReadOnly));
   const QByteArray tiff_bytes = tiff_file.readAll();

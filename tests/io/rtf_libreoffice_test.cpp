@@ -10,11 +10,11 @@
 namespace lexavo {
 namespace {
 
-using testing::AlignmentOf;
-using testing::BlockTexts;
-using testing::ListStyleOf;
-using testing::Look;
-using testing::LookAt;
+using test_support::AlignmentOf;
+using test_support::BlockTexts;
+using test_support::ListStyleOf;
+using test_support::Look;
+using test_support::LookAt;
 
 QByteArray Fixture(const char* name) {
   QFile file(QStringLiteral(LEXAVO_FIXTURES "/rtf/") + name);

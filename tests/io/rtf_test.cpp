@@ -12,11 +12,11 @@
 namespace lexavo {
 namespace {
 
-using testing::AlignmentOf;
-using testing::BlockTexts;
-using testing::ListStyleOf;
-using testing::Look;
-using testing::LookAt;
+using test_support::AlignmentOf;
+using test_support::BlockTexts;
+using test_support::ListStyleOf;
+using test_support::Look;
+using test_support::LookAt;
 
 QTextCharFormat Format(const QString& family, double points, QColor colour = {}) {
   QTextCharFormat f;
@@ -116,8 +116,8 @@ TEST(RtfRoundTrip, EveryFormatSurvivesOurWriterAndReader) {
   }
   // The two bullets are one list; the empty last paragraph keeps its 24 points.
   EXPECT_EQ(read.findBlockByNumber(4).textList(), read.findBlockByNumber(5).textList());
-  EXPECT_DOUBLE_EQ(testing::LookOf(read.lastBlock().charFormat(), read.defaultFont()).points, 24);
-  EXPECT_EQ(testing::LookOf(read.lastBlock().charFormat(), read.defaultFont()).family, "Courier New");
+  EXPECT_DOUBLE_EQ(test_support::LookOf(read.lastBlock().charFormat(), read.defaultFont()).points, 24);
+  EXPECT_EQ(test_support::LookOf(read.lastBlock().charFormat(), read.defaultFont()).family, "Courier New");
 
   // Writing what was read gives the same bytes again.
   read.setDefaultFont(TextViewFont());

@@ -9,7 +9,7 @@
 #include <QTextList>
 #include <vector>
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 // The effective format of one character, resolved against the document's default font.
 struct Look {
@@ -62,4 +62,4 @@ inline Qt::Alignment AlignmentOf(const QTextDocument& document, int block_number
   return document.findBlockByNumber(block_number).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
 }
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

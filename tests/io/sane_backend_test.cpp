@@ -18,8 +18,8 @@
 namespace lexavo {
 namespace {
 
-using testing::JobWaiter;
-using testing::SaneTestConfig;
+using test_support::JobWaiter;
+using test_support::SaneTestConfig;
 
 // The fixture's page: 80 x 100 mm, 944 x 1181 pixels at 300 dots per inch, a checkerboard
 // of 10 mm squares (about 118 pixels) with the top left one white.

@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 class SaneTestConfig {
  public:
@@ -74,4 +74,4 @@ class SaneTestConfig {
   QTemporaryDir dir_;
 };
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

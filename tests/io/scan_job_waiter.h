@@ -7,7 +7,7 @@
 
 #include "io/scan_source.h"
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 struct JobOutcome {
   bool finished = false;
@@ -67,4 +67,4 @@ class JobWaiter {
   QEventLoop loop_;
 };
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

@@ -13,10 +13,10 @@
 namespace lexavo {
 namespace {
 
-using testing::FakeScanBackend;
-using testing::FakeScript;
-using testing::JobWaiter;
-using testing::MonoFrame;
+using test_support::FakeScanBackend;
+using test_support::FakeScript;
+using test_support::JobWaiter;
+using test_support::MonoFrame;
 
 std::shared_ptr<FakeScript> Script() {
   auto script = std::make_shared<FakeScript>();
@@ -125,7 +125,7 @@ TEST(ScanSource, ThreeFramesAndUnknownLengthsMakeOnePage) {
   auto script = std::make_shared<FakeScript>();
   int index = 0;
   for (FrameFormat format : {FrameFormat::Red, FrameFormat::Green, FrameFormat::Blue}) {
-    testing::FakeFrame frame;
+    test_support::FakeFrame frame;
     frame.parameters = {format, 0, ++index == 3, 5, 5, -1, 8};
     frame.bytes.assign(5 * 7, static_cast<std::uint8_t>(index * 50));
     script->frames.push_back(frame);

@@ -14,8 +14,8 @@
 namespace lexavo {
 namespace {
 
-using testing::BlockTexts;
-using testing::LookAt;
+using test_support::BlockTexts;
+using test_support::LookAt;
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -115,7 +115,7 @@ TEST(TextFile, SaveRtfOrOtherWritesRichTextAndOpensWithItsFormatting) {
     EXPECT_TRUE(LookAt(opened, 0, 0).bold);
     EXPECT_DOUBLE_EQ(LookAt(opened, 0, 0).points, 24);
     EXPECT_EQ(LookAt(opened, 1, 0).colour, QColor(255, 0, 0));
-    EXPECT_EQ(testing::AlignmentOf(opened, 1), Qt::AlignHCenter);
+    EXPECT_EQ(test_support::AlignmentOf(opened, 1), Qt::AlignHCenter);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <QtEndian>
 #include <vector>
 
-namespace lexavo::testing {
+namespace lexavo::test_support {
 
 // Writes `pages` as one 8-bit grey, uncompressed, little-endian TIFF; true on success.
 inline bool WriteTiffPages(const QString& path, const std::vector<QImage>& pages) {
@@ -71,4 +71,4 @@ inline bool WritePdfPages(const QString& path, const std::vector<QImage>& pages,
   return painter.end();
 }
 
-}  // namespace lexavo::testing
+}  // namespace lexavo::test_support

@@ -1,0 +1,91 @@
+#include "engine/word_twins.h"
+
+#include <string_view>
+
+namespace lexavo {
+
+namespace {
+
+bool is_small_letter(Char1252 ch) { return ch >= 'a' && ch <= 'z'; }
+bool is_letter(Char1252 ch) { return is_small_letter(ch) || (ch >= 'A' && ch <= 'Z'); }
+bool is_figure(Char1252 ch) { return ch >= '0' && ch <= '9'; }
+
+// The characters a glyph read as `ch` may be instead, nearest in look first.
+std::string_view letter_twins(Char1252 ch) {
+  switch (ch) {
+    case '0': return "oO";
+    case '1': return "li";
+    case 'I': return "l";
+    case 'C': return "c";
+    case 'O': return "o";
+    case 'S': return "s";
+    case 'U': return "u";
+    case 'V': return "v";
+    case 'W': return "w";
+    case 'X': return "x";
+    case 'Z': return "z";
+    default: return "";
+  }
+}
+std::string_view figure_twins(Char1252 ch) {
+  switch (ch) {
+    case 'o':
+    case 'O': return "0";
+    case 'l':
+    case 'I':
+    case 'i': return "1";
+    default: return "";
+  }
+}
+
+// Whether any glyph of the word [from, to) but `except` reads as a character `kind` takes.
+template <typename Kind>
+bool word_has(const std::vector<ExplainedGlyph>& line, std::size_t from, std::size_t to, std::size_t except, Kind kind) {
+  for (std::size_t g = from; g < to; ++g)
+    if (g != except && kind(line[g].choice.ch) && letter_twins(line[g].choice.ch).empty() &&
+        figure_twins(line[g].choice.ch).empty())
+      return true;
+  return false;
+}
+
+void prefer_twins(std::vector<ExplainedGlyph>& line, std::size_t from, std::size_t to, const InkComponents& ink,
+                  GlyphMatcher& matcher) {
+  for (std::size_t g = from; g < to; ++g) {
+    ExplainedGlyph& glyph = line[g];
+    const Char1252 ch = glyph.choice.ch;
+    std::string_view twins;
+    if (is_figure(ch) && word_has(line, from, to, g, is_letter) && !word_has(line, from, to, g, is_figure))
+      twins = letter_twins(ch);
+    else if (ch >= 'A' && ch <= 'Z' && g > from && is_small_letter(line[g - 1].choice.ch))
+      twins = letter_twins(ch);
+    else if (is_letter(ch) && word_has(line, from, to, g, is_figure) && !word_has(line, from, to, g, is_letter))
+      twins = figure_twins(ch);
+    if (twins.empty()) continue;
+    // Both measured alike, with either side's ink counted.
+    const std::int32_t chosen = matcher.DistanceTo(ink, glyph.glyph, ch);
+    std::int32_t best = 255;
+    Char1252 best_twin = ch;
+    for (const char twin : twins) {
+      const std::int32_t distance = matcher.DistanceTo(ink, glyph.glyph, static_cast<Char1252>(twin));
+      if (distance < best) {
+        best = distance;
+        best_twin = static_cast<Char1252>(twin);
+      }
+    }
+    if (best <= chosen + kTwinSpread) glyph.choice = {best_twin, best, best};
+  }
+}
+
+}  // namespace
+
+void PreferTwinsByWord(std::vector<ExplainedGlyph>& line, const std::vector<bool>& spaces, const InkComponents& ink,
+                       GlyphMatcher& matcher) {
+  std::size_t from = 0;
+  for (std::size_t g = 1; g <= line.size(); ++g) {
+    if (g < line.size() && !spaces[g - 1]) continue;
+    prefer_twins(line, from, g, ink, matcher);
+    from = g;
+  }
+}
+
+}  // namespace lexavo
