@@ -44,7 +44,8 @@ std::vector<QWidget*> MainWindow::pass_locked_controls() const {
           ui_.recognize_button, ui_.learn_formatted_check,
           ui_.learn_slow_check, ui_.tolerance_slider,
           ui_.open_text_button, ui_.text_edit,
-          ui_.previous_page_button, ui_.next_page_button};
+          ui_.previous_page_button, ui_.next_page_button,
+          ui_.learn_from_text_button};
 }
 
 void MainWindow::begin_pass() {

@@ -93,11 +93,17 @@ void MainWindow::learn_from_text() {
     texts.push_back(std::move(text));
   }
   const lexavo::ImagePage page(ui_.page_image->picture());
-  const TranscriptReport report = scanner_->learn_text(&page, texts, ui_.learn_slow_check->isChecked(),
-                                                       ui_.tolerance_slider->value());
-  ui_.status_bar->showMessage(QStringLiteral("Learned %1 glyphs, left out %2 characters")
-                                  .arg(report.learned)
-                                  .arg(report.left_out));
+  begin_pass();
+  TranscriptReport learned;
+  try {
+    learned = scanner_->learn_text(&page, texts, ui_.learn_slow_check->isChecked(), ui_.tolerance_slider->value());
+  } catch (...) {
+    end_pass();
+    throw;
+  }
+  end_pass();
+  const QString what = tr("Learned %1 glyphs, left out %2 characters").arg(learned.learned).arg(learned.left_out);
+  report(stop_requested_ ? tr("Stopped. %1").arg(what) : what);
 }
 
 void MainWindow::show_layout() {

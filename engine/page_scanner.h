@@ -48,7 +48,7 @@ class PageScanner {
   LearnCharEvent on_learn_char;
   CharReadEvent on_char_read;
   // The host's "process pending messages", run after each preview and each pattern drawing,
-  // and in text reading before the first line and after each.
+  // and in the text passes before the first line and after each.
   ProcessMessages on_process_messages;
 
   PatternBank& bank() { return bank_; }
@@ -78,6 +78,7 @@ class PageScanner {
   PageReading read_text(const PageSource* page);
   // Learns the page from its transcription, `texts` being its lines from this page's
   // first on. An empty report when the page is absent, its copy fails, or a pass runs.
+  // A stop ends it after the line in hand, with what was learned so far.
   TranscriptReport learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
                               std::int32_t tolerance);
 
@@ -102,6 +103,9 @@ class PageScanner {
   using LineHook = std::function<void()>;
   using GlyphHook = std::function<bool()>;
 
+  // A text pass's progress: the lines it has done kept for line_count() and lines_done(),
+  // the host's messages between lines, and the user's stop. Resets the stop and the count.
+  LineProgress text_pass_progress();
   // Copies the page into page_raster; false when the copy fails or raises.
   bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.

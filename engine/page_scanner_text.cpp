@@ -27,19 +27,8 @@ class BusyScope {
 PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
-  stop_requested_ = false;
-  // The lines are known once the page is laid out; until then there are none to count.
-  line_count_ = 0;
-  lines_done_ = 0;
   if (!copy_page(*page)) return {};
-  // Between lines the host shows the progress and handles its messages; a stop ends the
-  // reading with the lines read so far.
-  return TextReader(bank_).read(analyse_layout(page_raster_), [this](std::size_t done, std::size_t count) {
-    line_count_ = static_cast<std::int32_t>(count);
-    lines_done_ = static_cast<std::int32_t>(done);
-    process_pending_messages();
-    return !stop_requested_;
-  });
+  return TextReader(bank_).read(analyse_layout(page_raster_), text_pass_progress());
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
@@ -47,7 +36,22 @@ TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vect
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
   if (!copy_page(*page)) return {};
-  return LearnTranscript(bank_, analyse_layout(page_raster_), texts, slow, tolerance);
+  return LearnTranscript(bank_, analyse_layout(page_raster_), texts, slow, tolerance, text_pass_progress());
+}
+
+LineProgress PageScanner::text_pass_progress() {
+  stop_requested_ = false;
+  // The lines are known once the page is laid out; until then there are none to count.
+  line_count_ = 0;
+  lines_done_ = 0;
+  // Between lines the host shows the progress and handles its messages; a stop ends the
+  // pass with what it has done so far.
+  return [this](std::size_t done, std::size_t count) {
+    line_count_ = static_cast<std::int32_t>(count);
+    lines_done_ = static_cast<std::int32_t>(done);
+    process_pending_messages();
+    return !stop_requested_;
+  };
 }
 
 }  // namespace lexavo

@@ -2,6 +2,7 @@
 // these over Qt; tests use the plain in-memory versions at the end of this file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,10 @@ class LineSink {
 
 // Lets the host handle its pending events once (repaints, clicks) during a long pass.
 using ProcessMessages = std::function<void()>;
+
+// Told by a pass over a page's text lines, before the first line and after each, how many
+// of them are done; returns false to end the pass there, keeping what it has done.
+using LineProgress = std::function<bool(std::size_t lines_done, std::size_t line_count)>;
 
 // --- Plain in-memory implementations -------------------------------------------------
 

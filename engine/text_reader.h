@@ -4,8 +4,6 @@
 // and finds word spaces in the gaps between glyphs.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "engine/glyph_cutting.h"
@@ -14,6 +12,7 @@
 #include "engine/page_layout.h"
 #include "engine/page_reading.h"
 #include "engine/pattern_bank.h"
+#include "engine/platform.h"
 #include "engine/typographic_class.h"
 
 namespace lexavo {
@@ -30,14 +29,11 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, cons
 
 class TextReader {
  public:
-  // Told before the first line and after each how many of the page's lines are read;
-  // returns false to end the reading there, with the lines read so far.
-  using LineProgress = std::function<bool(std::size_t lines_done, std::size_t line_count)>;
-
   explicit TextReader(const PatternBank& bank) : bank_(bank) {}
 
   // Reads the straightened, cleaned page of `layout` block by block; the boxes of the
-  // reading are on the page as it was scanned.
+  // reading are on the page as it was scanned. A stop through `progress` ends the reading
+  // with the lines read so far.
   PageReading read(const PageLayout& layout, const LineProgress& progress = {});
 
  private:

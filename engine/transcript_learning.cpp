@@ -23,6 +23,11 @@ constexpr std::int32_t kMinPlaceAgreementAlone = 90;
 // Where the bank knows the characters of a line, it must read most of them so too (in
 // percent); a line that is not what the text says agrees in only a few places.
 constexpr std::int32_t kMinBankAgreement = 75;
+// A glyph that stands alone for its character, anchored on both sides, is learned when it
+// lies this near a pattern of its character even if the bank would read it otherwise:
+// letters of one height and stem (l I 1 !) lie close together, and a character learned
+// from one poor sample would otherwise never learn from its good ones.
+constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
 
 class LineLearner {
  public:
@@ -58,7 +63,7 @@ class LineLearner {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
         const Rect& box = pieces[k].box;
         if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
-        if (!confident(pieces[k], index, anchored)) continue;
+        if (!confident(pieces[k], index, anchored, step.glyphs == 1 && step.chars == 1)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
         bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
         learned_.push_back(box);
@@ -127,13 +132,16 @@ class LineLearner {
   }
 
   // A glyph placed as the character at `index` is learned when its place fits the
-  // character and, where the bank knows the character, the bank reads it so too; where
+  // character and, where the bank knows the character, the bank reads it so too (or, for
+  // a glyph alone for its character and anchored, it lies near a pattern of it); where
   // it does not, when the alignment is anchored on both sides of it and its width is not
   // far off (narrow marks and letters vary most).
-  bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored) {
+  bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.place_fits(glyph, ch)) return false;
-    if (bank_.index_of_char(ch) >= 0) return aligner_.bank_reads_as(glyph, ch);
+    if (bank_.index_of_char(ch) >= 0)
+      return aligner_.bank_reads_as(glyph, ch) ||
+             (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone);
     return anchored &&
            LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
   }
@@ -196,7 +204,7 @@ class LineLearner {
 }  // namespace
 
 TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
-                                 bool slow, std::int32_t tolerance) {
+                                 bool slow, std::int32_t tolerance, const LineProgress& progress) {
   TranscriptReport report;
   const auto segmented = SegmentPage(layout.page, layout.blocks);
   std::vector<const SegmentedLine*> lines;
@@ -221,9 +229,14 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
     report.text_lines_used = std::max(report.text_lines_used, pair + 1);
     learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
   }
-  for (const bool sure_only : {true, false})
-    for (const auto& learner : learners)
-      if (learner) learner->learn(sure_only);
+  bool stopped = false;
+  for (const bool sure_only : {true, false}) {
+    stopped = stopped || (progress && !progress(0, learners.size()));
+    for (std::size_t i = 0; i < learners.size() && !stopped; ++i) {
+      if (learners[i]) learners[i]->learn(sure_only);
+      stopped = progress && !progress(i + 1, learners.size());
+    }
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!learners[i]) {
       report.unplaced.push_back({static_cast<std::int32_t>(i + 1), 0});

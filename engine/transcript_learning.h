@@ -11,6 +11,7 @@
 #include "engine/grey_raster.h"
 #include "engine/page_layout.h"
 #include "engine/pattern_bank.h"
+#include "engine/platform.h"
 
 namespace lexavo {
 
@@ -26,8 +27,10 @@ struct TranscriptReport {
 
 // Learns the glyphs of the page `layout` holds (its lines in reading order) under the
 // characters of `texts` (the transcription's lines from where this page starts; lines
-// after the page's own are left for the next page).
+// after the page's own are left for the next page). `progress` is told of each of the
+// page's lines in each of the two rounds (lone glyphs, then the rest); a stop there keeps
+// what was learned so far.
 TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
-                                 bool slow, std::int32_t tolerance);
+                                 bool slow, std::int32_t tolerance, const LineProgress& progress = {});
 
 }  // namespace lexavo

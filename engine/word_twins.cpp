@@ -16,6 +16,14 @@ std::string_view letter_twins(Char1252 ch) {
     case '0': return "oO";
     case '1': return "li";
     case 'I': return "l";
+    case 'C': return "c";
+    case 'O': return "o";
+    case 'S': return "s";
+    case 'U': return "u";
+    case 'V': return "v";
+    case 'W': return "w";
+    case 'X': return "x";
+    case 'Z': return "z";
     default: return "";
   }
 }
@@ -48,7 +56,7 @@ void prefer_twins(std::vector<ExplainedGlyph>& line, std::size_t from, std::size
     std::string_view twins;
     if (is_figure(ch) && word_has(line, from, to, g, is_letter) && !word_has(line, from, to, g, is_figure))
       twins = letter_twins(ch);
-    else if (ch == 'I' && g > from && is_small_letter(line[g - 1].choice.ch))
+    else if (ch >= 'A' && ch <= 'Z' && g > from && is_small_letter(line[g - 1].choice.ch))
       twins = letter_twins(ch);
     else if (is_letter(ch) && word_has(line, from, to, g, is_figure) && !word_has(line, from, to, g, is_letter))
       twins = figure_twins(ch);

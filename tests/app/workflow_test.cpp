@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -271,6 +272,37 @@ class WorkflowTest : public QObject {
     QCOMPARE(bank.size(), patterns);
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 0 glyphs, left out 0 characters"));
     QVERIFY(f.errors.isEmpty());
+  }
+
+  void StopEndsLearningFromTextWithWhatItLearned() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QStringList lines = {"ABC", "CAB", "BCA", "ACB", "BAC", "CBA"};
+    ui.page_image->set_picture(LetterPage(lines));
+    ui.text_edit->setPlainText(lines.join(u'\n'));
+    f.show_sheet(ui.learn_sheet);
+    int turns = 0;
+    QString progress_text;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!f.window.pass_running()) return;
+      progress_text = ui.pass_progress->text();
+      if (++turns == 2) QTest::mouseClick(ui.stop_button, Qt::LeftButton);
+    });
+    user.start(0);
+    ui.learn_from_text_button->click();
+    user.stop();
+
+    QVERIFY(!f.window.pass_running());
+    QCOMPARE(progress_text, QStringLiteral("Line 2 of 6"));
+    VerifyIdle(f.window);
+    // What was learned before the Stop stays: some of the page's 18 glyphs.
+    const QString message = ui.status_bar->currentMessage();
+    const QRegularExpressionMatch learned = QRegularExpression("^Stopped. Learned (\\d+) glyphs").match(message);
+    QVERIFY2(learned.hasMatch(), qPrintable(message));
+    const int glyphs = learned.captured(1).toInt();
+    QVERIFY2(glyphs > 0 && glyphs < 18, qPrintable(message));
+    QVERIFY(f.window.scanner().bank().size() > 0);
   }
 
   void FormattedLearningAsksNothing() {

@@ -338,6 +338,24 @@ TEST(TextReaderTest, ShowsItsProgressLineByLineAndAStopKeepsTheLinesRead) {
   }
 }
 
+TEST(TextReaderTest, AStopEndsLearningFromATranscriptWithWhatWasLearned) {
+  const ShapePage shapes = MakeShapePage();
+  RasterPage page(shapes.page);
+  PageScanner scanner;
+  int calls = 0;
+  scanner.on_process_messages = [&] {
+    ++calls;
+    if (scanner.lines_done() == 1) scanner.request_stop();
+  };
+  const TranscriptReport stopped = scanner.learn_text(&page, shapes.lines, false, 90);
+  // Before the first line and after it, where the stop came.
+  EXPECT_EQ(calls, 2);
+  EXPECT_GT(stopped.learned, 0);
+  EXPECT_LT(stopped.learned, 18);
+  EXPECT_EQ(scanner.bank().size() > 0, true);
+  EXPECT_FALSE(scanner.busy());
+}
+
 TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin) {
   // Letters 14 wide and 20 high on one line, as drawn, with the text each line says.
   struct Case {
