@@ -116,6 +116,16 @@ QLabel* CharacterBox(QWidget* parent, const char* name, const QRect& bounds) {
   return box;
 }
 
+// Adds `sheet` to the notebook under `caption`, its contents laid out edge to edge.
+template <typename BoxLayout>
+BoxLayout* AddSheet(QTabWidget* sheets, QWidget* sheet, const QString& caption) {
+  sheets->addTab(sheet, caption);
+  auto* layout = new BoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
 QFrame* Panel(QWidget* parent, const char* name, bool outer_bevel) {
   auto* panel = Named(new QFrame(parent), name);
   if (outer_bevel) panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -159,10 +169,7 @@ void MainWindow::create_tool_panel(QWidget* parent) {
 
 void MainWindow::create_recognize_sheet() {
   ui_.recognize_sheet = Named(new QWidget, "recognizeSheet");
-  ui_.sheets->addTab(ui_.recognize_sheet, QStringLiteral("Recognize"));
-  auto* layout = new QHBoxLayout(ui_.recognize_sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto* layout = AddSheet<QHBoxLayout>(ui_.sheets, ui_.recognize_sheet, QStringLiteral("Recognize"));
 
   ui_.recognize_panel = Panel(ui_.recognize_sheet, "recognizePanel", false);
   ui_.recognize_panel->setFixedWidth(109);
@@ -204,10 +211,7 @@ void MainWindow::create_recognize_sheet() {
 
 void MainWindow::create_text_sheet() {
   ui_.text_sheet = Named(new QWidget, "textSheet");
-  ui_.sheets->addTab(ui_.text_sheet, QStringLiteral("Text View"));
-  auto* layout = new QVBoxLayout(ui_.text_sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto* layout = AddSheet<QVBoxLayout>(ui_.sheets, ui_.text_sheet, QStringLiteral("Text View"));
 
   ui_.text_toolbar = Panel(ui_.text_sheet, "textToolbar", false);
   ui_.text_toolbar->setFixedHeight(65);

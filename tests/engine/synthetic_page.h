@@ -29,6 +29,21 @@ inline void Frame(GreyRaster& page, std::int32_t left, std::int32_t top, std::in
   Ink(page, left + side - pen, top, pen, side);
 }
 
+// A letter of box shapes sitting on `baseline` at `x`, which moves past it and its 3-pixel
+// gap: 'l' a tall narrow box, 'm' a wide one with a middle stem, anything else a small box
+// `round_width` wide.
+inline void DrawBoxLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseline, char c,
+                          std::int32_t round_width = 14) {
+  const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : round_width;
+  const std::int32_t height = c == 'l' ? 30 : 20;
+  Ink(page, x, baseline - height, width, 3);
+  Ink(page, x, baseline - 3, width, 3);
+  Ink(page, x, baseline - height, 3, height);
+  Ink(page, x + width - 3, baseline - height, 3, height);
+  if (c == 'm') Ink(page, x + 10, baseline - height, 3, height);
+  x += width + 3;
+}
+
 inline int InkCount(const GreyRaster& raster) {
   int n = 0;
   for (std::int32_t y = 0; y < raster.height(); ++y)

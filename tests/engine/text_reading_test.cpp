@@ -250,16 +250,7 @@ struct ShapePage {
 
 // o: a small box; l: a tall narrow one; m: a wide small one.
 void DrawWord(GreyRaster& page, std::int32_t& x, std::int32_t baseline, const std::string& word) {
-  for (const char c : word) {
-    const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : 14;
-    const std::int32_t height = c == 'l' ? 30 : 20;
-    Ink(page, x, baseline - height, width, 3);
-    Ink(page, x, baseline - 3, width, 3);
-    Ink(page, x, baseline - height, 3, height);
-    Ink(page, x + width - 3, baseline - height, 3, height);
-    if (c == 'm') Ink(page, x + 10, baseline - height, 3, height);
-    x += width + 3;
-  }
+  for (const char c : word) DrawBoxLetter(page, x, baseline, c);
   x += 15;
 }
 

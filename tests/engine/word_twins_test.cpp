@@ -23,14 +23,7 @@ GreyRaster BoxPage(const std::vector<std::string>& lines, std::int32_t round_wid
         x += 15;
         continue;
       }
-      const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : round_width;
-      const std::int32_t height = c == 'l' ? 30 : 20;
-      Ink(page, x, baseline - height, width, 3);
-      Ink(page, x, baseline - 3, width, 3);
-      Ink(page, x, baseline - height, 3, height);
-      Ink(page, x + width - 3, baseline - height, 3, height);
-      if (c == 'm') Ink(page, x + 10, baseline - height, 3, height);
-      x += width + 3;
+      DrawBoxLetter(page, x, baseline, c, round_width);
     }
     baseline += 60;
   }
