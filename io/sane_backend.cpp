@@ -417,6 +417,20 @@ AppliedSettings SaneBackend::applied() const {
   return applied;
 }
 
+bool SaneBackend::use_document_feeder() {
+  if (handle_ == nullptr) return false;
+  SANE_Handle handle = Handle(handle_);
+  const std::optional<Option> source = FindOption(handle, SANE_NAME_SCAN_SOURCE);
+  if (!source) return false;
+  // Devices name it freely: "Automatic Document Feeder", "ADF", "ADF Duplex", "Feeder"...
+  for (std::string_view entry : StringList(source->descriptor)) {
+    if (entry.find("ADF") != std::string_view::npos || ContainsIgnoringCase(entry, "feeder")) {
+      return SetString(handle, *source, entry);
+    }
+  }
+  return false;
+}
+
 ScanStep SaneBackend::start(FrameParameters* parameters, QString* error) {
   if (handle_ == nullptr) {
     *error = Tr("No scanner is open.");
@@ -430,9 +444,12 @@ ScanStep SaneBackend::start(FrameParameters* parameters, QString* error) {
   at_end_of_frame_ = false;
   empty_reads_ = 0;
   if (cancelled_ || status == SANE_STATUS_CANCELLED) return ScanStep::Cancelled;
+  if (status == SANE_STATUS_NO_DOCS) {
+    *error = Tr("The scanner has no page to scan: %1.").arg(StatusText(status));
+    return ScanStep::NoDocuments;
+  }
   if (status != SANE_STATUS_GOOD) {
-    *error = status == SANE_STATUS_NO_DOCS ? Tr("The scanner has no page to scan: %1.").arg(StatusText(status))
-                                           : Tr("The scan could not start: %1.").arg(StatusText(status));
+    *error = Tr("The scan could not start: %1.").arg(StatusText(status));
     return ScanStep::Failed;
   }
   SANE_Parameters p{};

@@ -35,6 +35,7 @@ class SaneBackend : public ScanBackend {
   double set_y_resolution(double dpi) override;
   int set_bits_per_pixel(int bits) override;
   AppliedSettings applied() const override;
+  bool use_document_feeder() override;
   ScanStep start(FrameParameters* parameters, QString* error) override;
   ScanStep read(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, QString* error) override;
   void end_scan() override;

@@ -49,6 +49,7 @@ enum class ScanStep {
   Ok,         // started; or `length` bytes were read (possibly none, then read again)
   EndOfFrame, // the frame is complete (Read only)
   Cancelled,  // Cancel() was called, or the device reports the scan cancelled
+  NoDocuments, // the document feeder is empty (Start only; `error` says so)
   Failed,     // `error` says why
 };
 
@@ -77,6 +78,8 @@ class ScanBackend {
   // such options, the device's own setting stands).
   virtual int set_bits_per_pixel(int bits) = 0;
   virtual AppliedSettings applied() const = 0;
+  // Sets the scan source to the device's document feeder; false when it has none.
+  virtual bool use_document_feeder() = 0;
 
   // Starts the next frame of the page and reports its layout.
   virtual ScanStep start(FrameParameters* parameters, QString* error) = 0;

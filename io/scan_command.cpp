@@ -24,6 +24,10 @@ ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& devic
   return source.acquire_page(CommandLineScanRequest(device), progress);
 }
 
+ScanResult ScanFeederForCommandLine(const ScanSource& source, const QString& device, const ScanPageCallback& on_page) {
+  return source.acquire_feeder_pages(CommandLineScanRequest(device), on_page);
+}
+
 bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error) {
   const ScanResult result = ScanPageForCommandLine(source, device);
   if (!result.ok()) {

@@ -22,6 +22,11 @@ QString ScanFailureText(const ScanResult& result);
 ScanResult ScanPageForCommandLine(const ScanSource& source, const QString& device,
                                   const ScanProgressCallback& progress = {});
 
+// `scan --read --feeder`: the pages of the device's document feeder, each to `on_page` as
+// it comes in, until the feeder is empty (see AcquireFeederPages). On failure the result's
+// error is the line to print.
+ScanResult ScanFeederForCommandLine(const ScanSource& source, const QString& device, const ScanPageCallback& on_page);
+
 // `scan -o FILE`: scans one page and saves it (a Windows bitmap, or the format the name's
 // extension asks for). False with `error` set when the scan or the save fails.
 bool ScanPageToFile(const ScanSource& source, const QString& device, const QString& path, QString* error);

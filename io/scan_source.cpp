@@ -90,6 +90,12 @@ double ScanSession::set_current_y_resolution(double dpi) { return open_ ? backen
 
 int ScanSession::set_bit_depth(int bits) { return open_ ? backend_->set_bits_per_pixel(bits) : 0; }
 
+bool ScanSession::use_document_feeder() {
+  if (open_ && backend_->use_document_feeder()) return true;
+  error_ = Tr("The scanner \"%1\" has no document feeder.").arg(device_);
+  return false;
+}
+
 ScanResult ScanSession::fail(ScanResult result, const QString& error) {
   backend_->end_scan();
   if (cancelled_) return Cancelled();
@@ -126,6 +132,11 @@ ScanResult ScanSession::acquire(const ScanProgressCallback& progress) {
     QString error;
     ScanStep step = backend_->start(&parameters, &error);
     if (step == ScanStep::Cancelled) return fail(result, {});
+    if (step == ScanStep::NoDocuments) {
+      result = fail(result, Tr("No document in the feeder."));
+      if (result.status == ScanResult::Status::Failed) result.status = ScanResult::Status::NoDocuments;
+      return result;
+    }
     if (step != ScanStep::Ok) return fail(result, error);
     if (!assembler.begin_frame(parameters, &error)) return fail(result, error);
     tell();
@@ -168,26 +179,60 @@ void ScanSession::cancel() {
   backend_->cancel();
 }
 
-ScanResult AcquirePage(ScanSession& session, const ScanRequest& request, const ScanProgressCallback& progress) {
+namespace {
+
+// Ends a run that could not get as far as scanning: cancelled, or failed with the session's error.
+ScanResult GiveUp(ScanSession& session) {
   ScanResult result;
-  auto give_up = [&] {
-    if (session.cancel_requested()) {
-      result.status = ScanResult::Status::Cancelled;
-    } else {
-      result.status = ScanResult::Status::Failed;
-      result.error = session.last_error();
-    }
-    session.unload_source_manager();
-    return result;
-  };
-  if (session.cancel_requested() || !session.load_source_manager()) return give_up();
-  if (session.cancel_requested() || !session.open_source(request.device)) return give_up();
+  if (session.cancel_requested()) {
+    result.status = ScanResult::Status::Cancelled;
+  } else {
+    result.status = ScanResult::Status::Failed;
+    result.error = session.last_error();
+  }
+  session.unload_source_manager();
+  return result;
+}
+
+// Loads, opens and applies the request's settings; false when loading or opening fails.
+bool Prepare(ScanSession& session, const ScanRequest& request) {
+  if (session.cancel_requested() || !session.load_source_manager()) return false;
+  if (session.cancel_requested() || !session.open_source(request.device)) return false;
   session.set_hide_ui(request.hide_ui);
   session.set_current_units(0);
   session.set_current_x_resolution(request.resolution);
   session.set_current_y_resolution(request.resolution);
   session.set_bit_depth(request.bit_depth);
-  result = session.acquire(progress);
+  return true;
+}
+
+}  // namespace
+
+ScanResult AcquirePage(ScanSession& session, const ScanRequest& request, const ScanProgressCallback& progress) {
+  if (!Prepare(session, request)) return GiveUp(session);
+  ScanResult result = session.acquire(progress);
+  session.close_source();
+  session.unload_source_manager();
+  return result;
+}
+
+ScanResult AcquireFeederPages(ScanSession& session, const ScanRequest& request, const ScanPageCallback& on_page,
+                              const ScanProgressCallback& progress) {
+  if (!Prepare(session, request) || !session.use_document_feeder()) return GiveUp(session);
+  ScanResult result;
+  for (int pages = 0;; ++pages) {
+    result = session.acquire(progress);
+    if (!result.ok()) {
+      // The feeder running empty is how a run ends, once it brought a page.
+      if (result.status == ScanResult::Status::NoDocuments && pages > 0) {
+        result.status = ScanResult::Status::Scanned;
+        result.error.clear();
+      }
+      break;
+    }
+    on_page(result.page);
+  }
+  result.page = QImage();
   session.close_source();
   session.unload_source_manager();
   return result;
@@ -210,6 +255,12 @@ std::unique_ptr<ScanSession> ScanSource::new_session() const { return std::make_
 ScanRequest ScanSource::with_selected_source(ScanRequest request) const {
   if (request.device.isEmpty()) request.device = selected_;
   return request;
+}
+
+ScanResult ScanSource::acquire_feeder_pages(const ScanRequest& request, const ScanPageCallback& on_page,
+                                            const ScanProgressCallback& progress) const {
+  ScanSession session(factory_());
+  return AcquireFeederPages(session, with_selected_source(request), on_page, progress);
 }
 
 ScanResult ScanSource::acquire_page(const ScanRequest& request, const ScanProgressCallback& progress) const {
@@ -333,7 +384,8 @@ void ScanJob::deliver(ScanResult result) {
   result_ = std::move(result);
   switch (result_.status) {
     case ScanResult::Status::Scanned: emit finished(result_.page); break;
-    case ScanResult::Status::Failed: emit failed(result_.error); break;
+    case ScanResult::Status::Failed:
+    case ScanResult::Status::NoDocuments: emit failed(result_.error); break;
     case ScanResult::Status::Cancelled: emit cancelled(); break;
   }
 }

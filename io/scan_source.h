@@ -66,7 +66,8 @@ struct ScanProgress {
 using ScanProgressCallback = std::function<void(const ScanProgress&)>;
 
 struct ScanResult {
-  enum class Status { Scanned, Cancelled, Failed };
+  // NoDocuments: the document feeder was empty (error says so).
+  enum class Status { Scanned, Cancelled, Failed, NoDocuments };
   Status status = Status::Failed;
   QImage page;              // Scanned only (see scan_frame.h for its format)
   QString error;            // Failed only: one line for the status bar
@@ -96,6 +97,9 @@ class ScanSession {
   double set_current_x_resolution(double dpi);  // the resolution applied; 0: no such option
   double set_current_y_resolution(double dpi);
   int set_bit_depth(int bits);                  // the bits per pixel applied; 0: unknown
+  // Scans from the device's document feeder from now on; false, with last_error() naming
+  // the device, when it has none.
+  bool use_document_feeder();
   ScanResult acquire(const ScanProgressCallback& progress = {});
   void close_source();
   void unload_source_manager();
@@ -126,6 +130,16 @@ class ScanSession {
 // unload. Blocks; `progress` is called on the calling thread.
 ScanResult AcquirePage(ScanSession& session, const ScanRequest& request, const ScanProgressCallback& progress = {});
 
+// Called with each page a feeder delivers, on the thread that scans.
+using ScanPageCallback = std::function<void(const QImage& page)>;
+
+// As AcquirePage, but from the device's document feeder, page after page until the feeder
+// is empty; each page goes to `on_page` as soon as it is in. Scanned (without a page) when
+// the feeder ran empty after at least one page; NoDocuments when it had none at all; a
+// failure or cancel on the way ends the run with that result, the pages before it given.
+ScanResult AcquireFeederPages(ScanSession& session, const ScanRequest& request, const ScanPageCallback& on_page,
+                              const ScanProgressCallback& progress = {});
+
 using ScanBackendFactory = std::function<std::unique_ptr<ScanBackend>()>;
 // The SANE backend.
 std::unique_ptr<ScanBackend> MakeSaneBackend();
@@ -152,6 +166,9 @@ class ScanSource {
   // Blocks until the page is in (for lexavo-cli). An empty request.device means the
   // selected source.
   ScanResult acquire_page(const ScanRequest& request, const ScanProgressCallback& progress = {}) const;
+  // Blocks while the feeder's pages come in (see AcquireFeederPages).
+  ScanResult acquire_feeder_pages(const ScanRequest& request, const ScanPageCallback& on_page,
+                                  const ScanProgressCallback& progress = {}) const;
   // An acquisition to run on a thread of its own: connect to its signals, then Start().
   // An empty request.device means the selected source.
   std::unique_ptr<ScanJob> new_job(const ScanRequest& request) const;

@@ -122,6 +122,33 @@ TEST_F(CliScanTest, ReadPrintsThePagesLinesOrSavesThemWhole) {
   EXPECT_EQ(ReadFile(text), printed.out);
 }
 
+TEST_F(CliScanTest, FeederReadsEveryPageInOrderUntilItIsEmpty) {
+  // The test device's feeder holds 10 pages (man sane-test); a 20 mm page keeps ten reads
+  // quick. A later line of test.conf wins.
+  WriteFile(dir_.path("sane/test.conf"), ReadFile(LEXAVO_FIXTURES "/sane/test.conf") + "br_x 20.0\nbr_y 20.0\n");
+  const std::string hocr = dir_.path("pages.hocr");
+  const CliResult read = scan({"--device", "test:0", "--read", "--feeder", "-o", hocr});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(read.out, "");
+  // Each page under its number, in the order the feeder gave them.
+  const std::string text = ReadFile(hocr);
+  std::vector<std::string> pages;
+  for (std::size_t at = text.find("image &quot;"); at != std::string::npos; at = text.find("image &quot;", at + 1)) {
+    const std::size_t start = at + std::string("image &quot;").size();
+    pages.push_back(text.substr(start, text.find("&quot;", start) - start));
+  }
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 10; ++i) expected.push_back("scan page " + std::to_string(i));
+  EXPECT_EQ(pages, expected) << text.substr(0, 2000);
+
+  const CliResult printed = scan({"--device", "test:0", "--read", "--feeder"});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+
+  const CliResult without_read = scan({"--feeder", "-o", dir_.path("page.bmp")});
+  EXPECT_EQ(without_read.exit_code, 2);
+  EXPECT_NE(without_read.err.find("--feeder needs --read"), std::string::npos) << without_read.err;
+}
+
 TEST_F(CliScanTest, ListNamesEveryDeviceSaneFinds) {
   const CliResult listed = scan({"--list"});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;

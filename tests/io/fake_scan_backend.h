@@ -33,9 +33,11 @@ struct FakeScript {
   bool hang = false;                    // with hold_after_reads: ignore Cancel(), wait for Release()
   double resolution_step = 1;           // the device's resolutions are multiples of this
   int bits_offered = 1;                 // what SetBitsPerPixel applies
+  bool has_feeder = true;               // whether use_document_feeder succeeds
+  int feeder_pages = 0;                 // once the feeder is used: Start says it is empty after these
 
   // What it was asked, in order: "Load", "Devices", "Open fake:0", "X 300", "Y 300",
-  // "Bits 1", "Start", "Read", "EndScan", "Close", "Unload", "Cancel".
+  // "Bits 1", "Feeder", "Start", "Read", "EndScan", "Close", "Unload", "Cancel".
   std::vector<std::string> calls;
   std::mutex mutex;
   std::condition_variable changed;
@@ -118,6 +120,11 @@ class FakeScanBackend : public ScanBackend {
     return script_->bits_offered;
   }
   AppliedSettings applied() const override { return applied_; }
+  bool use_document_feeder() override {
+    script_->log("Feeder");
+    feeding_ = script_->has_feeder;
+    return feeding_;
+  }
 
   ScanStep start(FrameParameters* parameters, QString* error) override {
     script_->log("Start");
@@ -126,11 +133,16 @@ class FakeScanBackend : public ScanBackend {
       *error = script_->start_error;
       return ScanStep::Failed;
     }
+    if (feeding_ && fed_ >= script_->feeder_pages) {
+      *error = QStringLiteral("Document feeder out of documents");
+      return ScanStep::NoDocuments;
+    }
     if (frame_ >= script_->frames.size()) {
       *error = QStringLiteral("no more frames");
       return ScanStep::Failed;
     }
     *parameters = script_->frames[frame_].parameters;
+    if (parameters->last_frame) ++fed_;
     offset_ = 0;
     return ScanStep::Ok;
   }
@@ -181,6 +193,8 @@ class FakeScanBackend : public ScanBackend {
   AppliedSettings applied_;
   std::size_t frame_ = 0;
   std::size_t offset_ = 0;
+  bool feeding_ = false;
+  int fed_ = 0;  // pages started from the feeder
 };
 
 // A 1-bit grey frame of `width` x `height` pixels, all black (set bits) or all white.

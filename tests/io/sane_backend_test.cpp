@@ -145,6 +145,16 @@ TEST_F(SaneTest, ResolutionIsTheNearestTheDeviceOffers) {
   EXPECT_EQ(session.set_bit_depth(8), 8);
 }
 
+TEST_F(SaneTest, TheFeederGivesItsTenPagesThenEndsAsEmpty) {
+  // The test device's feeder holds 10 pages (man sane-test); 50 dots per inch keeps it quick.
+  std::vector<QSize> sizes;
+  const ScanResult result =
+      ScanSource().acquire_feeder_pages(Request(1, 50), [&](const QImage& page) { sizes.push_back(page.size()); });
+  ASSERT_TRUE(result.ok()) << result.error.toStdString();
+  EXPECT_EQ(result.device, "test:0");
+  EXPECT_EQ(sizes, std::vector<QSize>(10, QSize(157, 196)));
+}
+
 TEST_F(SaneTest, NoDeviceConfiguredFailsWithAClearMessage) {
   SaneTestConfig::instance().use_no_device();
   std::vector<ScanDevice> devices;

@@ -54,6 +54,47 @@ TEST(ScanSource, AcquirePageRunsTheTableInOrderAndGivesThePage) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST(ScanSource, TheFeederGivesItsPagesInOrderUntilItIsEmpty) {
+  struct Case {
+    const char* what;
+    bool has_feeder;
+    int feeder_pages;
+    int frames;  // pages the device can deliver: fewer than the feeder holds is a failure on the way
+    ScanResult::Status status;
+    int pages;
+    const char* error;  // part of the message; "" when none
+  };
+  const Case cases[] = {
+      {"three pages", true, 3, 3, ScanResult::Status::Scanned, 3, ""},
+      {"one page", true, 1, 1, ScanResult::Status::Scanned, 1, ""},
+      {"empty at once", true, 0, 3, ScanResult::Status::NoDocuments, 0, "No document in the feeder"},
+      {"no feeder", false, 3, 3, ScanResult::Status::Failed, 0, "The scanner \"fake:0\" has no document feeder"},
+      {"fails on the third page", true, 3, 2, ScanResult::Status::Failed, 2, "no more frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto script = std::make_shared<FakeScript>();
+    script->has_feeder = c.has_feeder;
+    script->feeder_pages = c.feeder_pages;
+    for (int i = 1; i <= c.frames; ++i) script->frames.push_back(MonoFrame(10 * i, 5, true));
+    std::vector<int> widths;
+    const ScanResult result =
+        SourceOver(script).acquire_feeder_pages(RapidOcr(), [&](const QImage& page) { widths.push_back(page.width()); });
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.page.isNull());
+    std::vector<int> expected;
+    for (int i = 1; i <= c.pages; ++i) expected.push_back(10 * i);
+    EXPECT_EQ(widths, expected);
+    EXPECT_NE(result.error.toStdString().find(c.error), std::string::npos) << result.error.toStdString();
+    if (!*c.error) {
+      EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    }
+    // The feeder is chosen before any scan, and everything is released however the run ends.
+    EXPECT_EQ(script->called("Start"), c.has_feeder);
+    EXPECT_EQ(script->calls.back(), "Unload");
+  }
+}
+
 TEST(ScanSource, TheChosenSourceIsRememberedAndUsed) {
   auto script = Script();
   ScanSource source = SourceOver(script);
