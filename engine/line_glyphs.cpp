@@ -78,6 +78,25 @@ InkComponents LineComponents(const GreyRaster& page, const Rect& line) {
   return KeepComponents(found, keep);
 }
 
+// Joins each piece to the largest other piece `belongs(piece box, other box)` accepts (of
+// two equal ones, the first); pieces no larger than the piece itself do not count.
+void JoinToLargest(const std::vector<InkComponent>& components, std::vector<std::int32_t>& parent,
+                   bool (*belongs)(const Rect&, const Rect&)) {
+  const std::int32_t n = static_cast<std::int32_t>(components.size());
+  for (std::int32_t a = 0; a < n; ++a) {
+    const InkComponent& piece = components[static_cast<std::size_t>(a)];
+    std::int32_t best = -1;
+    for (std::int32_t b = 0; b < n; ++b) {
+      if (b == a) continue;
+      const InkComponent& other = components[static_cast<std::size_t>(b)];
+      if (other.pixels < piece.pixels || (other.pixels == piece.pixels && b > a)) continue;
+      if (!belongs(piece.box, other.box)) continue;
+      if (best < 0 || other.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
+    }
+    if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
+  }
+}
+
 }  // namespace
 
 LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
@@ -90,32 +109,10 @@ LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
   // Marks join the largest piece they stack on; chains (the two dots of a colon) join too.
   std::vector<std::int32_t> parent(static_cast<std::size_t>(n));
   std::iota(parent.begin(), parent.end(), 0);
-  for (std::int32_t a = 0; a < n; ++a) {
-    const InkComponent& mark = components[static_cast<std::size_t>(a)];
-    std::int32_t best = -1;
-    for (std::int32_t b = 0; b < n; ++b) {
-      if (b == a) continue;
-      const InkComponent& base = components[static_cast<std::size_t>(b)];
-      if (base.pixels < mark.pixels || (base.pixels == mark.pixels && b > a)) continue;
-      if (!StacksOn(mark.box, base.box)) continue;
-      if (best < 0 || base.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
-    }
-    if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
-  }
+  JoinToLargest(components, parent, StacksOn);
   // A piece of ink lying within the box of a larger one is a stroke of the same letter
   // that broke off (a sketched or doubled stroke, an outlined letter, a detached serif).
-  for (std::int32_t a = 0; a < n; ++a) {
-    const InkComponent& piece = components[static_cast<std::size_t>(a)];
-    std::int32_t best = -1;
-    for (std::int32_t b = 0; b < n; ++b) {
-      if (b == a) continue;
-      const InkComponent& whole = components[static_cast<std::size_t>(b)];
-      if (whole.pixels < piece.pixels || (whole.pixels == piece.pixels && b > a)) continue;
-      if (!LiesWithin(piece.box, whole.box)) continue;
-      if (best < 0 || whole.pixels > components[static_cast<std::size_t>(best)].pixels) best = b;
-    }
-    if (best >= 0) parent[static_cast<std::size_t>(FindRoot(parent, a))] = FindRoot(parent, best);
-  }
+  JoinToLargest(components, parent, LiesWithin);
 
   std::vector<std::int32_t> glyph_of_root(static_cast<std::size_t>(n), -1);
   for (std::int32_t c = 0; c < n; ++c) {
