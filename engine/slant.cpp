@@ -16,8 +16,10 @@ constexpr std::int32_t kSlantStep = 2;
 // A lean under this is left alone: upright faces measure a little either way.
 constexpr std::int32_t kLeastLean = 6;
 // A lean is taken only when it sharpens the columns by this share (in percent) over
-// upright: a hand whose strokes go every way sharpens about as well at many slants.
-constexpr std::int32_t kLeastGain = 5;
+// upright: a hand whose strokes go every way sharpens about as well at many slants, and
+// upright capitals with many diagonal strokes (A K V W X) a few percent at a slight lean.
+// A script face leaning a third gains about a quarter.
+constexpr std::int32_t kLeastGain = 12;
 
 // The middle row of the ink: the row it is sheared about.
 std::int32_t MiddleRow(const InkComponents& ink) {
