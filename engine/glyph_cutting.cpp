@@ -32,6 +32,10 @@ constexpr std::size_t kMaxCutColumns = 24;
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
 constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
 
+// What one more piece costs a cut, in score points over a letter as wide as the line's
+// x-height.
+constexpr std::int32_t kPieceCost = 8;
+
 }  // namespace
 
 std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width) {
@@ -62,7 +66,8 @@ std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& 
 }
 
 std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
-                                    std::int32_t max_width, const PieceScore& score, std::int32_t& mean_score) {
+                                    std::int32_t max_width, std::int32_t piece_cost, const PieceScore& score,
+                                    std::int32_t& mean_score) {
   std::vector<std::int32_t> bounds{0};
   for (const std::int32_t cut : CutColumns(ink, glyph, min_width)) bounds.push_back(cut);
   const std::int32_t width = glyph.box.width();
@@ -83,7 +88,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
                             ? glyph
                             : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
       if (piece.box.width() <= 0) continue;
-      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width;
+      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost;
       if (total < best[k]) {
         best[k] = total;
         previous[k] = j;
@@ -147,10 +152,18 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
   // that read best, when they read clearly better than the whole.
   std::vector<ExplainedGlyph> result;
+  const LineGlyph* whole = nullptr;  // the glyph being cut
   const PieceScore piece_score = [&](const LineGlyph& piece) {
     const GlyphChoice choice = choose(piece);
-    return choice.ch == PatternBank::kNoMatchChar ? 254 : choice.score;
+    if (choice.ch == PatternBank::kNoMatchChar) return 254;
+    // A mark (, . ' - and the like) may touch a word's end but never stands within one
+    // piece of writing: there a sliver that reads as one is part of a letter.
+    const bool inner = piece.box.left > whole->box.left && piece.box.right < whole->box.right;
+    if (inner && IsMark(ClassOf(choice.ch))) return 254;
+    return choice.score;
   };
+  // Each piece costs as much as a letter read a few points worse.
+  const std::int32_t piece_cost = kPieceCost * unit;
   const std::int32_t min_width = std::max(2, unit / 5);
   const std::int32_t max_width = unit * 2;
   for (ExplainedGlyph& explained : glyphs) {
@@ -161,7 +174,8 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       continue;
     }
     std::int32_t mean = 254;
-    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_score, mean);
+    whole = &glyph;
+    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_cost, piece_score, mean);
     // Every piece must read, and read better than the whole: a T is no I beside a bar.
     std::vector<ExplainedGlyph> cut;
     bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;
