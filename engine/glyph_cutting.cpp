@@ -32,6 +32,9 @@ constexpr std::size_t kMaxCutColumns = 24;
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
 constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
 
+// The most glyphs joined into one letter.
+constexpr std::size_t kMostJoined = 4;
+
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
 constexpr std::int32_t kPieceCost = 8;
@@ -117,34 +120,51 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   const std::int32_t poor = std::min(MedianScore(glyphs) * 3 / 2 + 10, kSureScore);
   const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
 
-  // Joins: a poorly read glyph and a close neighbour, when the pair reads better than
-  // either part.
+  // Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
+  // letter drawn in broken or outlined strokes falls into several), when they read better
+  // together than any of them alone.
   for (std::size_t i = 0; i + 1 < glyphs.size();) {
-    ExplainedGlyph& a = glyphs[i];
-    const ExplainedGlyph& b = glyphs[i + 1];
-    const bool either_poor = a.choice.score > poor || b.choice.score > poor;
-    const std::int32_t gap = b.glyph.box.left - std::max(a.glyph.box.right, b.glyph.box.left);
-    // Pieces sharing most of the narrower one's columns, or a small piece sharing some
-    // columns with its neighbour, are likely one letter broken apart: the joined glyph
-    // need only read as well as the worse of them.
-    const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
-    const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
-                              ? a.glyph.box
-                              : b.glyph.box;
-    const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
-    const bool overlapping = shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small);
-    if ((either_poor || overlapping) && gap * 3 <= unit) {
-      LineGlyph joined = Joined(line.ink, a.glyph, b.glyph);
-      if (joined.box.width() <= unit * 2) {
-        const GlyphChoice choice = choose(joined);
-        const std::int32_t needed =
-            overlapping ? std::max(a.choice.score, b.choice.score) + 1 : std::min(a.choice.score, b.choice.score);
-        if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed) {
-          a = {std::move(joined), choice};
-          glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1));
-          continue;  // the joined glyph may take its next neighbour too
-        }
+    std::size_t best_span = 0;
+    ExplainedGlyph best;
+    LineGlyph joined = glyphs[i].glyph;
+    bool any_poor = glyphs[i].choice.score > poor;
+    std::int32_t least = glyphs[i].choice.score;
+    std::int32_t most = glyphs[i].choice.score;
+    for (std::size_t span = 2; span <= kMostJoined && i + span <= glyphs.size(); ++span) {
+      const ExplainedGlyph& a = glyphs[i + span - 2];
+      const ExplainedGlyph& b = glyphs[i + span - 1];
+      const std::int32_t gap = b.glyph.box.left - std::max(joined.box.right, b.glyph.box.left);
+      if (gap * 3 > unit) break;
+      any_poor = any_poor || b.choice.score > poor;
+      least = std::min(least, b.choice.score);
+      most = std::max(most, b.choice.score);
+      // Two pieces sharing most of the narrower one's columns, or a small piece sharing
+      // some columns with its neighbour, are likely one letter broken apart: the joined
+      // glyph need only read as well as the worse of them.
+      const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
+      const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
+                                ? a.glyph.box
+                                : b.glyph.box;
+      const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
+      const bool overlapping =
+          span == 2 &&
+          (shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small));
+      joined = Joined(line.ink, joined, b.glyph);
+      if (joined.box.width() > unit * 2) break;
+      if (!any_poor && !overlapping) continue;
+      const GlyphChoice choice = choose(joined);
+      const std::int32_t needed = overlapping ? most + 1 : least;
+      if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
+          (best_span == 0 || choice.score < best.choice.score)) {
+        best_span = span;
+        best = {joined, choice};
       }
+    }
+    if (best_span > 0) {
+      glyphs[i] = std::move(best);
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   glyphs.begin() + static_cast<std::ptrdiff_t>(i + best_span));
+      continue;  // the joined glyph may take its next neighbours too
     }
     ++i;
   }
