@@ -34,6 +34,11 @@ constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
 // place (half a letter) would spoil it.
 constexpr std::int32_t kNearEnoughPiece = PatternBank::kAcceptDistance / 2;
 
+// A sample placed with confidence but further than this from every pattern of its
+// character is another form of it (a hand's second h, a face's alternate glyphs) and
+// starts a pattern of its own: blended, two forms make one pattern that fits neither.
+constexpr std::int32_t kBlendDistance = 40;
+
 class LineLearner {
  public:
   LineLearner(PatternBank& bank, const SegmentedLine& line, const std::string& text, std::vector<bool> spaces,
@@ -71,7 +76,7 @@ class LineLearner {
         if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
         if (!confident(pieces[k], index, anchored, step.glyphs == 1 && step.chars == 1)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, std::min(tolerance_, kBlendDistance));
         learned_.push_back(box);
         ++placed;
       }
