@@ -42,7 +42,7 @@ constexpr std::size_t kMostJoined = 4;
 
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
-constexpr std::int32_t kPieceCost = 8;
+constexpr std::int32_t kPieceCost = 20;
 
 }  // namespace
 
