@@ -32,6 +32,13 @@ constexpr std::size_t kMaxCutColumns = 24;
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
 constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
 
+// The most glyphs joined into one letter.
+constexpr std::size_t kMostJoined = 4;
+
+// What one more piece costs a cut, in score points over a letter as wide as the line's
+// x-height.
+constexpr std::int32_t kPieceCost = 8;
+
 }  // namespace
 
 std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width) {
@@ -62,7 +69,8 @@ std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& 
 }
 
 std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
-                                    std::int32_t max_width, const PieceScore& score, std::int32_t& mean_score) {
+                                    std::int32_t max_width, std::int32_t piece_cost, const PieceScore& score,
+                                    std::int32_t& mean_score) {
   std::vector<std::int32_t> bounds{0};
   for (const std::int32_t cut : CutColumns(ink, glyph, min_width)) bounds.push_back(cut);
   const std::int32_t width = glyph.box.width();
@@ -83,7 +91,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
                             ? glyph
                             : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
       if (piece.box.width() <= 0) continue;
-      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width;
+      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost;
       if (total < best[k]) {
         best[k] = total;
         previous[k] = j;
@@ -112,34 +120,51 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   const std::int32_t poor = std::min(MedianScore(glyphs) * 3 / 2 + 10, kSureScore);
   const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
 
-  // Joins: a poorly read glyph and a close neighbour, when the pair reads better than
-  // either part.
+  // Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
+  // letter drawn in broken or outlined strokes falls into several), when they read better
+  // together than any of them alone.
   for (std::size_t i = 0; i + 1 < glyphs.size();) {
-    ExplainedGlyph& a = glyphs[i];
-    const ExplainedGlyph& b = glyphs[i + 1];
-    const bool either_poor = a.choice.score > poor || b.choice.score > poor;
-    const std::int32_t gap = b.glyph.box.left - std::max(a.glyph.box.right, b.glyph.box.left);
-    // Pieces sharing most of the narrower one's columns, or a small piece sharing some
-    // columns with its neighbour, are likely one letter broken apart: the joined glyph
-    // need only read as well as the worse of them.
-    const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
-    const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
-                              ? a.glyph.box
-                              : b.glyph.box;
-    const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
-    const bool overlapping = shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small);
-    if ((either_poor || overlapping) && gap * 3 <= unit) {
-      LineGlyph joined = Joined(line.ink, a.glyph, b.glyph);
-      if (joined.box.width() <= unit * 2) {
-        const GlyphChoice choice = choose(joined);
-        const std::int32_t needed =
-            overlapping ? std::max(a.choice.score, b.choice.score) + 1 : std::min(a.choice.score, b.choice.score);
-        if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed) {
-          a = {std::move(joined), choice};
-          glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1));
-          continue;  // the joined glyph may take its next neighbour too
-        }
+    std::size_t best_span = 0;
+    ExplainedGlyph best;
+    LineGlyph joined = glyphs[i].glyph;
+    bool any_poor = glyphs[i].choice.score > poor;
+    std::int32_t least = glyphs[i].choice.score;
+    std::int32_t most = glyphs[i].choice.score;
+    for (std::size_t span = 2; span <= kMostJoined && i + span <= glyphs.size(); ++span) {
+      const ExplainedGlyph& a = glyphs[i + span - 2];
+      const ExplainedGlyph& b = glyphs[i + span - 1];
+      const std::int32_t gap = b.glyph.box.left - std::max(joined.box.right, b.glyph.box.left);
+      if (gap * 3 > unit) break;
+      any_poor = any_poor || b.choice.score > poor;
+      least = std::min(least, b.choice.score);
+      most = std::max(most, b.choice.score);
+      // Two pieces sharing most of the narrower one's columns, or a small piece sharing
+      // some columns with its neighbour, are likely one letter broken apart: the joined
+      // glyph need only read as well as the worse of them.
+      const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
+      const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
+                                ? a.glyph.box
+                                : b.glyph.box;
+      const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
+      const bool overlapping =
+          span == 2 &&
+          (shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small));
+      joined = Joined(line.ink, joined, b.glyph);
+      if (joined.box.width() > unit * 2) break;
+      if (!any_poor && !overlapping) continue;
+      const GlyphChoice choice = choose(joined);
+      const std::int32_t needed = overlapping ? most + 1 : least;
+      if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
+          (best_span == 0 || choice.score < best.choice.score)) {
+        best_span = span;
+        best = {joined, choice};
       }
+    }
+    if (best_span > 0) {
+      glyphs[i] = std::move(best);
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   glyphs.begin() + static_cast<std::ptrdiff_t>(i + best_span));
+      continue;  // the joined glyph may take its next neighbours too
     }
     ++i;
   }
@@ -147,10 +172,18 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
   // that read best, when they read clearly better than the whole.
   std::vector<ExplainedGlyph> result;
+  const LineGlyph* whole = nullptr;  // the glyph being cut
   const PieceScore piece_score = [&](const LineGlyph& piece) {
     const GlyphChoice choice = choose(piece);
-    return choice.ch == PatternBank::kNoMatchChar ? 254 : choice.score;
+    if (choice.ch == PatternBank::kNoMatchChar) return 254;
+    // A mark (, . ' - and the like) may touch a word's end but never stands within one
+    // piece of writing: there a sliver that reads as one is part of a letter.
+    const bool inner = piece.box.left > whole->box.left && piece.box.right < whole->box.right;
+    if (inner && IsMark(ClassOf(choice.ch))) return 254;
+    return choice.score;
   };
+  // Each piece costs as much as a letter read a few points worse.
+  const std::int32_t piece_cost = kPieceCost * unit;
   const std::int32_t min_width = std::max(2, unit / 5);
   const std::int32_t max_width = unit * 2;
   for (ExplainedGlyph& explained : glyphs) {
@@ -161,7 +194,8 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       continue;
     }
     std::int32_t mean = 254;
-    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_score, mean);
+    whole = &glyph;
+    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_cost, piece_score, mean);
     // Every piece must read, and read better than the whole: a T is no I beside a bar.
     std::vector<ExplainedGlyph> cut;
     bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;

@@ -74,9 +74,26 @@ const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGl
 
 GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
   const GreyRaster& sample = normalise(ink, glyph);
-  const std::vector<PatternBank::Candidate> candidates = bank_.nearest(sample, kCandidates, kCandidateSpread);
-  GlyphChoice best;
   bool best_fits = false;
+  GlyphChoice best = choose_among(bank_.nearest(sample, kCandidates, kCandidateSpread), sample, glyph, metrics,
+                                  best_fits);
+  // A mark's blob lies near any sample from the sample's side alone, and may crowd out
+  // every character whose place fits: then the search looks further for one that does.
+  if (!best_fits && metrics.known && IsMark(ClassOf(best.ch))) {
+    bool fits = false;
+    const GlyphChoice further =
+        choose_among(bank_.nearest(sample, kFurtherCandidates), sample, glyph, metrics, fits);
+    if (fits) best = further;
+  }
+  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
+  return best;
+}
+
+GlyphChoice GlyphMatcher::choose_among(const std::vector<PatternBank::Candidate>& candidates,
+                                       const GreyRaster& sample, const LineGlyph& glyph, const LineMetrics& metrics,
+                                       bool& best_fits) const {
+  GlyphChoice best;
+  best_fits = false;
   for (const PatternBank::Candidate& candidate : candidates) {
     const std::int32_t two_sided = TwoSidedDistance(bank_.pattern(candidate.index).raster, sample);
     const std::int32_t misfit = ClassMisfit(ClassOf(candidate.ch), glyph.box, metrics);
@@ -91,7 +108,6 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
       best_fits = fits;
     }
   }
-  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;
 }
 

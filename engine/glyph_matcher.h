@@ -31,6 +31,8 @@ class GlyphMatcher {
   // How much further than the nearest a candidate may lie: beyond it neither the other
   // side's ink nor the place on the line turns the order round.
   static constexpr std::int32_t kCandidateSpread = 20;
+  // How many are weighed, without a spread, when none of the nearest fits the glyph's place.
+  static constexpr std::size_t kFurtherCandidates = 12;
 
   explicit GlyphMatcher(const PatternBank& bank) : bank_(bank) {}
 
@@ -48,6 +50,11 @@ class GlyphMatcher {
   const PatternBank& bank() const { return bank_; }
 
  private:
+  // The best of the candidates for the glyph on its line; `best_fits` tells whether its
+  // class fits the glyph's place.
+  GlyphChoice choose_among(const std::vector<PatternBank::Candidate>& candidates, const GreyRaster& sample,
+                           const LineGlyph& glyph, const LineMetrics& metrics, bool& best_fits) const;
+
   const PatternBank& bank_;
   GreyRaster own_ink_;
   GreyRaster glyph_{64, 64};

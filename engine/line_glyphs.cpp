@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "engine/slant.h"
 #include "engine/union_find.h"
 
 namespace lexavo {
@@ -58,10 +59,9 @@ bool RowHasInk(const GreyRaster& page, std::int32_t y, std::int32_t left, std::i
   return std::memchr(page.scan_line(y) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
 }
 
-// The line's ink. A line cut from a neighbouring line it touches has ink running over the
-// cut: each piece crossing it belongs wholly to the line that holds its middle, so a
-// descender is not cut off its letter nor taken for a mark of the line below.
-InkComponents LineComponents(const GreyRaster& page, const Rect& line) {
+}  // namespace
+
+InkComponents FindLineInk(const GreyRaster& page, const Rect& line) {
   const bool open_above = RowHasInk(page, line.top - 1, line.left, line.right);
   const bool open_below = RowHasInk(page, line.bottom, line.left, line.right);
   if (!open_above && !open_below) return FindInkComponents(page, line);
@@ -77,6 +77,8 @@ InkComponents LineComponents(const GreyRaster& page, const Rect& line) {
   }
   return KeepComponents(found, keep);
 }
+
+namespace {
 
 // Joins each piece to the largest other piece `belongs(piece box, other box)` accepts (of
 // two equal ones, the first); pieces no larger than the piece itself do not count.
@@ -99,10 +101,17 @@ void JoinToLargest(const std::vector<InkComponent>& components, std::vector<std:
 
 }  // namespace
 
-LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line) {
+LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line, double slant) {
+  return GroupLineGlyphs(line, FindLineInk(page, line), slant);
+}
+
+LineInk GroupLineGlyphs(const Rect& line, InkComponents ink, double slant) {
   LineInk result;
   result.line = line;
-  result.ink = LineComponents(page, line);
+  result.slant = slant;
+  result.slant_origin = (line.top + line.bottom) / 2;
+  ShearInk(ink, slant, result.slant_origin);
+  result.ink = std::move(ink);
   const auto& components = result.ink.components;
   const std::int32_t n = static_cast<std::int32_t>(components.size());
 

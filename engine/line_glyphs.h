@@ -25,12 +25,23 @@ struct LineGlyph {
 
 struct LineInk {
   Rect line;
-  InkComponents ink;
+  InkComponents ink;              // sheared upright by `slant` about row `slant_origin`
   std::vector<LineGlyph> glyphs;  // left to right by their centres
+  double slant = 0;
+  std::int32_t slant_origin = 0;
 };
 
-// The glyphs of the text line `line` (a band of rows within a block) of the page.
-LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line);
+// The ink of the text line `line` (a band of rows within a block) of the page. A line cut
+// from a neighbouring line it touches has ink running over the cut: each piece crossing it
+// belongs wholly to the line that holds its middle, so a descender is not cut off its
+// letter nor taken for a mark of the line below.
+InkComponents FindLineInk(const GreyRaster& page, const Rect& line);
+
+// The glyphs of a line's ink, once sheared upright by the page's slant (see PageSlant).
+LineInk GroupLineGlyphs(const Rect& line, InkComponents ink, double slant);
+
+// The glyphs of the text line `line` of the page, its letters leaning by `slant`.
+LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line, double slant = 0);
 
 // The part of `glyph` in columns [from, to), with its box trimmed to its ink; an empty box
 // when it holds none.

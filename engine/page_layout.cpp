@@ -1,6 +1,9 @@
 #include "engine/page_layout.h"
 
+#include <optional>
+
 #include "engine/connected_components.h"
+#include "engine/ink_threshold.h"
 #include "engine/letter_size.h"
 #include "engine/page_regions.h"
 #include "engine/skew.h"
@@ -31,7 +34,10 @@ std::vector<Rect> letter_boxes(const InkComponents& ink, const InkRoles& roles, 
 PageLayout analyse_layout(const GreyRaster& page) {
   PageLayout layout;
   const std::int32_t width = page.width(), height = page.height();
-  const InkComponents ink = FindInkComponents(page, page.clip_rect());
+  // A grey page is read as its one-bit twin; a one-bit page as it is, uncopied.
+  const std::optional<std::uint8_t> threshold = GreyInkThreshold(page);
+  const InkComponents ink = threshold ? FindInkComponents(TwoLevelPage(page, *threshold), page.clip_rect())
+                                      : FindInkComponents(page, page.clip_rect());
   InkRoles roles(ink.components.size(), InkRole::text);
 
   // Letters are measured twice: margins and pictures first, against a first measure;

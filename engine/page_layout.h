@@ -31,8 +31,10 @@ struct PageLayout {
   std::vector<std::string> warnings;
 };
 
-// Analyses `page` (ink 0, anything else background). Time and memory grow with the page's
-// size and its ink runs; an empty, all-black or all-picture page gives no blocks.
+// Analyses `page`: ink is exact black (0) on a one-bit page; a grey page (anti-aliased,
+// tinted) is split into ink and paper at its own histogram's threshold first. Time and
+// memory grow with the page's size and its ink runs; an empty, all-black or all-picture
+// page gives no blocks.
 PageLayout analyse_layout(const GreyRaster& page);
 
 // What layout shows of a page, in the page's own pixels (boxes found on a straightened

@@ -30,6 +30,10 @@ constexpr std::int32_t kPictureReachDivisor = 2;
 // few, dither hundreds.
 constexpr std::int32_t kSmallDivisor = 3;
 constexpr std::int32_t kSmallPiecesPerTexturedCell = 48;
+// Dither dots are a few pixels whatever the letters' size: where the letters measured are
+// tiny (or are the dither's own clusters), cells and small pieces keep these sizes.
+constexpr std::int32_t kMinTextureCell = 32;
+constexpr std::int32_t kMinSmallSide = 3;
 // Pictures beyond this many are left out without searching what lies inside each.
 constexpr std::size_t kMaxPicturesSearched = 64;
 // Without letters to measure, pieces are judged against this part of the page's side.
@@ -98,7 +102,8 @@ std::vector<LeftOutRegion> find_left_out_regions(const InkComponents& ink, std::
 void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std::int32_t page_height,
                          std::int32_t letter_height, InkRoles& roles) {
   if (letter_height <= 0 || page_width <= 0 || page_height <= 0) return;
-  const std::int32_t cell = 2 * letter_height;
+  const std::int32_t cell = std::max(2 * letter_height, kMinTextureCell);
+  const std::int32_t small_side = std::max(letter_height / kSmallDivisor, kMinSmallSide);
   const std::int32_t columns = (page_width + cell - 1) / cell;
   const std::int32_t rows = (page_height + cell - 1) / cell;
   std::vector<std::int32_t> small_pieces(static_cast<std::size_t>(columns) * rows, 0);
@@ -107,9 +112,7 @@ void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std:
     const std::int32_t y = std::clamp((box.top + box.bottom) / 2 / cell, 0, rows - 1);
     return static_cast<std::size_t>(y) * columns + x;
   };
-  const auto small = [&](const Rect& box) {
-    return kSmallDivisor * box.width() <= letter_height && kSmallDivisor * box.height() <= letter_height;
-  };
+  const auto small = [&](const Rect& box) { return box.width() <= small_side && box.height() <= small_side; };
   for (std::size_t i = 0; i < ink.components.size(); ++i) {
     const Rect& box = ink.components[i].box;
     if ((roles[i] == InkRole::text || roles[i] == InkRole::speck) && small(box)) ++small_pieces[cell_of(box)];

@@ -5,6 +5,7 @@
 #include "engine/glyph_matcher.h"
 #include "engine/line_metrics.h"
 #include "engine/skew.h"
+#include "engine/slant.h"
 #include "engine/text_blocks.h"
 #include "engine/word_gaps.h"
 #include "engine/word_twins.h"
@@ -44,11 +45,19 @@ void MapOntoScannedPage(PageReading& reading, const Straightening& straightening
 
 std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, const std::vector<Rect>& blocks) {
   std::vector<std::vector<SegmentedLine>> segmented(blocks.size());
+  // Every line's ink first: the page's slant is judged over all of it.
+  std::vector<std::vector<std::pair<Rect, InkComponents>>> inks(blocks.size());
+  std::vector<const InkComponents*> all_ink;
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    for (const Rect& line : FindBlockLines(page, blocks[b])) inks[b].emplace_back(line, FindLineInk(page, line));
+  for (const auto& block : inks)
+    for (const auto& line : block) all_ink.push_back(&line.second);
+  const double slant = PageSlant(all_ink);
   std::vector<LineMetrics> metrics;
   std::vector<std::vector<Rect>> boxes;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    for (const Rect& line : FindBlockLines(page, blocks[b])) {
-      SegmentedLine segment{FindLineGlyphs(page, line), {}};
+    for (auto& [line, ink] : inks[b]) {
+      SegmentedLine segment{GroupLineGlyphs(line, std::move(ink), slant), {}};
       if (segment.ink.glyphs.empty()) continue;
       boxes.push_back(BoxesOf(segment.ink.glyphs));
       segment.metrics = MeasureLine(boxes.back());
@@ -113,9 +122,9 @@ PageReading TextReader::read(const PageLayout& layout, const LineProgress& progr
           line.words.push_back(std::move(word));
           word = ReadWord{};
         }
-        word.box = Union(word.box, glyph.glyph.box);
-        word.glyphs.push_back({glyph.glyph.box, std::string(1, static_cast<char>(glyph.choice.ch)),
-                               glyph.choice.distance});
+        const Rect box = UnshearBox(glyph.glyph.box, segment.ink.slant, segment.ink.slant_origin);
+        word.box = Union(word.box, box);
+        word.glyphs.push_back({box, std::string(1, static_cast<char>(glyph.choice.ch)), glyph.choice.distance});
       }
       if (!word.glyphs.empty()) line.words.push_back(std::move(word));
       block.lines.push_back(std::move(line));

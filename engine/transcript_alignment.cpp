@@ -19,10 +19,22 @@ constexpr std::int32_t kJoinCost = 15;
 }  // namespace
 
 LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics,
-                         const std::string& text)
+                         const std::string& text, std::vector<bool> spaces)
     : bank_(bank), line_(line), metrics_(metrics), glyphs_(line.glyphs), matcher_(bank) {
-  for (const char c : text)
-    if (static_cast<Char1252>(c) > ' ') text_.push_back(c);  // spaces and controls hold no ink
+  bool after_space = false;
+  for (const char c : text) {
+    if (static_cast<Char1252>(c) > ' ') {  // spaces and controls hold no ink
+      text_.push_back(c);
+      space_before_.push_back(after_space && text_.size() > 1);
+      after_space = false;
+    } else {
+      after_space = true;
+    }
+  }
+  // A line whose gaps show no word space at all (a sample sheet, a page without clear word
+  // gaps) tells nothing of where words end.
+  if (spaces.size() + 1 == glyphs_.size() && std::find(spaces.begin(), spaces.end(), true) != spaces.end())
+    glyph_spaces_ = std::move(spaces);
   // The line's own scale: its ink widths shared out over its characters.
   double ink_width = 0;
   for (const LineGlyph& glyph : glyphs_) ink_width += glyph.box.width();
@@ -114,6 +126,17 @@ std::int32_t LineAligner::run_cost(const LineGlyph& glyph, std::int32_t first, s
   return kUnknownCharCost * count + kRunCost + misfit + width_cost(glyph.box.width(), expected_width(first, count));
 }
 
+std::int32_t LineAligner::space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const {
+  if (glyph_spaces_.empty()) return 0;
+  std::int32_t cost = 0;
+  if (first_glyph > 0 && first_char > 0 &&
+      glyph_spaces_[static_cast<std::size_t>(first_glyph - 1)] != space_before_[static_cast<std::size_t>(first_char)])
+    cost += kSpaceMisfitCost;
+  for (std::int32_t k = first_char + 1; k < first_char + chars; ++k)
+    if (space_before_[static_cast<std::size_t>(k)]) cost += kSpaceWithinCost;
+  return cost;
+}
+
 std::vector<AlignmentStep> LineAligner::align() {
   const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
   const std::int32_t n = static_cast<std::int32_t>(text_.size());
@@ -150,9 +173,10 @@ std::vector<AlignmentStep> LineAligner::align() {
       relax(i, j, 1, 0, kSkipCost);
       if (j == n || !near(i, j)) continue;
       const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
-      relax(i, j, 1, 1, single_cost(glyph, j));
-      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) relax(i, j, 1, k, run_cost(glyph, j, k));
-      if (i + 1 < m) relax(i, j, 2, 1, single_cost(joined[static_cast<std::size_t>(i)], j) + kJoinCost);
+      relax(i, j, 1, 1, single_cost(glyph, j) + space_cost(i, j, 1));
+      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k)
+        relax(i, j, 1, k, run_cost(glyph, j, k) + space_cost(i, j, k));
+      if (i + 1 < m) relax(i, j, 2, 1, single_cost(joined[static_cast<std::size_t>(i)], j) + kJoinCost + space_cost(i, j, 1));
     }
   }
 

@@ -35,7 +35,10 @@ class LineAligner {
   // Longest run of characters one glyph may stand for (a connected handwritten word).
   static constexpr std::int32_t kMaxCharsPerGlyph = 12;
 
-  LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics, const std::string& text);
+  // `spaces` holds, per gap between the line's glyphs, whether it is a word space; when
+  // it holds none, the alignment takes no word spaces into account.
+  LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics, const std::string& text,
+              std::vector<bool> spaces = {});
 
   // The cheapest alignment of all the line's glyphs with all its characters, in order.
   std::vector<AlignmentStep> align();
@@ -62,6 +65,16 @@ class LineAligner {
   // How far a width lies from the expected one: 100 x |ln(ratio)|.
   static std::int32_t width_cost(double width, double expected);
   static constexpr std::int32_t kSkipCost = 80;
+  // The cost of a character after a word space put at a glyph that follows no word gap,
+  // or the other way round.
+  static constexpr std::int32_t kSpaceMisfitCost = 40;
+  // The cost of a word space within one glyph: words rarely touch.
+  static constexpr std::int32_t kSpaceWithinCost = 100;
+
+  // What placing characters from `first_char` on glyphs from `first_glyph` on costs for the
+  // word spaces: whether one stands before each, and for `chars` characters on one glyph,
+  // whether one lies within.
+  std::int32_t space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const;
 
   const std::vector<LineGlyph>& glyphs() const { return glyphs_; }
   const std::string& text() const { return text_; }
@@ -73,6 +86,8 @@ class LineAligner {
   std::string text_;
   std::vector<LineGlyph> glyphs_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
+  std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
+  std::vector<bool> space_before_;    // per character, a space before it in the text
   GlyphMatcher matcher_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/glyph_matcher.h"
 #include "engine/text_reader.h"
 #include "engine/transcript_alignment.h"
+#include "engine/word_gaps.h"
 
 namespace lexavo {
 
@@ -28,12 +29,17 @@ constexpr std::int32_t kMinBankAgreement = 75;
 // letters of one height and stem (l I 1 !) lie close together, and a character learned
 // from one poor sample would otherwise never learn from its good ones.
 constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
+// A piece of a cut or joined glyph must lie this near a pattern of its character: a sample
+// within the learning tolerance is blended into the pattern, and a piece cut in the wrong
+// place (half a letter) would spoil it.
+constexpr std::int32_t kNearEnoughPiece = PatternBank::kAcceptDistance / 2;
 
 class LineLearner {
  public:
-  LineLearner(PatternBank& bank, const SegmentedLine& line, const std::string& text, bool slow,
-              std::int32_t tolerance)
-      : bank_(bank), line_(line), aligner_(bank, line.ink, line.metrics, text), matcher_(bank), slow_(slow),
+  LineLearner(PatternBank& bank, const SegmentedLine& line, const std::string& text, std::vector<bool> spaces,
+              bool slow, std::int32_t tolerance)
+      : bank_(bank), line_(line), aligner_(bank, line.ink, line.metrics, text, std::move(spaces)), matcher_(bank),
+        slow_(slow),
         tolerance_(tolerance) {}
 
   // Learns what it can place of the line, in one of two passes: the first takes only
@@ -97,8 +103,13 @@ class LineLearner {
         if (step.glyphs == 0) continue;
         LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
         if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
-        const bool fits = step.chars == 1 ? aligner_.place_fits(glyph, ch)
-                                          : aligner_.run_fits(glyph, step.first_char, step.chars);
+        // A glyph for several characters must also be about as wide as they are.
+        const bool fits = step.chars == 1
+                              ? aligner_.place_fits(glyph, ch)
+                              : aligner_.run_fits(glyph, step.first_char, step.chars) &&
+                                    LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(
+                                                                                   step.first_char, step.chars)) <=
+                                        kPlausibleWidthCost;
         if (fits) ++fitting;
       }
     }
@@ -140,8 +151,9 @@ class LineLearner {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.place_fits(glyph, ch)) return false;
     if (bank_.index_of_char(ch) >= 0)
-      return aligner_.bank_reads_as(glyph, ch) ||
-             (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone);
+      return lone ? aligner_.bank_reads_as(glyph, ch) ||
+                        (anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone)
+                  : aligner_.bank_reads_as(glyph, ch) && aligner_.bank_distance(glyph, ch) <= kNearEnoughPiece;
     return anchored &&
            LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
   }
@@ -213,10 +225,19 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
   report.page_lines = static_cast<std::int32_t>(lines.size());
 
   std::vector<std::vector<TypographicClass>> classes;
+  std::vector<std::vector<Rect>> boxes;
+  std::vector<LineMetrics> metrics;
   for (const SegmentedLine* line : lines) {
     classes.emplace_back();
-    for (const LineGlyph& glyph : line->ink.glyphs) classes.back().push_back(PlaceClassOf(glyph.box, line->metrics));
+    boxes.emplace_back();
+    for (const LineGlyph& glyph : line->ink.glyphs) {
+      classes.back().push_back(PlaceClassOf(glyph.box, line->metrics));
+      boxes.back().push_back(glyph.box);
+    }
+    metrics.push_back(line->metrics);
   }
+  // The word gaps anchor the alignment: a connected piece of writing holds no word space.
+  std::vector<std::vector<bool>> spaces = FindWordSpaces(boxes, metrics);
   const std::vector<std::int32_t> pairs = PairLines(classes, texts);
 
   // Glyphs that stand alone for one character first, over the whole page: the bank they
@@ -227,7 +248,8 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
     const std::int32_t pair = pairs[i];
     if (pair < 0) continue;
     report.text_lines_used = std::max(report.text_lines_used, pair + 1);
-    learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)], slow, tolerance);
+    learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)],
+                                                std::move(spaces[i]), slow, tolerance);
   }
   bool stopped = false;
   for (const bool sure_only : {true, false}) {

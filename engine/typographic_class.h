@@ -22,6 +22,11 @@ enum class TypographicClass : std::uint8_t {
 
 TypographicClass ClassOf(Char1252 ch);
 
+// True for the classes of marks, which sit off the letters' places: high, low and middle.
+inline bool IsMark(TypographicClass cls) {
+  return cls == TypographicClass::kLowMark || cls == TypographicClass::kHighMark || cls == TypographicClass::kMiddle;
+}
+
 inline constexpr std::int32_t kReadingLeeway = 25;
 inline constexpr std::int32_t kAligningLeeway = 50;
 

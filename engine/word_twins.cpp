@@ -72,7 +72,11 @@ void prefer_twins(std::vector<ExplainedGlyph>& line, std::size_t from, std::size
         best_twin = static_cast<Char1252>(twin);
       }
     }
-    if (best <= chosen + kTwinSpread) glyph.choice = {best_twin, best, best};
+    // Plain strokes (I l 1) differ in a hand by little more than the pen's wobble: a
+    // word's other letters say more than their shapes do.
+    const bool strokes = std::string_view("Il1").find(static_cast<char>(ch)) != std::string_view::npos &&
+                         std::string_view("Il1").find(static_cast<char>(best_twin)) != std::string_view::npos;
+    if (best <= chosen + (strokes ? kStrokeTwinSpread : kTwinSpread)) glyph.choice = {best_twin, best, best};
   }
 }
 

@@ -21,5 +21,7 @@ void PreferTwinsByWord(std::vector<ExplainedGlyph>& line, const std::vector<bool
                        GlyphMatcher& matcher);
 
 inline constexpr std::int32_t kTwinSpread = 12;
+// The same for twins that are plain strokes (I l 1).
+inline constexpr std::int32_t kStrokeTwinSpread = 40;
 
 }  // namespace lexavo

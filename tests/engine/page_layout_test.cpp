@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/ink_threshold.h"
 #include "engine/page_layout.h"
 #include "tests/engine/synthetic_page.h"
 #include "tests/engine/text_like_page.h"
@@ -233,11 +234,105 @@ TEST(PageLayout, ColumnsUnderAFullWidthParagraphAndAFooterKeepTheirOrder) {
   }
 }
 
+// Where a grey page's ink ends: between the darkest grey of paper and the lightest of ink;
+// none on a one-bit page or one without ink.
+TEST(GreyInkThreshold, SplitsInkFromPaperOnlyOnGreyPages) {
+  const TextPage text = OneColumn(500, 300);
+  // Dark grey text on tinted paper, its edges a little lighter.
+  GreyRaster tinted(500, 300);
+  for (std::int32_t y = 0; y < 300; ++y)
+    for (std::int32_t x = 0; x < 500; ++x) {
+      const std::uint8_t pixel = text.page.scan_line(y)[x];
+      tinted.scan_line(y)[x] = pixel == kInk ? static_cast<std::uint8_t>(40 + (x + y) % 20) : 200;
+    }
+  GreyRaster black(100, 100);
+  black.fill(kInk);
+  GreyRaster flat(100, 100);
+  flat.fill(180);
+
+  struct Case {
+    const char* name;
+    GreyRaster page;
+    int lowest;  // the threshold's range; -1: none
+    int highest;
+  };
+  const Case cases[] = {
+      {"one-bit text", text.page, -1, -1},
+      {"white", BlankPage(100, 100), -1, -1},
+      {"black", black, -1, -1},
+      {"flat tint", flat, -1, -1},
+      // Ink pixels are at least 9/16 covered (grey 111); paper at most 7/16 (grey 143).
+      {"anti-aliased text", test_support::AntiAliased(text.page), 111, 142},
+      {"grey text on tinted paper", tinted, 59, 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::uint8_t> threshold = GreyInkThreshold(c.page);
+    if (c.lowest < 0) {
+      EXPECT_FALSE(threshold.has_value());
+    } else {
+      ASSERT_TRUE(threshold.has_value());
+      EXPECT_GE(*threshold, c.lowest);
+      EXPECT_LE(*threshold, c.highest);
+    }
+  }
+}
+
+TEST(PageLayout, AGreyAntiAliasedPageIsLaidOutAsItsOneBitTwin) {
+  const TextPage text = OneColumn(1000, 800);
+  for (const double degrees : {0.0, 2.0}) {
+    SCOPED_TRACE(degrees);
+    const GreyRaster one_bit = degrees == 0 ? text.page : test_support::TurnPage(text.page, degrees);
+    const PageLayout twin = analyse_layout(one_bit);
+    const PageLayout layout = analyse_layout(test_support::AntiAliased(one_bit));
+    EXPECT_EQ(layout.skew_degrees, twin.skew_degrees);
+    EXPECT_EQ(layout.blocks, twin.blocks);
+    EXPECT_TRUE(layout.page == twin.page);
+    EXPECT_TRUE(layout.warnings.empty());
+  }
+}
+
+// A grey picture in black and white by error diffusion (Floyd and Steinberg), as a
+// scanner in black-and-white mode gives a photograph: dots and worms of every size.
+GreyRaster ErrorDiffused(const GreyRaster& grey) {
+  const std::int32_t width = grey.width(), height = grey.height();
+  std::vector<double> level(static_cast<std::size_t>(width) * height);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) level[static_cast<std::size_t>(y) * width + x] = grey.scan_line(y)[x];
+  GreyRaster out = BlankPage(width, height);
+  const auto spread = [&](std::int32_t x, std::int32_t y, double error) {
+    if (x >= 0 && x < width && y < height) level[static_cast<std::size_t>(y) * width + x] += error;
+  };
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const double old = level[static_cast<std::size_t>(y) * width + x];
+      const double now = old < 127 ? 0 : kWhite;
+      if (now == 0) out.scan_line(y)[x] = kInk;
+      const double error = old - now;
+      spread(x + 1, y, error * 7 / 16);
+      spread(x - 1, y + 1, error * 3 / 16);
+      spread(x, y + 1, error * 5 / 16);
+      spread(x + 1, y + 1, error / 16);
+    }
+  }
+  return out;
+}
+
 TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
   GreyRaster black(600, 400);
   black.fill(kInk);
   GreyRaster photo = BlankPage(600, 400);
   test_support::DrawDitheredPicture(photo, {20, 20, 580, 380});
+  // A grey photograph: light to dark across the page, grainy.
+  std::mt19937 random(5);
+  GreyRaster grey_photo(600, 400);
+  for (std::int32_t y = 0; y < 400; ++y)
+    for (std::int32_t x = 0; x < 600; ++x)
+      grey_photo.scan_line(y)[x] = static_cast<std::uint8_t>(30 + 170 * (x + y) / 1000 + random() % 50);
+  // Paper with a scanner's faint noise and nothing on it.
+  GreyRaster noise(600, 400);
+  for (std::int32_t y = 0; y < 400; ++y)
+    for (std::int32_t x = 0; x < 600; ++x) noise.scan_line(y)[x] = static_cast<std::uint8_t>(230 + random() % 25);
   const TextPage upright = OneColumn(700, 500);
 
   struct Case {
@@ -250,6 +345,8 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
       {"white", BlankPage(600, 400), "no text"},
       {"black", black, "no text"},
       {"photograph", photo, "no text"},
+      {"grey photograph", grey_photo, "no text"},
+      {"faint noise", noise, "no text"},
       {"on its side", test_support::TurnOnSide(upright.page), "on its side"},
   };
   for (const Case& c : cases) {
@@ -260,6 +357,11 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
     EXPECT_EQ(layout.page.width(), c.page.width());
     EXPECT_EQ(layout.page.height(), c.page.height());
   }
+
+  // A photograph diffused into dots and worms of every size: where its tones pass through
+  // the middle grey a little of it still looks like letters, but its dust must not.
+  const GreyRaster diffused = ErrorDiffused(grey_photo);
+  EXPECT_LT(20 * InkCount(analyse_layout(diffused).page), InkCount(diffused));
 }
 
 }  // namespace

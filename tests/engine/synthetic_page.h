@@ -31,17 +31,37 @@ inline void Frame(GreyRaster& page, std::int32_t left, std::int32_t top, std::in
 
 // A letter of box shapes sitting on `baseline` at `x`, which moves past it and its 3-pixel
 // gap: 'l' a tall narrow box, 'm' a wide one with a middle stem, anything else a small box
-// `round_width` wide.
+// `round_width` wide; its strokes are `pen` pixels thick.
 inline void DrawBoxLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseline, char c,
-                          std::int32_t round_width = 14) {
+                          std::int32_t round_width = 14, std::int32_t pen = 3) {
   const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : round_width;
   const std::int32_t height = c == 'l' ? 30 : 20;
-  Ink(page, x, baseline - height, width, 3);
-  Ink(page, x, baseline - 3, width, 3);
-  Ink(page, x, baseline - height, 3, height);
-  Ink(page, x + width - 3, baseline - height, 3, height);
-  if (c == 'm') Ink(page, x + 10, baseline - height, 3, height);
+  Ink(page, x, baseline - height, width, pen);
+  Ink(page, x, baseline - pen, width, pen);
+  Ink(page, x, baseline - height, pen, height);
+  Ink(page, x + width - pen, baseline - height, pen, height);
+  if (c == 'm') Ink(page, x + 10, baseline - height, pen, height);
   x += width + 3;
+}
+
+// The page as an anti-aliasing renderer would draw it a quarter pixel right and down: every
+// pixel grey by how much of it the moved ink covers. Ink edges come out 3/4 or 1/4
+// covered (corners 9/16 and less), so the pixels at least half covered are the page
+// itself: it is the grey page's one-bit twin.
+inline GreyRaster AntiAliased(const GreyRaster& page) {
+  GreyRaster grey = BlankPage(page.width(), page.height());
+  const auto ink = [&](std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && page.scan_line(y)[x] == kInk ? 1 : 0;
+  };
+  for (std::int32_t y = 0; y < page.height(); ++y) {
+    for (std::int32_t x = 0; x < page.width(); ++x) {
+      // Sixteenths of the pixel covered: 3/4 of each axis from the pixel itself, 1/4
+      // from its left and upper neighbours.
+      const int covered = 9 * ink(x, y) + 3 * ink(x - 1, y) + 3 * ink(x, y - 1) + ink(x - 1, y - 1);
+      grey.scan_line(y)[x] = static_cast<std::uint8_t>(kWhite - (kWhite * covered + 8) / 16);
+    }
+  }
+  return grey;
 }
 
 inline int InkCount(const GreyRaster& raster) {

@@ -249,12 +249,13 @@ struct ShapePage {
 };
 
 // o: a small box; l: a tall narrow one; m: a wide small one.
-void DrawWord(GreyRaster& page, std::int32_t& x, std::int32_t baseline, const std::string& word) {
-  for (const char c : word) DrawBoxLetter(page, x, baseline, c);
+void DrawWord(GreyRaster& page, std::int32_t& x, std::int32_t baseline, const std::string& word,
+              std::int32_t pen) {
+  for (const char c : word) DrawBoxLetter(page, x, baseline, c, 14, pen);
   x += 15;
 }
 
-ShapePage MakeShapePage() {
+ShapePage MakeShapePage(std::int32_t pen = 3) {
   ShapePage shapes;
   shapes.lines = {"lom moll ol", "moo lol mom"};
   std::int32_t baseline = 50;
@@ -266,7 +267,7 @@ ShapePage MakeShapePage() {
         word += c;
         continue;
       }
-      DrawWord(shapes.page, x, baseline, word);
+      DrawWord(shapes.page, x, baseline, word, pen);
       word.clear();
     }
     baseline += 60;
@@ -293,6 +294,20 @@ TEST(TextReaderTest, ALearnedPageReadsBackWithItsWordSpaces) {
   EXPECT_EQ(first.words[1].glyphs.size(), 4u);
   EXPECT_EQ(first.baseline, 50);
   EXPECT_EQ(first.x_height, 20);
+}
+
+// A page drawn with grey anti-aliased edges (as a PDF page is drawn) learns and reads as
+// the one-bit page it stands for, even where its strokes are too thin to be black anywhere.
+TEST(TextReaderTest, AGreyAntiAliasedPageReadsAsItsOneBitTwin) {
+  const ShapePage shapes = MakeShapePage(1);
+  RasterPage one_bit(shapes.page);
+  RasterPage grey(test_support::AntiAliased(shapes.page));
+  for (const bool learn_grey : {false, true}) {
+    SCOPED_TRACE(learn_grey ? "learned from the grey page" : "learned from the one-bit page");
+    PageScanner scanner;
+    EXPECT_EQ(scanner.learn_text(learn_grey ? &grey : &one_bit, shapes.lines, false, 90).learned, 18);
+    EXPECT_EQ(scanner.read_text(learn_grey ? &one_bit : &grey).lines(), shapes.lines);
+  }
 }
 
 TEST(TextReaderTest, AnEmptyBankReadsEveryGlyphAsNoMatchAndABlankPageAsNothing) {

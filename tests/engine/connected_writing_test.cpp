@@ -1,0 +1,219 @@
+// Slanted and connected writing: the page's slant and the shear that stands letters
+// upright, letters fallen into several pieces joined again, word gaps anchoring a line's
+// alignment with its transcription, and learning lone glyphs before cut ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/glyph_cutting.h"
+#include "engine/glyph_matcher.h"
+#include "engine/line_glyphs.h"
+#include "engine/line_metrics.h"
+#include "engine/page_scanner.h"
+#include "engine/pattern_bank.h"
+#include "engine/slant.h"
+#include "engine/transcript_alignment.h"
+#include "tests/engine/synthetic_page.h"
+
+namespace lexavo::test_support {
+namespace {
+
+std::vector<Rect> BoxesOf(const LineInk& line) {
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+  return boxes;
+}
+
+// A stem `height` rows tall and `pen` wide standing on `baseline` at `left`, leaning by
+// `slant` columns per row upwards.
+void LeaningStem(GreyRaster& page, std::int32_t left, std::int32_t baseline, std::int32_t height, std::int32_t pen,
+                 double slant) {
+  for (std::int32_t row = 0; row < height; ++row)
+    Ink(page, left + static_cast<std::int32_t>(std::lround(slant * row)), baseline - 1 - row, pen, 1);
+}
+
+TEST(SlantTest, ALeaningHandMeasuresItsLeanAndAnUprightOneNone) {
+  struct Case {
+    const char* what;
+    double drawn;
+    double measured;
+  };
+  const Case cases[] = {
+      {"upright", 0.0, 0.0},
+      {"a script face's lean", 0.36, 0.36},
+      {"a back-lean", -0.2, -0.2},
+      {"a lean too slight to matter", 0.03, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(600, 100);
+    for (std::int32_t x = 40; x < 540; x += 24) LeaningStem(page, x, 70, 40, 3, c.drawn);
+    const Rect line{0, 20, 600, 80};
+    const InkComponents ink = FindLineInk(page, line);
+    EXPECT_NEAR(PageSlant({&ink}), c.measured, 0.021);
+  }
+}
+
+TEST(SlantTest, TheShearStandsALeaningStemUprightAndItsBoxMapsBack) {
+  GreyRaster page = BlankPage(200, 100);
+  LeaningStem(page, 50, 70, 40, 3, 0.5);
+  const Rect line{0, 20, 200, 80};
+  const LineInk upright = FindLineGlyphs(page, line, 0.5);
+  ASSERT_EQ(upright.glyphs.size(), 1u);
+  // Leaning, the stem spans 23 columns; upright, its pen's width give or take a column.
+  EXPECT_LE(upright.glyphs[0].box.width(), 4);
+  const Rect back = UnshearBox(upright.glyphs[0].box, upright.slant, upright.slant_origin);
+  const LineInk leaning = FindLineGlyphs(page, line);
+  EXPECT_LE(back.left, leaning.glyphs[0].box.left);
+  EXPECT_GE(back.right, leaning.glyphs[0].box.right);
+  EXPECT_LE(back.width(), leaning.glyphs[0].box.width() + 2);
+  EXPECT_EQ(back.top, leaning.glyphs[0].box.top);
+  EXPECT_EQ(back.bottom, leaning.glyphs[0].box.bottom);
+}
+
+// A bank of a frame ('o', 20 x 20) and a bar ('l', 4 x 30), each learned from its own ink.
+void LearnFrameAndBar(PatternBank& bank) {
+  GreyRaster page = BlankPage(100, 80);
+  Frame(page, 10, 40, 20, 3);
+  Ink(page, 50, 30, 4, 30);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 100, 70});
+  GlyphMatcher matcher(bank);
+  bank.learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+  bank.learn('l', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+}
+
+TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart) {
+  PatternBank bank(64);
+  LearnFrameAndBar(bank);
+  struct Case {
+    const char* what;
+    void (*draw)(GreyRaster&);
+    std::string read;
+  };
+  const Case cases[] = {
+      {"a whole frame and a bar", [](GreyRaster& p) { Frame(p, 10, 40, 20, 3); Ink(p, 40, 30, 4, 30); }, "ol"},
+      {"a frame broken in two halves",
+       [](GreyRaster& p) {
+         Ink(p, 10, 40, 3, 20);  // [ and ] with gaps in the top and bottom bars
+         Ink(p, 10, 40, 9, 3);
+         Ink(p, 10, 57, 9, 3);
+         Ink(p, 21, 40, 9, 3);
+         Ink(p, 21, 57, 9, 3);
+         Ink(p, 27, 40, 3, 20);
+       },
+       "o"},
+      {"a frame broken in three: two stems and the bars between them",
+       [](GreyRaster& p) {
+         Ink(p, 10, 40, 3, 20);
+         Ink(p, 15, 40, 10, 3);
+         Ink(p, 15, 57, 10, 3);
+         Ink(p, 27, 40, 3, 20);
+       },
+       "o"},
+      {"two bars close together", [](GreyRaster& p) { Ink(p, 10, 30, 4, 30); Ink(p, 17, 30, 4, 30); }, "ll"},
+      {"two frames whose columns overlap but whose ink does not touch",
+       [](GreyRaster& p) {
+         Frame(p, 10, 40, 20, 3);
+         Ink(p, 28, 30, 4, 9);  // a stroke leaning over the frame's corner, as in italic
+         Ink(p, 32, 38, 4, 22);
+       },
+       "o~"},  // the stroke is nothing the bank knows, but no part of the frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(100, 80);
+    c.draw(page);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 100, 70});
+    LineMetrics metrics = MeasureLine(BoxesOf(line));
+    GlyphMatcher matcher(bank);
+    std::string read;
+    for (const ExplainedGlyph& glyph : ExplainLine(line, metrics, matcher)) read += static_cast<char>(glyph.choice.ch);
+    EXPECT_EQ(read, c.read);
+  }
+}
+
+TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
+  // Three glyphs with a word gap between the second and the third, and the text "ab cd".
+  GreyRaster page = BlankPage(200, 80);
+  Frame(page, 10, 30, 20, 3);
+  Frame(page, 33, 30, 20, 3);
+  Frame(page, 80, 30, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 200, 60});
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  PatternBank bank(64);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
+  const LineAligner aligner(bank, line, metrics, "ab cd", {false, true});
+  const LineAligner unknown(bank, line, metrics, "ab cd", {false, false});
+  struct Case {
+    const char* what;
+    std::int32_t glyph, first_char, chars;
+    std::int32_t cost;
+  };
+  const Case cases[] = {
+      {"the first character after the space at the glyph after the gap", 2, 2, 1, 0},
+      {"a character within a word within a word", 1, 1, 1, 0},
+      {"the first character after the space within a word", 1, 2, 1, LineAligner::kSpaceMisfitCost},
+      {"a character within a word after the gap", 2, 1, 1, LineAligner::kSpaceMisfitCost},
+      {"one glyph for characters on both sides of the space", 1, 1, 2, LineAligner::kSpaceWithinCost},
+      {"the line's first glyph and character", 0, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(aligner.space_cost(c.glyph, c.first_char, c.chars), c.cost);
+    // A line whose gaps show no word space says nothing of where words end.
+    EXPECT_EQ(unknown.space_cost(c.glyph, c.first_char, c.chars), 0);
+  }
+}
+
+// Two lines of box letters: in the first, two o's touch (one glyph for two characters);
+// in both, lone o's and l's stand apart.
+struct TouchingPage {
+  GreyRaster page = BlankPage(400, 140);
+  std::vector<std::string> lines{"oo lol", "lo ol"};
+};
+
+TouchingPage MakeTouchingPage() {
+  TouchingPage shapes;
+  std::int32_t x = 10;
+  Frame(shapes.page, x, 30, 20, 3);  // "oo": two frames sharing a wall
+  Frame(shapes.page, x + 17, 30, 20, 3);
+  x += 37 + 15;
+  for (const char c : std::string("lol")) DrawBoxLetter(shapes.page, x, 50, c, 20);
+  x = 10;
+  for (const char c : std::string("lo")) DrawBoxLetter(shapes.page, x, 110, c, 20);
+  x += 15;
+  for (const char c : std::string("ol")) DrawBoxLetter(shapes.page, x, 110, c, 20);
+  return shapes;
+}
+
+TEST(TranscriptLearningTest, LoneGlyphsAreLearnedFirstAndThenTeachWhereJoinedOnesAreCut) {
+  const TouchingPage shapes = MakeTouchingPage();
+  RasterPage page(shapes.page);
+  PageScanner scanner;
+  const TranscriptReport report = scanner.learn_text(&page, shapes.lines, false, 90);
+  // Every character is placed: the touching pair is cut into two o's the bank, taught by
+  // the lone o's, reads as o.
+  EXPECT_EQ(report.learned, 9);
+  EXPECT_EQ(report.left_out, 0);
+  EXPECT_TRUE(report.unplaced.empty());
+  EXPECT_EQ(scanner.read_text(&page).lines(), shapes.lines);
+}
+
+TEST(TranscriptLearningTest, AGlyphUnderTheWrongCharacterIsNotLearnedOverTheBanksPattern) {
+  // Learned right once, then taught from a transcription that names every letter wrong:
+  // nothing of it may be learned, and the bank reads the page as before.
+  const TouchingPage shapes = MakeTouchingPage();
+  RasterPage page(shapes.page);
+  PageScanner scanner;
+  scanner.learn_text(&page, shapes.lines, false, 90);
+  const std::int32_t patterns = scanner.bank().size();
+  const TranscriptReport wrong = scanner.learn_text(&page, {"ll oll", "ol lo"}, false, 90);
+  EXPECT_EQ(wrong.learned, 0);
+  EXPECT_EQ(scanner.bank().size(), patterns);
+  EXPECT_EQ(scanner.read_text(&page).lines(), shapes.lines);
+}
+
+}  // namespace
+}  // namespace lexavo::test_support
