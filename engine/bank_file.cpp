@@ -222,8 +222,8 @@ void PatternBank::load_from_compressed_stream(ByteStream& source, const std::str
     loaded.push_back(std::move(pattern));
   }
   bank.clear();
-  patterns_.reserve(patterns_.size() + loaded.size());
-  for (auto& pattern : loaded) patterns_.push_back(std::move(pattern));
+  reserve(patterns_.size() + loaded.size());
+  for (auto& pattern : loaded) append_reserved(std::move(pattern));
 }
 
 void PatternBank::save_to_file(const std::string& file_name) {

@@ -1,6 +1,7 @@
 #include "engine/glyph_cutting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace lexavo {
@@ -31,6 +32,10 @@ constexpr std::size_t kMaxCutColumns = 24;
 // A distance below this is a sure match whatever the line; above it a glyph is worth
 // trying to cut. The bank's own scale: it accepts up to PatternBank::kAcceptDistance.
 constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
+
+// How far (100 x |ln ratio|) a cut piece's width may stray from its character's usual
+// width before it costs: faces differ by about that much.
+constexpr std::int32_t kWidthLeeway = 40;
 
 // The most glyphs joined into one letter.
 constexpr std::size_t kMostJoined = 4;
@@ -176,11 +181,19 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   const PieceScore piece_score = [&](const LineGlyph& piece) {
     const GlyphChoice choice = choose(piece);
     if (choice.ch == PatternBank::kNoMatchChar) return 254;
-    // A mark (, . ' - and the like) may touch a word's end but never stands within one
-    // piece of writing: there a sliver that reads as one is part of a letter.
-    const bool inner = piece.box.left > whole->box.left && piece.box.right < whole->box.right;
-    if (inner && IsMark(ClassOf(choice.ch))) return 254;
-    return choice.score;
+    // A mark (, . ' - and the like) may touch a word's end, and a quote its start, but
+    // none stands within one piece of writing: there a sliver that reads as one is part of
+    // a letter.
+    const TypographicClass cls = ClassOf(choice.ch);
+    const bool first = piece.box.left <= whole->box.left;
+    const bool last = piece.box.right >= whole->box.right;
+    if (IsMark(cls) && !last && !(first && cls == TypographicClass::kHighMark)) return 254;
+    // A piece far narrower or wider than its character usually is (half an a read as n)
+    // reads worse: letters are about as wide as the x-height, some narrower or wider.
+    const double expected = RelativeWidth(choice.ch) * unit / 100.0;
+    const double off = std::abs(std::log(std::max(piece.box.width(), 1) / expected));
+    const std::int32_t misfit = static_cast<std::int32_t>(100 * off) - kWidthLeeway;
+    return std::min(254, choice.score + std::max(0, misfit) / 2);
   };
   // Each piece costs as much as a letter read a few points worse.
   const std::int32_t piece_cost = kPieceCost * unit;

@@ -114,9 +114,7 @@ void Pattern::merge_sample(const GreyRaster& sample, bool slow) {
 }
 
 bool Pattern::zones_match(const ZoneVector& other, std::int32_t& difference) const {
-  difference = 0;
-  for (std::size_t i = 0; i < 4; ++i) difference += std::abs(zones[i] - other[i]);
-  return difference < 4;
+  return ZonesMatch(zones, other, difference);
 }
 
 namespace {

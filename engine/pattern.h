@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/grey_raster.h"
 #include "engine/platform.h"
@@ -29,6 +30,14 @@ SampleInk SampleInkOf(const GreyRaster& sample, std::int32_t rows);
 // Tenths of a glyph's ink: [0] left half, [1] top-right quarter, [2] bottom-right quarter;
 // [3] is never non-zero when computed, [4] is never computed but is kept in bank files.
 using ZoneVector = std::array<std::int32_t, 5>;
+
+// True when the zone entries 0..3 of `a` and `b` differ by less than 4 in all; `difference`
+// gets that sum. Inline: a big bank tests thousands of zone vectors for each glyph.
+inline bool ZonesMatch(const ZoneVector& a, const ZoneVector& b, std::int32_t& difference) {
+  difference = 0;
+  for (std::size_t i = 0; i < 4; ++i) difference += std::abs(a[i] - b[i]);
+  return difference < 4;
+}
 
 class Pattern {
  public:

@@ -1,6 +1,7 @@
 #include "engine/pattern_bank.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 
@@ -10,9 +11,42 @@ PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size
 
 PatternBank::~PatternBank() { clear(); }
 
-void PatternBank::clear() { patterns_.clear(); }
+void PatternBank::clear() {
+  patterns_.clear();
+  zone_table_.clear();
+  chars_.clear();
+  coarse_blocks_.clear();
+  fine_blocks_.clear();
+}
 
-void PatternBank::add(std::unique_ptr<Pattern> pattern) { patterns_.push_back(std::move(pattern)); }
+void PatternBank::reserve_one_more() {
+  if (patterns_.size() < patterns_.capacity() && zone_table_.size() < zone_table_.capacity() &&
+      chars_.size() < chars_.capacity() && coarse_blocks_.size() < coarse_blocks_.capacity() &&
+      fine_blocks_.size() < fine_blocks_.capacity())
+    return;
+  reserve(std::max<std::size_t>(16, patterns_.size() * 2));
+}
+
+void PatternBank::reserve(std::size_t room) {
+  patterns_.reserve(room);
+  zone_table_.reserve(room);
+  chars_.reserve(room);
+  coarse_blocks_.reserve(room);
+  fine_blocks_.reserve(room);
+}
+
+void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
+  zone_table_.push_back(pattern->zones);
+  chars_.push_back(pattern->char_code);
+  coarse_blocks_.push_back(BlocksOfPattern<8>(pattern->raster));
+  fine_blocks_.push_back(BlocksOfPattern<4>(pattern->raster));
+  patterns_.push_back(std::move(pattern));
+}
+
+void PatternBank::add(std::unique_ptr<Pattern> pattern) {
+  reserve_one_more();
+  append_reserved(std::move(pattern));
+}
 
 std::int32_t PatternBank::index_of_char(Char1252 ch) const { return index_of_char_from(0, ch); }
 
@@ -64,20 +98,35 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
   const auto zones = ZonesOf(glyph);
   ZoneVector glyph_zones{};
   std::copy(zones.begin(), zones.end(), glyph_zones.begin());
-  std::vector<std::pair<std::int32_t, std::int32_t>> order;
-  for (std::int32_t i = 0; i < size(); ++i) {
-    std::int32_t difference = 0;
-    if (patterns_[i]->zones_match(glyph_zones, difference)) order.push_back({difference, i});
-  }
-  std::sort(order.begin(), order.end());
   const SampleInk ink = SampleInkOf(glyph, pattern_size_);
+  const SampleSummary summary = SummaryOfSample(glyph, ink.least_quarter);
+
+  // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
+  // so by counting): the nearest are then met early, and the rest stop at the first floor
+  // that cannot come below what is found.
+  std::vector<std::int32_t> passed;
+  zone_table_.matching(glyph_zones, passed);
+  std::vector<std::uint8_t> floors;
+  DistanceFloors(coarse_blocks_, passed, summary, floors);
+  std::array<std::int32_t, 257> starts{};
+  for (const std::uint8_t floor : floors) ++starts[floor + 1u];
+  for (std::size_t f = 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
+  std::vector<std::pair<std::uint8_t, std::int32_t>> order(passed.size());
+  for (std::size_t k = 0; k < passed.size(); ++k)
+    order[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], passed[k]};
+
   const auto before = [](const Candidate& a, const Candidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
   };
   // Distances never exceed 254: 255 lets every one through.
   constexpr std::int32_t kNoLimit = 255;
-  for (const auto& [difference, index] : order) {
-    const Char1252 ch = patterns_[index]->char_code;
+  for (const auto& [floor, index] : order) {
+    // What any pattern must come below to change the answer; the floors after this one are
+    // no lower.
+    std::int32_t reach = best.size() == count ? best.back().distance + 1 : kNoLimit;
+    if (!best.empty()) reach = std::min(reach, best.front().distance + spread + 1);
+    if (floor >= reach) break;
+    const Char1252 ch = chars_[static_cast<std::size_t>(index)];
     const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
     // What the pattern must come below (or tie, with a lower index) to change the answer.
     std::int32_t limit = kNoLimit;
@@ -87,6 +136,7 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
       limit = best.back().distance + 1;
     }
     if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
+    if (floor >= limit || DistanceFloor(fine_blocks_[static_cast<std::size_t>(index)], summary) >= limit) continue;
     const std::int32_t distance = patterns_[index]->distance_below(glyph, ink, limit);
     if (distance >= limit) continue;
     const Candidate candidate{ch, distance, index};
@@ -105,25 +155,29 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
 }
 
 void PatternBank::append_new(Char1252 ch, const GreyRaster& glyph, bool slow) {
+  reserve_one_more();
   auto pattern = std::make_unique<Pattern>(pattern_size_);
   pattern->char_code = ch;
   pattern->merge_sample(glyph, slow);
-  patterns_.push_back(std::move(pattern));
+  append_reserved(std::move(pattern));
 }
 
 void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  Pattern* nearest = nullptr;
-  for (const auto& pattern : patterns_) {
-    if (pattern->char_code != ch) continue;
-    const std::int32_t distance = pattern->distance(glyph);
+  std::size_t nearest = patterns_.size();
+  for (std::size_t i = 0; i < patterns_.size(); ++i) {
+    if (patterns_[i]->char_code != ch) continue;
+    const std::int32_t distance = patterns_[i]->distance(glyph);
     if (distance < best) {
       best = distance;
-      nearest = pattern.get();
+      nearest = i;
     }
   }
-  if (nearest != nullptr && best <= tolerance) {
-    nearest->merge_sample(glyph, slow);
+  if (nearest < patterns_.size() && best <= tolerance) {
+    patterns_[nearest]->merge_sample(glyph, slow);
+    zone_table_.set(nearest, patterns_[nearest]->zones);
+    coarse_blocks_[nearest] = BlocksOfPattern<8>(patterns_[nearest]->raster);
+    fine_blocks_[nearest] = BlocksOfPattern<4>(patterns_[nearest]->raster);
   } else {
     append_new(ch, glyph, slow);
   }

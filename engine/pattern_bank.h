@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/distance_bound.h"
 #include "engine/memory_stream.h"
 #include "engine/pattern.h"
 #include "engine/platform.h"
+#include "engine/zone_table.h"
 
 namespace lexavo {
 
@@ -28,8 +30,8 @@ class PatternBank {
 
   std::int32_t pattern_size() const { return pattern_size_; }
   std::int32_t size() const { return static_cast<std::int32_t>(patterns_.size()); }
+  // Read-only: the bank keeps what it knows of each pattern in step with it.
   const Pattern& pattern(std::int32_t index) const { return *patterns_[index]; }
-  Pattern& pattern(std::int32_t index) { return *patterns_[index]; }
 
   void clear();
   // Appends at the end; list order is insertion order and breaks ties.
@@ -53,7 +55,8 @@ class PatternBank {
   // nearest first, each with its nearest pattern; of equal distances the earlier pattern
   // comes first. With a `spread`, only characters within it of the nearest one (which
   // spares the distances that cannot come so near). Unlike recognize it applies no
-  // acceptance limit and keeps candidate_zones.
+  // acceptance limit and keeps candidate_zones. Patterns are weighed by a cheap floor
+  // under their distance first, lowest first, so most never need the full distance.
   std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count,
                                  std::int32_t spread = 255) const;
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
@@ -78,9 +81,22 @@ class PatternBank {
 
  private:
   void append_new(Char1252 ch, const GreyRaster& glyph, bool slow);
+  // Make room for one more pattern, or for `room` patterns in all, in every list, so that
+  // appending cannot fail half way.
+  void reserve_one_more();
+  void reserve(std::size_t room);
+  // Appends a pattern whose room is reserved, with its zones and blocks.
+  void append_reserved(std::unique_ptr<Pattern> pattern);
 
   std::int32_t pattern_size_;
   std::vector<std::unique_ptr<Pattern>> patterns_;
+  // Per pattern, in list order and in step with it (kept in memory only): its zones and
+  // character side by side, for a quick zone test, and the blocks of its raster for the
+  // distance floors.
+  ZoneTable zone_table_;
+  std::vector<Char1252> chars_;
+  std::vector<PatternBlocks<8>> coarse_blocks_;
+  std::vector<PatternBlocks<4>> fine_blocks_;
   // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };

@@ -29,10 +29,11 @@ constexpr std::int32_t kMinBankAgreement = 75;
 // letters of one height and stem (l I 1 !) lie close together, and a character learned
 // from one poor sample would otherwise never learn from its good ones.
 constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
-// A piece of a cut or joined glyph must lie this near a pattern of its character: a sample
-// within the learning tolerance is blended into the pattern, and a piece cut in the wrong
-// place (half a letter) would spoil it.
-constexpr std::int32_t kNearEnoughPiece = PatternBank::kAcceptDistance / 2;
+
+// A sample placed with confidence but further than this from every pattern of its
+// character is another form of it (a hand's second h, a face's alternate glyphs) and
+// starts a pattern of its own: blended, two forms make one pattern that fits neither.
+constexpr std::int32_t kBlendDistance = 40;
 
 class LineLearner {
  public:
@@ -71,7 +72,7 @@ class LineLearner {
         if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
         if (!confident(pieces[k], index, anchored, step.glyphs == 1 && step.chars == 1)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, tolerance_);
+        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, std::min(tolerance_, kBlendDistance));
         learned_.push_back(box);
         ++placed;
       }
@@ -151,9 +152,8 @@ class LineLearner {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.place_fits(glyph, ch)) return false;
     if (bank_.index_of_char(ch) >= 0)
-      return lone ? aligner_.bank_reads_as(glyph, ch) ||
-                        (anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone)
-                  : aligner_.bank_reads_as(glyph, ch) && aligner_.bank_distance(glyph, ch) <= kNearEnoughPiece;
+      return aligner_.bank_reads_as(glyph, ch) ||
+             (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone);
     return anchored &&
            LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
   }

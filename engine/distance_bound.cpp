@@ -1,0 +1,214 @@
+#include "engine/distance_bound.h"
+
+#include <algorithm>
+
+#include "engine/cpu_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LEXAVO_X86 1
+#endif
+
+namespace lexavo {
+
+namespace {
+
+// Ink pixels of each 4 x 4 block of the sample's first kBoundedSize rows, row by row of blocks.
+void CountFineInk(const GreyRaster& sample, std::int8_t* fine) {
+  constexpr std::int32_t kBlocks = PatternBlocks<4>::kPerSide;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+  const __m128i ones16 = _mm_set1_epi16(1);
+  for (std::int32_t block_row = 0; block_row < kBlocks; ++block_row) {
+    // Per column, the ink of the block row's four rows (at most 4 a byte).
+    __m128i columns[4] = {zero, zero, zero, zero};
+    for (std::int32_t y = block_row * 4; y < block_row * 4 + 4; ++y) {
+      const std::uint8_t* row = sample.scan_line(y);
+      for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * part));
+        columns[part] = _mm_add_epi8(columns[part], _mm_and_si128(_mm_cmpeq_epi8(bytes, zero), one));
+      }
+    }
+    // Sums of four neighbouring columns: pairs of bytes into 16-bit lanes, pairs of those
+    // into 32-bit lanes, then packed back to one byte a block.
+    __m128i blocks[4];
+    for (int part = 0; part < 4; ++part) {
+      const __m128i pairs = _mm_add_epi16(_mm_and_si128(columns[part], low_bytes), _mm_srli_epi16(columns[part], 8));
+      blocks[part] = _mm_madd_epi16(pairs, ones16);
+    }
+    const __m128i packed =
+        _mm_packs_epi16(_mm_packs_epi32(blocks[0], blocks[1]), _mm_packs_epi32(blocks[2], blocks[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fine + 16 * block_row), packed);
+  }
+#else
+  std::fill(fine, fine + kBlocks * kBlocks, 0);
+  for (std::int32_t y = 0; y < kBoundedSize; ++y) {
+    const std::uint8_t* row = sample.scan_line(y);
+    for (std::int32_t x = 0; x < kBoundedSize; ++x)
+      if (row[x] == kInk) ++fine[(y / 4) * kBlocks + x / 4];
+  }
+#endif
+}
+
+struct BlockSums {
+  // Sample ink per block times the block's least pattern grey: what the sample's ink adds
+  // at the least.
+  std::int64_t least_added = 0;
+  // Pixels only the pattern inks: at the least its ink beyond the sample's per block, at
+  // the most its ink or the sample's pixels off the ink per block, whichever is fewer.
+  std::int64_t pattern_only_least = 0;
+  std::int64_t pattern_only_most = 0;
+};
+
+template <std::int32_t kBlock>
+BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink) {
+  constexpr std::int32_t kPixels = kBlock * kBlock;
+  BlockSums sums;
+  for (std::size_t i = 0; i < PatternBlocks<kBlock>::kCount; ++i) {
+    sums.least_added += std::int64_t{pattern.least[i]} * sample_ink[i];
+    sums.pattern_only_least += std::max(0, pattern.ink[i] - sample_ink[i]);
+    sums.pattern_only_most += std::min(int{pattern.ink[i]}, kPixels - sample_ink[i]);
+  }
+  return sums;
+}
+
+#ifdef LEXAVO_X86
+// Sample ink per block is at most 64, so the byte products summed in pairs (at most
+// 2 x 254 x 64) fit 16 signed bits.
+template <std::int32_t kBlock>
+__attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& pattern,
+                                                   const std::int8_t* sample_ink) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  const __m256i pixels = _mm256_set1_epi8(static_cast<char>(kBlock * kBlock));
+  __m256i added = zero;
+  __m256i only = zero;
+  __m256i most = zero;
+  for (std::size_t i = 0; i < PatternBlocks<kBlock>::kCount; i += 32) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data() + i));
+    const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + i));
+    const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample_ink + i));
+    added = _mm256_add_epi32(added, _mm256_madd_epi16(_mm256_maddubs_epi16(l, s), ones16));
+    only = _mm256_add_epi64(only, _mm256_sad_epu8(_mm256_subs_epu8(p, s), zero));
+    most = _mm256_add_epi64(most, _mm256_sad_epu8(_mm256_min_epu8(p, _mm256_sub_epi8(pixels, s)), zero));
+  }
+  const __m128i added4 = _mm_add_epi32(_mm256_castsi256_si128(added), _mm256_extracti128_si256(added, 1));
+  const __m128i added2 = _mm_add_epi32(added4, _mm_shuffle_epi32(added4, 0x4E));
+  const __m128i added1 = _mm_add_epi32(added2, _mm_shuffle_epi32(added2, 0xB1));
+  const __m128i only2 = _mm_add_epi64(_mm256_castsi256_si128(only), _mm256_extracti128_si256(only, 1));
+  const __m128i most2 = _mm_add_epi64(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+  BlockSums sums;
+  sums.least_added = _mm_cvtsi128_si32(added1);
+  sums.pattern_only_least = _mm_cvtsi128_si64(_mm_add_epi64(only2, _mm_unpackhi_epi64(only2, only2)));
+  sums.pattern_only_most = _mm_cvtsi128_si64(_mm_add_epi64(most2, _mm_unpackhi_epi64(most2, most2)));
+  return sums;
+}
+#endif
+
+// The distance is (A + B) / (ink + N): A the pattern's grey under the sample's ink, at
+// least least_added; B what the N pattern-only pixels add, at least q = least_quarter
+// each. (A + q N) / (ink + N) moves towards q as N grows, so the floor takes the fewest
+// pattern-only pixels when A / ink lies below q and the most when above.
+inline std::int32_t FloorOf(const BlockSums& sums, const SampleSummary& sample) {
+  if (sample.ink == 0) return 0;
+  const std::int64_t q = sample.least_quarter;
+  const std::int64_t n = sums.least_added >= q * sample.ink ? sums.pattern_only_most : sums.pattern_only_least;
+  // In doubles, which divide faster than integers: both sides are below 2^22, so the
+  // rounded quotient never reaches the next whole number and the floor is exact.
+  return static_cast<std::int32_t>(static_cast<double>(sums.least_added + q * n) /
+                                   static_cast<double>(sample.ink + n));
+}
+
+template <std::int32_t kBlock>
+std::int32_t FloorWith(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink,
+                       const SampleSummary& sample) {
+#ifdef LEXAVO_X86
+  static const bool avx2 = CpuHasAvx2();
+  if (avx2) return FloorOf(SumsAvx2(pattern, sample_ink), sample);
+#endif
+  return FloorOf(SumsPlain(pattern, sample_ink), sample);
+}
+
+template <BlockSums (*kSums)(const PatternBlocks<8>&, const std::int8_t*)>
+void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+                const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    const std::int32_t floor = FloorOf(kSums(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data()), sample);
+    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
+  }
+}
+
+#ifdef LEXAVO_X86
+// Flattened, so that the vector sums are inlined into the loop over the patterns.
+__attribute__((target("avx2"), flatten)) void FloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
+                                                         const std::vector<std::int32_t>& indices,
+                                                         const SampleSummary& sample,
+                                                         std::vector<std::uint8_t>& floors) {
+  FloorsWith<SumsAvx2<8>>(patterns, indices, sample, floors);
+}
+#endif
+
+}  // namespace
+
+template <std::int32_t kBlock>
+PatternBlocks<kBlock> BlocksOfPattern(const GreyRaster& pattern) {
+  PatternBlocks<kBlock> blocks;
+  if (pattern.width() != kBoundedSize || pattern.height() != kBoundedSize) return blocks;
+  blocks.least.fill(0xFF);
+  for (std::int32_t y = 0; y < kBoundedSize; ++y) {
+    const std::uint8_t* row = pattern.scan_line(y);
+    const std::size_t first = static_cast<std::size_t>(y / kBlock) * PatternBlocks<kBlock>::kPerSide;
+    for (std::int32_t x = 0; x < kBoundedSize; ++x) {
+      const std::size_t b = first + static_cast<std::size_t>(x / kBlock);
+      blocks.least[b] = std::min(blocks.least[b], row[x]);
+      blocks.ink[b] = static_cast<std::uint8_t>(blocks.ink[b] + (row[x] == kInk ? 1 : 0));
+    }
+  }
+  return blocks;
+}
+
+template PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern);
+template PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern);
+
+SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quarter) {
+  SampleSummary summary;
+  if (sample.width() != kBoundedSize || sample.height() < kBoundedSize) return summary;
+  summary.least_quarter = least_quarter;
+  CountFineInk(sample, summary.fine.data());
+  constexpr std::int32_t kFine = PatternBlocks<4>::kPerSide;
+  constexpr std::int32_t kCoarse = PatternBlocks<8>::kPerSide;
+  for (std::int32_t y = 0; y < kFine; ++y) {
+    for (std::int32_t x = 0; x < kFine; ++x) {
+      const std::int8_t ink = summary.fine[static_cast<std::size_t>(y * kFine + x)];
+      summary.ink += ink;
+      auto& coarse = summary.coarse[static_cast<std::size_t>((y / 2) * kCoarse + x / 2)];
+      coarse = static_cast<std::int8_t>(coarse + ink);
+    }
+  }
+  return summary;
+}
+
+std::int32_t DistanceFloor(const PatternBlocks<8>& pattern, const SampleSummary& sample) {
+  return FloorWith(pattern, sample.coarse.data(), sample);
+}
+
+std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary& sample) {
+  return FloorWith(pattern, sample.fine.data(), sample);
+}
+
+void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+                    const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
+  floors.resize(indices.size());
+#ifdef LEXAVO_X86
+  static const bool avx2 = CpuHasAvx2();
+  if (avx2) {
+    FloorsAvx2(patterns, indices, sample, floors);
+    return;
+  }
+#endif
+  FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
+}
+
+}  // namespace lexavo

@@ -1,0 +1,54 @@
+// Cheap floors under the pattern distance, from block summaries of pattern and sample: a
+// bank of thousands of patterns then needs the full 64 x 64 distance only for the few that
+// can still come near. A floor never exceeds the distance, so pruning by it changes no answer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/grey_raster.h"
+
+namespace lexavo {
+
+// The side of the rasters the summaries are made for; others get no floor.
+inline constexpr std::int32_t kBoundedSize = 64;
+
+// A pattern's raster in square blocks of `kBlock` pixels: the least grey of each block and
+// how many of its pixels are ink.
+template <std::int32_t kBlock>
+struct PatternBlocks {
+  static constexpr std::int32_t kPerSide = kBoundedSize / kBlock;
+  static constexpr std::size_t kCount = kPerSide * kPerSide;
+  alignas(32) std::array<std::uint8_t, kCount> least{};
+  alignas(32) std::array<std::uint8_t, kCount> ink{};
+};
+
+// The blocks of a pattern's raster; all 0, which gives no floor, unless it is kBoundedSize
+// square.
+template <std::int32_t kBlock>
+PatternBlocks<kBlock> BlocksOfPattern(const GreyRaster& pattern);
+
+// The sample's ink per block, and what the distance adds for a pixel that only the pattern
+// inks: at least a quarter of the sample's least grey off the ink. All 0, which gives no
+// floor, unless the sample is kBoundedSize wide and at least as high.
+struct SampleSummary {
+  std::int32_t ink = 0;
+  std::int32_t least_quarter = 0;
+  alignas(32) std::array<std::int8_t, PatternBlocks<8>::kCount> coarse{};
+  alignas(32) std::array<std::int8_t, PatternBlocks<4>::kCount> fine{};
+};
+
+// `least_quarter` is SampleInk::least_quarter of the sample.
+SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quarter);
+
+// Floors under Pattern::distance of a pattern and sample, from 8-pixel blocks or from
+// 4-pixel blocks (slower, and closer). 0 when the sample is not usable or has no ink.
+std::int32_t DistanceFloor(const PatternBlocks<8>& pattern, const SampleSummary& sample);
+std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary& sample);
+// DistanceFloor of patterns[indices[k]] into floors[k], capped at 255, for many patterns
+// in one call.
+void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+                    const SampleSummary& sample, std::vector<std::uint8_t>& floors);
+
+}  // namespace lexavo
