@@ -39,6 +39,10 @@ constexpr std::int32_t kWidthLeeway = 40;
 
 // The most glyphs joined into one letter.
 constexpr std::size_t kMostJoined = 4;
+// A join may read this part of the line's median score worse than its best piece: on a
+// rough scan (a turned page straightened, a worn print) every letter reads a little worse,
+// the whole letters more than the bars and dots their pieces pass for.
+constexpr std::int32_t kJoinNoiseDivisor = 3;
 
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
@@ -122,12 +126,13 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
 
   const std::int32_t unit = LineUnit(line, metrics);
   // Most glyphs of a line are read right: a glyph far worse than the line's median is not.
-  const std::int32_t poor = std::min(MedianScore(glyphs) * 3 / 2 + 10, kSureScore);
+  const std::int32_t median = MedianScore(glyphs);
+  const std::int32_t poor = std::min(median * 3 / 2 + 10, kSureScore);
   const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
 
   // Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
   // letter drawn in broken or outlined strokes falls into several), when they read better
-  // together than any of them alone.
+  // together than any of them alone, give or take the line's roughness.
   for (std::size_t i = 0; i + 1 < glyphs.size();) {
     std::size_t best_span = 0;
     ExplainedGlyph best;
@@ -158,7 +163,7 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       if (joined.box.width() > unit * 2) break;
       if (!any_poor && !overlapping) continue;
       const GlyphChoice choice = choose(joined);
-      const std::int32_t needed = overlapping ? most + 1 : least;
+      const std::int32_t needed = overlapping ? most + 1 : least + median / kJoinNoiseDivisor;
       if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
           (best_span == 0 || choice.score < best.choice.score)) {
         best_span = span;
