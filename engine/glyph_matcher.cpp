@@ -29,7 +29,9 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
     const __m128i zero = _mm_setzero_si128();
     const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
     const __m128i high_bit = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i one = _mm_set1_epi8(1);
     __m128i sums = zero;
+    __m128i counts = zero;
     for (; x + 16 <= width; x += 16) {
       const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
       const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
@@ -38,9 +40,10 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
       const __m128i lacking = _mm_andnot_si128(sample_ink, pattern_ink);
       const __m128i terms = _mm_or_si128(_mm_and_si128(sample_ink, pv), _mm_and_si128(lacking, _mm_sub_epi8(white, pv)));
       sums = _mm_add_epi64(sums, _mm_sad_epu8(terms, zero));
-      count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(sample_ink, pattern_ink))));
+      counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
     }
     sum += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    count += _mm_cvtsi128_si32(counts) + _mm_cvtsi128_si32(_mm_srli_si128(counts, 8));
 #endif
     for (; x < width; ++x) {
       const bool sample_ink = s[x] == kInk;
@@ -53,6 +56,17 @@ std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sampl
 }
 
 const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGlyph& glyph) {
+  for (const Normalised& kept : normalised_) {
+    if (kept.ink == &ink && kept.runs == ink.runs.data() && kept.run_count == ink.runs.size() &&
+        kept.glyph.box == glyph.box && kept.glyph.from == glyph.from && kept.glyph.to == glyph.to &&
+        kept.glyph.components == glyph.components)
+      return kept.raster;
+  }
+  Normalised& slot = normalised_[next_normalised_];
+  next_normalised_ = (next_normalised_ + 1) % kNormalisedKept;
+  // Not the glyph's until it is painted: a failure leaves the slot matching nothing.
+  slot.ink = nullptr;
+  GreyRaster& raster = slot.raster;
   PaintGlyph(ink, glyph, own_ink_);
   const std::int32_t width = glyph.box.width();
   const std::int32_t height = glyph.box.height();
@@ -68,21 +82,30 @@ const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGl
     source.top -= d;
     source.bottom += d;
   }
-  StretchCopy(glyph_, glyph_.clip_rect(), own_ink_, source);
-  return glyph_;
+  StretchCopy(raster, raster.clip_rect(), own_ink_, source);
+  slot.glyph = glyph;
+  slot.runs = ink.runs.data();
+  slot.run_count = ink.runs.size();
+  slot.ink = &ink;
+  return raster;
+}
+
+std::vector<PatternBank::Candidate> GlyphMatcher::nearest(const GreyRaster& sample, std::size_t count,
+                                                          std::int32_t spread) {
+  return memo_.nearest(bank_, sample, count, spread);
 }
 
 GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
   const GreyRaster& sample = normalise(ink, glyph);
   bool best_fits = false;
-  GlyphChoice best = choose_among(bank_.nearest(sample, kCandidates, kCandidateSpread), sample, glyph, metrics,
+  GlyphChoice best = choose_among(nearest(sample, kCandidates, kCandidateSpread), sample, glyph, metrics,
                                   best_fits);
   // A mark's blob lies near any sample from the sample's side alone, and may crowd out
   // every character whose place fits: then the search looks further for one that does.
   if (!best_fits && metrics.known && IsMark(ClassOf(best.ch))) {
     bool fits = false;
     const GlyphChoice further =
-        choose_among(bank_.nearest(sample, kFurtherCandidates), sample, glyph, metrics, fits);
+        choose_among(nearest(sample, kFurtherCandidates), sample, glyph, metrics, fits);
     if (fits) best = further;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;

@@ -3,11 +3,13 @@
 // both sides' ink and with the place of the glyph on its line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/grey_raster.h"
 #include "engine/line_glyphs.h"
+#include "engine/nearest_memo.h"
 #include "engine/pattern_bank.h"
 #include "engine/typographic_class.h"
 
@@ -49,15 +51,33 @@ class GlyphMatcher {
 
   const PatternBank& bank() const { return bank_; }
 
+  // bank().nearest of a normalised glyph, each sample asked of the bank once (NearestMemo).
+  std::vector<PatternBank::Candidate> nearest(const GreyRaster& sample, std::size_t count,
+                                              std::int32_t spread = 255);
+
  private:
   // The best of the candidates for the glyph on its line; `best_fits` tells whether its
   // class fits the glyph's place.
   GlyphChoice choose_among(const std::vector<PatternBank::Candidate>& candidates, const GreyRaster& sample,
                            const LineGlyph& glyph, const LineMetrics& metrics, bool& best_fits) const;
 
+  // A glyph normalised lately: the aligner of a transcript asks about each glyph for
+  // every character near it, by turns with the glyph joined to its neighbour. A line's ink
+  // stays as it is while its glyphs are read, so the ink's place and the glyph name it.
+  struct Normalised {
+    const InkComponents* ink = nullptr;
+    const InkRun* runs = nullptr;
+    std::size_t run_count = 0;
+    LineGlyph glyph;
+    GreyRaster raster{64, 64};
+  };
+  static constexpr std::size_t kNormalisedKept = 4;
+
   const PatternBank& bank_;
   GreyRaster own_ink_;
-  GreyRaster glyph_{64, 64};
+  std::array<Normalised, kNormalisedKept> normalised_;
+  std::size_t next_normalised_ = 0;
+  NearestMemo memo_;
 };
 
 }  // namespace lexavo

@@ -2,16 +2,28 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <new>
 
 namespace lexavo {
+
+namespace {
+
+// Generations are unique over all banks, so that no two banks ever share one.
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
 
 PatternBank::~PatternBank() { clear(); }
 
 void PatternBank::clear() {
+  generation_ = NextGeneration();
   patterns_.clear();
   zone_table_.clear();
   chars_.clear();
@@ -36,6 +48,7 @@ void PatternBank::reserve(std::size_t room) {
 }
 
 void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
+  generation_ = NextGeneration();
   zone_table_.push_back(pattern->zones);
   chars_.push_back(pattern->char_code);
   coarse_blocks_.push_back(BlocksOfPattern<8>(pattern->raster));
@@ -174,6 +187,7 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
     }
   }
   if (nearest < patterns_.size() && best <= tolerance) {
+    generation_ = NextGeneration();
     patterns_[nearest]->merge_sample(glyph, slow);
     zone_table_.set(nearest, patterns_[nearest]->zones);
     coarse_blocks_[nearest] = BlocksOfPattern<8>(patterns_[nearest]->raster);

@@ -34,6 +34,9 @@ class PatternBank {
   const Pattern& pattern(std::int32_t index) const { return *patterns_[index]; }
 
   void clear();
+  // Changes whenever a pattern is added, blended or removed, to a value no bank had
+  // before: what was found of the bank under one generation holds while it stays.
+  std::uint64_t generation() const { return generation_; }
   // Appends at the end; list order is insertion order and breaks ties.
   void add(std::unique_ptr<Pattern> pattern);
 
@@ -89,6 +92,7 @@ class PatternBank {
   void append_reserved(std::unique_ptr<Pattern> pattern);
 
   std::int32_t pattern_size_;
+  std::uint64_t generation_ = 0;
   std::vector<std::unique_ptr<Pattern>> patterns_;
   // Per pattern, in list order and in step with it (kept in memory only): its zones and
   // character side by side, for a quick zone test, and the blocks of its raster for the

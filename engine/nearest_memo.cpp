@@ -1,0 +1,61 @@
+#include "engine/nearest_memo.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace lexavo {
+
+std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread) {
+  std::string key = std::to_string(sample.width()) + "x" + std::to_string(sample.height()) + ":" +
+                    std::to_string(count) + ":" + std::to_string(spread) + ":";
+  key.reserve(key.size() + static_cast<std::size_t>(sample.width() + 7) / 8 * static_cast<std::size_t>(sample.height()));
+  for (std::int32_t y = 0; y < sample.height(); ++y) {
+    const std::uint8_t* row = sample.scan_line(y);
+    std::int32_t x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels a step: their ink as two bytes of bits, and whether all are ink or white.
+    const __m128i ink = _mm_setzero_si128();
+    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    for (; x + 16 <= sample.width(); x += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i is_ink = _mm_cmpeq_epi8(bytes, ink);
+      if (_mm_movemask_epi8(_mm_or_si128(is_ink, _mm_cmpeq_epi8(bytes, white))) != 0xFFFF) return {};
+      const int bits = _mm_movemask_epi8(is_ink);
+      key.push_back(static_cast<char>(bits & 0xFF));
+      key.push_back(static_cast<char>(bits >> 8));
+    }
+#endif
+    std::uint8_t bits = 0;
+    int filled = 0;
+    for (; x < sample.width(); ++x) {
+      if (row[x] != kInk && row[x] != kWhite) return {};
+      bits = static_cast<std::uint8_t>(bits | (row[x] == kInk ? 1 : 0) << filled);
+      if (++filled == 8) {
+        key.push_back(static_cast<char>(bits));
+        bits = 0;
+        filled = 0;
+      }
+    }
+    if (filled > 0) key.push_back(static_cast<char>(bits));
+  }
+  return key;
+}
+
+std::vector<PatternBank::Candidate> NearestMemo::nearest(const PatternBank& bank, const GreyRaster& sample,
+                                                         std::size_t count, std::int32_t spread) {
+  if (bank_ != &bank || generation_ != bank.generation()) {
+    kept_.clear();
+    bank_ = &bank;
+    generation_ = bank.generation();
+  }
+  std::string key = KeyOf(sample, count, spread);
+  if (key.empty()) return bank.nearest(sample, count, spread);
+  if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
+  if (kept_.size() >= kMostKept) kept_.clear();
+  std::vector<PatternBank::Candidate> answer = bank.nearest(sample, count, spread);
+  kept_.emplace(std::move(key), answer);
+  return answer;
+}
+
+}  // namespace lexavo

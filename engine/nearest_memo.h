@@ -1,0 +1,36 @@
+// The bank's answers for samples already asked about. A page of print holds the same
+// letter drawn pixel for pixel alike many times over, and the cut search asks about the
+// same piece more than once: each repeat of a one-bit sample is answered from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/pattern_bank.h"
+
+namespace lexavo {
+
+class NearestMemo {
+ public:
+  // bank.nearest(sample, count, spread), asked of the bank only the first time for a
+  // sample of ink and white alone while the bank stays as it is.
+  std::vector<PatternBank::Candidate> nearest(const PatternBank& bank, const GreyRaster& sample, std::size_t count,
+                                              std::int32_t spread);
+
+ private:
+  // Kept answers at most; past it the memo starts afresh, so a long reading stays small.
+  static constexpr std::size_t kMostKept = 4096;
+
+  // The sample as one bit a pixel, then count and spread; empty when the sample holds a
+  // pixel that is neither ink nor white.
+  static std::string KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread);
+
+  std::unordered_map<std::string, std::vector<PatternBank::Candidate>> kept_;
+  const PatternBank* bank_ = nullptr;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace lexavo
