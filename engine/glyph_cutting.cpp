@@ -46,7 +46,7 @@ constexpr std::int32_t kJoinNoiseDivisor = 3;
 
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
-constexpr std::int32_t kPieceCost = 8;
+constexpr std::int32_t kPieceCost = 20;
 
 }  // namespace
 
@@ -159,11 +159,16 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       const bool overlapping =
           span == 2 &&
           (shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small));
+      // Two high marks side by side are likely the strokes of one double mark (" or a
+      // double quote's curly forms), which each stroke alone reads as a single quote.
+      const bool high_marks = span == 2 && ClassOf(a.choice.ch) == TypographicClass::kHighMark &&
+                              ClassOf(b.choice.ch) == TypographicClass::kHighMark;
       joined = Joined(line.ink, joined, b.glyph);
       if (joined.box.width() > unit * 2) break;
-      if (!any_poor && !overlapping) continue;
+      if (!any_poor && !overlapping && !high_marks) continue;
       const GlyphChoice choice = choose(joined);
-      const std::int32_t needed = overlapping ? most + 1 : least + median / kJoinNoiseDivisor;
+      if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
+      const std::int32_t needed = overlapping || high_marks ? most + 1 : least + median / kJoinNoiseDivisor;
       if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
           (best_span == 0 || choice.score < best.choice.score)) {
         best_span = span;

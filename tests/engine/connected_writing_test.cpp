@@ -215,5 +215,26 @@ TEST(TranscriptLearningTest, AGlyphUnderTheWrongCharacterIsNotLearnedOverTheBank
   EXPECT_EQ(scanner.read_text(&page).lines(), shapes.lines);
 }
 
+TEST(TranscriptLearningTest, TwoFormsOfOneCharacterKeepAPatternEach) {
+  // o drawn as a frame and as a ring with a bar across: a hand's two forms of one letter,
+  // far apart. Blended, they would make one pattern that fits neither.
+  GreyRaster drawn = BlankPage(400, 160);
+  for (const std::int32_t top : {30, 90}) {
+    std::int32_t x = 10;
+    for (const char form : std::string("abab")) {
+      Frame(drawn, x, top, 20, 3);
+      if (form == 'b') Ink(drawn, x, top + 8, 20, 4);
+      x += 20 + (form == 'b' ? 15 : 4);
+    }
+  }
+  RasterPage page(drawn);
+  PageScanner scanner;
+  const std::vector<std::string> lines{"oo oo", "oo oo"};
+  const TranscriptReport report = scanner.learn_text(&page, lines, false, 90);
+  EXPECT_EQ(report.learned, 8);
+  EXPECT_EQ(scanner.bank().size(), 2);
+  EXPECT_EQ(scanner.read_text(&page).lines(), lines);
+}
+
 }  // namespace
 }  // namespace lexavo::test_support
