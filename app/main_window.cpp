@@ -106,9 +106,13 @@ void MainWindow::create_scanner() {
   };
 }
 
-void MainWindow::load_default_bank() {
-  const QString bank = ShippedFile(program_folder_, QStringLiteral("Default.OCR"));
-  if (QFileInfo(bank).isFile()) scanner_->load_bank(QFile::encodeName(bank).toStdString());
+void MainWindow::load_shipped_banks() {
+  // The sample sheet's hand, then common typed faces; each on its own, so that a damaged
+  // one is reported and the other still loads.
+  for (const QString& name : {QStringLiteral("Default.OCR"), QStringLiteral("Typed.OCR")}) {
+    const QString bank = ShippedFile(program_folder_, name);
+    if (QFileInfo(bank).isFile()) guarded([&] { scanner_->load_shipped_bank(QFile::encodeName(bank).toStdString()); });
+  }
 }
 
 void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
@@ -205,7 +209,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  guarded([this] { load_default_bank(); });
+  load_shipped_banks();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

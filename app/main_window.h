@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
   template <typename Sender, typename Signal>
   void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
 
-  void load_default_bank();
+  void load_shipped_banks();
   void show_hint(const QString& hint);
   // One line in the status bar about what a command did; it replaces the one before.
   void report(const QString& message);

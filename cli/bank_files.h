@@ -8,12 +8,15 @@
 
 namespace lexavo::cli {
 
-// "Default.OCR" beside the running program, or in the install's share/lexavo.
-std::string DefaultBankPath();
+// The banks shipped with the program, in loading order: "Default.OCR" (the sample sheet's
+// hand-printed capitals) and "Typed.OCR" (common typed faces), each beside the running
+// program or in the install's share/lexavo.
+std::vector<std::string> ShippedBankPaths();
 
 // Appends each file's patterns to the scanner's bank, in order. Without any file, loads
-// the default bank when it exists, and warns when it does not (every glyph then reads
-// "~"). Raises std::runtime_error naming the file that cannot be loaded.
+// each shipped bank that exists, as shipped (text reading takes the one that fits each
+// page), and warns when none does (every glyph then reads "~"). Raises
+// std::runtime_error naming the file that cannot be loaded.
 void LoadReadingBanks(PageScanner& scanner, const std::vector<std::string>& files);
 
 }  // namespace lexavo::cli

@@ -69,9 +69,7 @@ class PageReader {
 // A scanner whose bank holds copies of the patterns of `original`'s bank, in its order.
 std::unique_ptr<PageScanner> CloneScanner(const PageScanner& original) {
   auto clone = std::make_unique<PageScanner>();
-  for (std::int32_t i = 0; i < original.bank().size(); ++i) {
-    clone->bank().add(std::make_unique<Pattern>(original.bank().pattern(i)));
-  }
+  clone->copy_bank_from(original);
   return clone;
 }
 

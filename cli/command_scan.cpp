@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "                 page until it is empty, and read each page in turn: the text of\n"
     "                 every page, in order, printed or in the one -o FILE\n"
     "  --bank FILE    (with --read) a bank file (.OCR) to read with; give it again to add\n"
-    "                 more banks. Without it, Default.OCR beside lexavo-cli is used.\n"
+    "                 more banks. Without it, the shipped banks Default.OCR and\n"
+    "                 Typed.OCR beside lexavo-cli are used, each when it is there\n"
     "  --list         list the scanners SANE finds, one a line: the device name, then\n"
     "                 what it is\n"
     "  --help         show this help\n";

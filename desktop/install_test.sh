@@ -14,6 +14,7 @@ for program in lexavo lexavo-cli; do
   [ -x "$prefix/bin/$program" ] || fail "no $prefix/bin/$program"
 done
 [ -f "$prefix/share/lexavo/Default.OCR" ] || fail "no shipped bank in share/lexavo"
+[ -f "$prefix/share/lexavo/Typed.OCR" ] || fail "no typed bank in share/lexavo"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/org.lexavo.Lexavo.svg" ] || fail "no icon"
 desktop-file-validate "$prefix/share/applications/org.lexavo.Lexavo.desktop"
 grep -q '^MimeType=.*application/pdf;' "$prefix/share/applications/org.lexavo.Lexavo.desktop" || fail "the desktop entry does not open PDFs"

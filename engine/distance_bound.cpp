@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/cpu_features.h"
+#include "engine/distance_kernel.h"
+#include "engine/pattern.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -62,11 +64,13 @@ struct BlockSums {
   std::int64_t pattern_only_most = 0;
 };
 
+// Over blocks [first, first + n) of pattern and sample.
 template <std::int32_t kBlock>
-BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink) {
+BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink, std::size_t first,
+                    std::size_t n) {
   constexpr std::int32_t kPixels = kBlock * kBlock;
   BlockSums sums;
-  for (std::size_t i = 0; i < PatternBlocks<kBlock>::kCount; ++i) {
+  for (std::size_t i = first; i < first + n; ++i) {
     sums.least_added += std::int64_t{pattern.least[i]} * sample_ink[i];
     sums.pattern_only_least += std::max(0, pattern.ink[i] - sample_ink[i]);
     sums.pattern_only_most += std::min(int{pattern.ink[i]}, kPixels - sample_ink[i]);
@@ -77,16 +81,18 @@ BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sam
 #ifdef LEXAVO_X86
 // Sample ink per block is at most 64, so the byte products summed in pairs (at most
 // 2 x 254 x 64) fit 16 signed bits.
+// n is a multiple of 32.
 template <std::int32_t kBlock>
 __attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& pattern,
-                                                   const std::int8_t* sample_ink) {
+                                                   const std::int8_t* sample_ink, std::size_t first,
+                                                   std::size_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones16 = _mm256_set1_epi16(1);
   const __m256i pixels = _mm256_set1_epi8(static_cast<char>(kBlock * kBlock));
   __m256i added = zero;
   __m256i only = zero;
   __m256i most = zero;
-  for (std::size_t i = 0; i < PatternBlocks<kBlock>::kCount; i += 32) {
+  for (std::size_t i = first; i < first + n; i += 32) {
     const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data() + i));
     const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + i));
     const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample_ink + i));
@@ -110,15 +116,23 @@ __attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& 
 // The distance is (A + B) / (ink + N): A the pattern's grey under the sample's ink, at
 // least least_added; B what the N pattern-only pixels add, at least q = least_quarter
 // each. (A + q N) / (ink + N) moves towards q as N grows, so the floor takes the fewest
-// pattern-only pixels when A / ink lies below q and the most when above.
-inline std::int32_t FloorOf(const BlockSums& sums, const SampleSummary& sample) {
-  if (sample.ink == 0) return 0;
-  const std::int64_t q = sample.least_quarter;
-  const std::int64_t n = sums.least_added >= q * sample.ink ? sums.pattern_only_most : sums.pattern_only_least;
+// pattern-only pixels when A / ink lies below q and the most when above. `sum` and
+// `count` are what the pixels summed exactly so far add to the distance's two sides, and
+// `ink` is the sample's ink in the blocks of `sums`.
+inline std::int32_t FloorOf(const BlockSums& sums, std::int64_t ink, std::int64_t sum, std::int64_t count,
+                            std::int64_t q) {
+  const std::int64_t known = count + ink;
+  if (known == 0) return 0;
+  const std::int64_t added = sum + sums.least_added;
+  const std::int64_t n = added >= q * known ? sums.pattern_only_most : sums.pattern_only_least;
   // In doubles, which divide faster than integers: both sides are below 2^22, so the
   // rounded quotient never reaches the next whole number and the floor is exact.
-  return static_cast<std::int32_t>(static_cast<double>(sums.least_added + q * n) /
-                                   static_cast<double>(sample.ink + n));
+  return static_cast<std::int32_t>(static_cast<double>(added + q * n) / static_cast<double>(known + n));
+}
+
+inline std::int32_t FloorOf(const BlockSums& sums, const SampleSummary& sample) {
+  if (sample.ink == 0) return 0;
+  return FloorOf(sums, sample.ink, 0, 0, sample.least_quarter);
 }
 
 template <std::int32_t kBlock>
@@ -126,16 +140,18 @@ std::int32_t FloorWith(const PatternBlocks<kBlock>& pattern, const std::int8_t* 
                        const SampleSummary& sample) {
 #ifdef LEXAVO_X86
   static const bool avx2 = CpuHasAvx2();
-  if (avx2) return FloorOf(SumsAvx2(pattern, sample_ink), sample);
+  if (avx2) return FloorOf(SumsAvx2(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
 #endif
-  return FloorOf(SumsPlain(pattern, sample_ink), sample);
+  return FloorOf(SumsPlain(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
 }
 
-template <BlockSums (*kSums)(const PatternBlocks<8>&, const std::int8_t*)>
+template <BlockSums (*kSums)(const PatternBlocks<8>&, const std::int8_t*, std::size_t, std::size_t)>
 void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
                 const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
   for (std::size_t k = 0; k < indices.size(); ++k) {
-    const std::int32_t floor = FloorOf(kSums(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data()), sample);
+    const std::int32_t floor = FloorOf(
+        kSums(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data(), 0, PatternBlocks<8>::kCount),
+        sample);
     floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
   }
 }
@@ -183,6 +199,7 @@ SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quart
     for (std::int32_t x = 0; x < kFine; ++x) {
       const std::int8_t ink = summary.fine[static_cast<std::size_t>(y * kFine + x)];
       summary.ink += ink;
+      summary.band_ink[static_cast<std::size_t>(y / (kFine / SampleInk::kChunks))] += ink;
       auto& coarse = summary.coarse[static_cast<std::size_t>((y / 2) * kCoarse + x / 2)];
       coarse = static_cast<std::int8_t>(coarse + ink);
     }
@@ -209,6 +226,44 @@ void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::ve
   }
 #endif
   FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
+}
+
+std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+                                 const SampleSummary& summary, std::int32_t limit) {
+  constexpr std::int32_t kBands = SampleInk::kChunks;
+  constexpr std::int32_t kRows = kBoundedSize / kBands;
+  constexpr std::size_t kBlocksPerBand = PatternBlocks<4>::kCount / kBands;
+  // The floors' sums and the sample's ink of bands b and after.
+  std::array<BlockSums, kBands + 1> rest{};
+  std::array<std::int64_t, kBands + 1> rest_ink{};
+  for (std::int32_t band = kBands - 1; band >= 1; --band) {
+    const std::size_t first = static_cast<std::size_t>(band) * kBlocksPerBand;
+#ifdef LEXAVO_X86
+    static const bool avx2 = CpuHasAvx2();
+    const BlockSums part = avx2 ? SumsAvx2(blocks, summary.fine.data(), first, kBlocksPerBand)
+                                : SumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
+#else
+    const BlockSums part = SumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
+#endif
+    const auto b = static_cast<std::size_t>(band);
+    rest[b].least_added = rest[b + 1].least_added + part.least_added;
+    rest[b].pattern_only_least = rest[b + 1].pattern_only_least + part.pattern_only_least;
+    rest[b].pattern_only_most = rest[b + 1].pattern_only_most + part.pattern_only_most;
+    rest_ink[b] = rest_ink[b + 1] + summary.band_ink[b];
+  }
+  std::int64_t sum = 0;
+  std::int64_t count = 0;
+  for (std::int32_t band = 0; band < kBands; ++band) {
+    const auto b = static_cast<std::size_t>(band);
+    if (band > 0 && FloorOf(rest[b], rest_ink[b], sum, count, summary.least_quarter) >= limit) return limit;
+    const std::size_t offset = static_cast<std::size_t>(band * kRows) * kBoundedSize;
+    const DistanceSums part = DistanceSumsFast(pattern.scan_line(0) + offset, sample.scan_line(0) + offset,
+                                               static_cast<std::size_t>(kRows) * kBoundedSize);
+    sum += part.sum;
+    count += part.count;
+  }
+  // As Pattern::distance: nothing to compare is as far as can be.
+  return count == 0 ? 254 : static_cast<std::int32_t>(sum / count);
 }
 
 }  // namespace lexavo

@@ -34,6 +34,8 @@ PatternBlocks<kBlock> BlocksOfPattern(const GreyRaster& pattern);
 // floor, unless the sample is kBoundedSize wide and at least as high.
 struct SampleSummary {
   std::int32_t ink = 0;
+  // Ink in each band of kBoundedSize / 4 rows, as SampleInk's chunks.
+  std::array<std::int32_t, 4> band_ink{};
   std::int32_t least_quarter = 0;
   alignas(32) std::array<std::int8_t, PatternBlocks<8>::kCount> coarse{};
   alignas(32) std::array<std::int8_t, PatternBlocks<4>::kCount> fine{};
@@ -50,5 +52,12 @@ std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary&
 // in one call.
 void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors);
+
+// The distance of a kBoundedSize square pattern (`blocks` its 4-pixel blocks) and a sample
+// kBoundedSize wide and at least as high (`summary` its summary) when it lies below
+// `limit`; otherwise some value not below it, found band by band as soon as the bands
+// summed and the floor of those to come prove that the distance cannot come below it.
+std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+                                 const SampleSummary& summary, std::int32_t limit);
 
 }  // namespace lexavo

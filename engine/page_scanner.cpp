@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -244,12 +245,16 @@ void PageScanner::read_page(const PageSource* page, Canvas* preview, LineSink* l
 
   lines->clear();
   if (!copy_page(*page)) return;
+  // Shipped banks are alternatives here too, chosen as text reading chooses them.
+  const std::unique_ptr<PatternBank> chosen =
+      chooses_shipped_bank() ? bank_for_page(analyse_layout(page_raster_)) : nullptr;
+  PatternBank& bank = chosen ? *chosen : bank_;
 
   std::string text;
   walk_page(
       start_column, preview, [&] { text.clear(); },
       [&] {
-        const Char1252 ch = bank_.recognize(glyph_raster_);
+        const Char1252 ch = bank.recognize(glyph_raster_);
         if (on_char_read) on_char_read(ch);
         text.push_back(static_cast<char>(ch));
         return true;
@@ -263,7 +268,10 @@ void PageScanner::show_patterns(Char1252 ch, const std::function<void(const Grey
   if (canvas != nullptr) bank_.draw_patterns(ch, canvas);
 }
 
-void PageScanner::clear_bank() { bank_.clear(); }
+void PageScanner::clear_bank() {
+  bank_.clear();
+  shipped_parts_.clear();
+}
 
 // --- Learning pass ---------------------------------------------------------------------
 

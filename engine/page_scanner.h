@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/grey_raster.h"
+#include "engine/page_layout.h"
 #include "engine/page_reading.h"
 #include "engine/transcript_learning.h"
 #include "engine/pattern_bank.h"
 #include "engine/platform.h"
+#include "engine/shipped_banks.h"
 
 namespace lexavo {
 
@@ -86,6 +89,12 @@ class PageScanner {
   void clear_bank();
   // Appends the patterns of a bank file; raises std::runtime_error naming the file on failure.
   void load_bank(const std::string& file_name);
+  // The same for a bank shipped with the program. With two or more of them, text reading
+  // reads each page with the one that fits it best beside every pattern loaded or learned
+  // otherwise (engine/shipped_banks.h); the other passes use the whole bank.
+  void load_shipped_bank(const std::string& file_name);
+  // Replaces the bank with copies of `other`'s patterns, which of them were shipped included.
+  void copy_bank_from(const PageScanner& other);
   void save_bank(const std::string& file_name);
 
   // True while a pass runs; a second pass started meanwhile returns at once.
@@ -106,6 +115,11 @@ class PageScanner {
   // A text pass's progress: the lines it has done kept for line_count() and lines_done(),
   // the host's messages between lines, and the user's stop. Resets the stop and the count.
   LineProgress text_pass_progress();
+  // True with two or more shipped banks: each page then reads with one of them.
+  bool chooses_shipped_bank() const { return shipped_parts_.size() >= 2; }
+  // When it chooses, a copy of the bank without the shipped banks but the one that fits
+  // the page of `layout` best; else none (the whole bank reads).
+  std::unique_ptr<PatternBank> bank_for_page(const PageLayout& layout) const;
   // Copies the page into page_raster; false when the copy fails or raises.
   bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.
@@ -124,6 +138,8 @@ class PageScanner {
   bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
   PatternBank bank_{kPatternSize};
+  // The patterns each shipped bank added, in loading order.
+  std::vector<BankPart> shipped_parts_;
   GreyRaster page_raster_;
   GreyRaster glyph_raster_;
   bool busy_ = false;

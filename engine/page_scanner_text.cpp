@@ -1,6 +1,8 @@
 // The page scanner's text reading and learning from a transcription: the page copied in as
 // for the passes, laid out (straightened, cleaned, cut into blocks in reading order), then
 // handed with the scanner's bank to the text reader or the learner.
+#include <memory>
+
 #include "engine/page_layout.h"
 #include "engine/page_scanner.h"
 #include "engine/transcript_learning.h"
@@ -28,7 +30,9 @@ PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
   BusyScope running(busy_);
   if (!copy_page(*page)) return {};
-  return TextReader(bank_).read(analyse_layout(page_raster_), text_pass_progress());
+  const PageLayout layout = analyse_layout(page_raster_);
+  const std::unique_ptr<PatternBank> chosen = bank_for_page(layout);
+  return TextReader(chosen ? *chosen : bank_).read(layout, text_pass_progress());
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,

@@ -113,6 +113,7 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
   std::copy(zones.begin(), zones.end(), glyph_zones.begin());
   const SampleInk ink = SampleInkOf(glyph, pattern_size_);
   const SampleSummary summary = SummaryOfSample(glyph, ink.least_quarter);
+  const bool banded = glyph.width() == kBoundedSize && glyph.height() >= kBoundedSize;
 
   // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
   // so by counting): the nearest are then met early, and the rest stop at the first floor
@@ -150,7 +151,11 @@ std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph
     }
     if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
     if (floor >= limit || DistanceFloor(fine_blocks_[static_cast<std::size_t>(index)], summary) >= limit) continue;
-    const std::int32_t distance = patterns_[index]->distance_below(glyph, ink, limit);
+    const Pattern& pattern = *patterns_[index];
+    const std::int32_t distance =
+        banded && pattern.raster.width() == kBoundedSize && pattern.raster.height() == kBoundedSize
+            ? BandedDistanceBelow(pattern.raster, fine_blocks_[static_cast<std::size_t>(index)], glyph, summary, limit)
+            : pattern.distance_below(glyph, ink, limit);
     if (distance >= limit) continue;
     const Candidate candidate{ch, distance, index};
     if (same != best.end()) {

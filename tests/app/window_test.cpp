@@ -296,14 +296,34 @@ class WindowTest : public QObject {
     QVERIFY(ui.tolerance_slider->toolTip().isEmpty());
   }
 
-  void LoadsTheDefaultBankFromTheProgramFolder() {
+  void LoadsTheShippedBanksFromTheProgramFolderEachWhenThere() {
+    struct Case {
+      const char* name;
+      bool default_bank;
+      bool typed_bank;
+    };
+    for (const Case& c : {Case{"both", true, true}, Case{"Default.OCR alone", true, false},
+                          Case{"Typed.OCR alone", false, true}}) {
+      WindowFixture f;
+      int patterns = 0;
+      if (c.default_bank) patterns += WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
+      if (c.typed_bank) patterns += WriteBank(f.folder.filePath("Typed.OCR"), {"CCC"});
+      QCOMPARE(f.window.scanner().bank().size(), 0);
+      f.window.show();
+      QVERIFY2(f.window.scanner().bank().size() == patterns, c.name);
+      QVERIFY2(f.errors.isEmpty(), c.name);
+    }
+  }
+
+  void ReportsADamagedTypedBankAndKeepsTheDefaultBank() {
     WindowFixture f;
     const int patterns = WriteBank(f.folder.filePath("Default.OCR"), {"AAA", "BB"});
-    QVERIFY(patterns > 0);
-    QCOMPARE(f.window.scanner().bank().size(), 0);
+    WriteFile(f.folder.filePath("Typed.OCR"), "not a bank at all");
     f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Typed.OCR"), qPrintable(f.errors[0]));
     QCOMPARE(f.window.scanner().bank().size(), patterns);
-    QVERIFY(f.errors.isEmpty());
   }
 
   void StartsWithAnEmptyBankWithoutDefaultBankBesideTheProgram() {

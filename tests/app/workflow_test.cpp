@@ -201,7 +201,8 @@ class WorkflowTest : public QObject {
   }
 
   void RecognizesTheBuiltInSheet() {
-    // The build writes Default.OCR beside the programs, the tests included.
+    // The build writes Default.OCR and Typed.OCR beside the programs, the tests included;
+    // the sheet reads with the first, the hand it was learned from.
     WindowFixture f(QCoreApplication::applicationDirPath());
     const MainWindowControls& ui = f.ui;
     f.show_sheet(ui.recognize_sheet);

@@ -22,6 +22,7 @@
 #include "engine/memory_stream.h"
 #include "engine/pattern.h"
 #include "engine/pattern_bank.h"
+#include "tests/engine/temp_dir.h"
 
 namespace lexavo {
 namespace {
@@ -36,29 +37,7 @@ Bytes ParseHex(const std::string& text) {
   return out;
 }
 
-// A fresh folder per test, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "lexavo-bank-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 Bytes ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -47,7 +47,7 @@ Pattern Blended(std::mt19937& random, int samples, bool slow) {
   return pattern;
 }
 
-TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAgrees) {
+TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
   std::mt19937 random(7);
   GreyRaster all_ink(64, 64);
   all_ink.fill(kInk);
@@ -93,6 +93,15 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAgrees) {
       EXPECT_LE(rough, distance) << "sample " << s << ", pattern " << p;
       EXPECT_LE(close, distance) << "sample " << s << ", pattern " << p;
       EXPECT_EQ(floors[p], std::min(rough, 255)) << "sample " << s << ", pattern " << p;
+      for (const std::int32_t limit : {0, 1, distance, distance + 1, 255}) {
+        const std::int32_t banded =
+            BandedDistanceBelow(patterns[p].raster, BlocksOfPattern<4>(patterns[p].raster), sample, summary, limit);
+        if (distance < limit) {
+          EXPECT_EQ(banded, distance) << "sample " << s << ", pattern " << p << ", limit " << limit;
+        } else {
+          EXPECT_GE(banded, limit) << "sample " << s << ", pattern " << p << ", limit " << limit;
+        }
+      }
       above_zero += close > 0 ? 1 : 0;
     }
   }

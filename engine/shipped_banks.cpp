@@ -1,0 +1,61 @@
+#include "engine/shipped_banks.h"
+
+#include <limits>
+
+#include "engine/text_reader.h"
+
+namespace lexavo {
+
+namespace {
+
+// Enough glyphs to tell a hand from a typeface, few enough to cost little beside the page.
+constexpr std::size_t kSampleLines = 4;
+
+// The mean distance of the glyphs the bank reads in the page's first lines; none read
+// counts as the farthest.
+double SampleDistance(const PatternBank& bank, const PageLayout& layout) {
+  const PageReading sample =
+      TextReader(bank).read(layout, [](std::size_t done, std::size_t) { return done < kSampleLines; });
+  std::int64_t sum = 0;
+  std::int64_t glyphs = 0;
+  for (const ReadBlock& block : sample.blocks)
+    for (const ReadLine& line : block.lines)
+      for (const ReadWord& word : line.words)
+        for (const ReadGlyph& glyph : word.glyphs) {
+          sum += glyph.distance;
+          ++glyphs;
+        }
+  return glyphs == 0 ? std::numeric_limits<double>::max() : static_cast<double>(sum) / static_cast<double>(glyphs);
+}
+
+}  // namespace
+
+std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std::vector<BankPart>& parts,
+                                             std::size_t keep) {
+  std::vector<bool> left_out(static_cast<std::size_t>(bank.size()), false);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (p == keep) continue;
+    for (std::int32_t i = parts[p].begin; i < parts[p].end && i < bank.size(); ++i)
+      left_out[static_cast<std::size_t>(i)] = true;
+  }
+  auto copy = std::make_unique<PatternBank>(bank.pattern_size());
+  for (std::int32_t i = 0; i < bank.size(); ++i) {
+    if (!left_out[static_cast<std::size_t>(i)]) copy->add(std::make_unique<Pattern>(bank.pattern(i)));
+  }
+  return copy;
+}
+
+std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout) {
+  std::size_t best = 0;
+  double best_distance = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const double distance = SampleDistance(*candidates[i], layout);
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace lexavo
