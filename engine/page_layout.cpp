@@ -46,8 +46,9 @@ PageLayout analyse_layout(const GreyRaster& page) {
   layout.left_out = find_left_out_regions(ink, width, height, first_measure, roles);
   layout.letter_height = typical_letter_height(ink, roles, width, height);
   const std::int32_t stroke_width = typical_stroke_width(ink, roles, layout.letter_height);
-  layout.specks_removed = mark_specks(ink, layout.letter_height, stroke_width, roles);
+  // Dithered areas first: their crowds of dots would each be weighed as a speck.
   mark_speckled_areas(ink, width, height, layout.letter_height, roles);
+  layout.specks_removed = mark_specks(ink, layout.letter_height, stroke_width, roles);
 
   std::vector<std::int32_t> text;
   for (std::size_t i = 0; i < ink.components.size(); ++i)

@@ -236,5 +236,55 @@ TEST(TranscriptLearningTest, TwoFormsOfOneCharacterKeepAPatternEach) {
   EXPECT_EQ(scanner.read_text(&page).lines(), lines);
 }
 
+TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTheBankReadsItOtherwise) {
+  // Letters of one stem (l, I) lie close together: the bank, taught a bar as l and a bar
+  // with serifs as I, reads a plain bar of the page as l. Alone between
+  // letters that are placed, such a bar under I in the text is learned as I all the same;
+  // the same bar cut from a glyph it touches is not.
+  struct Case {
+    const char* what;
+    bool touching;  // the bar touches the frame before it
+    std::int32_t learned;
+  };
+  const Case cases[] = {
+      {"alone", false, 14},
+      {"cut from a wider glyph", true, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageScanner scanner;
+    {
+      GreyRaster page = BlankPage(200, 80);
+      Frame(page, 10, 40, 20, 3);
+      Ink(page, 50, 30, 4, 30);
+      Ink(page, 80, 30, 4, 30);
+      Ink(page, 76, 30, 12, 3);
+      Ink(page, 76, 57, 12, 3);
+      const LineInk line = FindLineGlyphs(page, {0, 20, 200, 70});
+      GlyphMatcher matcher(scanner.bank());
+      scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+      scanner.bank().learn('l', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+      scanner.bank().learn('I', matcher.normalise(line.ink, line.glyphs[2]), false, 90);
+    }
+    GreyRaster drawn = BlankPage(400, 160);
+    for (const std::int32_t baseline : {60, 120}) {
+      std::int32_t x = 10;
+      for (const char letter : std::string("oooIooo")) {
+        if (letter == 'I') {
+          Ink(drawn, x, baseline - 30, 4, 30);
+          if (c.touching) Ink(drawn, x - 6, baseline - 3, 8, 3);
+          x += 10;
+        } else {
+          Frame(drawn, x, baseline - 20, 20, 3);
+          x += 26;
+        }
+      }
+    }
+    RasterPage page(drawn);
+    const TranscriptReport report = scanner.learn_text(&page, {"oooIooo", "oooIooo"}, false, 90);
+    EXPECT_EQ(report.learned, c.learned);
+  }
+}
+
 }  // namespace
 }  // namespace lexavo::test_support

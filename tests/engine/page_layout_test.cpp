@@ -141,7 +141,8 @@ TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
 
 TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
   // Stops and dots of 5 x 5; dust of 2 x 2 and 3 x 3 where a stop sits (on a letter's
-  // baseline just after it) or all but touching a letter's side.
+  // baseline just after it) or all but touching a letter's side, and of 4 x 4 (under two
+  // thirds of a stop) where a stop sits.
   const TextPage text = OneColumn(900, 700, {20, 5, 48, 2});
   ASSERT_GT(text.ink.marks.size(), 20u);
   GreyRaster page = text.page;
@@ -154,9 +155,14 @@ TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
   std::size_t placed = 0;
   for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
     const Rect& letter = text.ink.letters[i];
-    const std::int32_t side = 2 + static_cast<std::int32_t>(i % 2);
-    const std::int32_t x = letter.right + 1, y = i % 4 == 0 ? letter.bottom - side : letter.top + 6;
-    if (!clear({x - 1, y - 1, x + side + 1, y + side + 1})) continue;
+    const std::int32_t side = 2 + static_cast<std::int32_t>((i / 3) % 3);
+    const std::int32_t x = letter.right + (side == 4 ? 3 : 1);
+    const std::int32_t y = i % 4 == 0 || side == 4 ? letter.bottom - side : letter.top + 6;
+    // Clear of other ink; the larger dust far enough clear not to be a broken stroke, and
+    // only after a letter standing on the baseline.
+    const std::int32_t ring = side == 4 ? 3 : 1;
+    if (side == 4 && letter.height() != 20) continue;
+    if (!clear({x - ring, y - ring, x + side + ring, y + side + ring})) continue;
     Ink(page, x, y, side, side);
     ++placed;
   }
