@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/output_files.h"
 #include "engine/page_scanner.h"
+#include "engine/shipped_banks.h"
 #include "cli/text_encoding.h"
 
 namespace lexavo::cli {
@@ -13,13 +14,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: lexavo-cli bank info FILE\n"
-    "       lexavo-cli bank merge -o OUT IN...\n"
+    "       lexavo-cli bank merge [--parts] -o OUT IN...\n"
     "\n"
     "  info    prints the bank's pattern count, then one line per character it knows:\n"
     "          the character (UTF-8), its code in Windows-1252 and its pattern count\n"
     "  merge   writes the patterns of every IN, in the order given, into the bank file\n"
     "          OUT (replaced whole, or not at all when anything fails; OUT may be one\n"
-    "          of the IN files)\n"
+    "          of the IN files). With --parts, each IN is marked as a part of its own:\n"
+    "          loaded as a shipped bank, OUT then reads each page with the one part\n"
+    "          that fits it\n"
     "  --help  show this help\n";
 
 // Whether a character shows as itself on a terminal.
@@ -51,13 +54,22 @@ int Info(const std::vector<std::string>& words) {
 }
 
 int Merge(const std::vector<std::string>& words) {
-  const Arguments args(words, {{"-o", true}});
+  const Arguments args(words, {{"-o", true}, {"--parts"}});
   if (args.help_asked()) return ShowHelp(kUsage);
   const auto output = args.value("-o");
   if (!output) throw UsageError("bank merge needs -o OUT");
   if (args.positional().empty()) throw UsageError("bank merge needs at least one bank file to read");
   PatternBank bank(PageScanner::kPatternSize);
-  for (const std::string& path : args.positional()) bank.load_from_file(path);
+  std::int32_t part = 0;
+  for (const std::string& path : args.positional()) {
+    if (!args.has("--parts")) {
+      bank.load_from_file(path);
+      continue;
+    }
+    PatternBank one(PageScanner::kPatternSize);
+    one.load_from_file(path);
+    AppendAsPart(bank, one, ++part);
+  }
   bank.save_to_file(*output);
   return 0;
 }

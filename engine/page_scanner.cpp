@@ -246,15 +246,17 @@ void PageScanner::read_page(const PageSource* page, Canvas* preview, LineSink* l
   lines->clear();
   if (!copy_page(*page)) return;
   // Shipped banks are alternatives here too, chosen as text reading chooses them.
-  const std::unique_ptr<PatternBank> chosen =
-      chooses_shipped_bank() ? bank_for_page(analyse_layout(page_raster_)) : nullptr;
-  PatternBank& bank = chosen ? *chosen : bank_;
+  PatternBank* bank = &bank_;
+  if (chooses_shipped_bank()) {
+    const PageLayout layout = analyse_layout(page_raster_);
+    bank = &bank_for_page(layout, SegmentPage(layout.page, layout.blocks));
+  }
 
   std::string text;
   walk_page(
       start_column, preview, [&] { text.clear(); },
       [&] {
-        const Char1252 ch = bank.recognize(glyph_raster_);
+        const Char1252 ch = bank->recognize(glyph_raster_);
         if (on_char_read) on_char_read(ch);
         text.push_back(static_cast<char>(ch));
         return true;

@@ -16,6 +16,7 @@
 #include "engine/pattern_bank.h"
 #include "engine/platform.h"
 #include "engine/shipped_banks.h"
+#include "engine/text_reader.h"
 
 namespace lexavo {
 
@@ -89,9 +90,9 @@ class PageScanner {
   void clear_bank();
   // Appends the patterns of a bank file; raises std::runtime_error naming the file on failure.
   void load_bank(const std::string& file_name);
-  // The same for a bank shipped with the program. With two or more of them, text reading
-  // reads each page with the one that fits it best beside every pattern loaded or learned
-  // otherwise (engine/shipped_banks.h); the other passes use the whole bank.
+  // The same for a bank shipped with the program. With two or more of them (or of their
+  // parts), both passes read each page with the one that fits it best beside every
+  // pattern loaded or learned otherwise (engine/shipped_banks.h).
   void load_shipped_bank(const std::string& file_name);
   // Replaces the bank with copies of `other`'s patterns, which of them were shipped included.
   void copy_bank_from(const PageScanner& other);
@@ -117,9 +118,9 @@ class PageScanner {
   LineProgress text_pass_progress();
   // True with two or more shipped banks: each page then reads with one of them.
   bool chooses_shipped_bank() const { return shipped_parts_.size() >= 2; }
-  // When it chooses, a copy of the bank without the shipped banks but the one that fits
-  // the page of `layout` best; else none (the whole bank reads).
-  std::unique_ptr<PatternBank> bank_for_page(const PageLayout& layout) const;
+  // When it chooses, the bank without the shipped banks but the one that fits the page of
+  // `layout` best (its lines `segmented`); else the whole bank.
+  PatternBank& bank_for_page(const PageLayout& layout, const std::vector<std::vector<SegmentedLine>>& segmented);
   // Copies the page into page_raster; false when the copy fails or raises.
   bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.
@@ -138,8 +139,12 @@ class PageScanner {
   bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
   PatternBank bank_{kPatternSize};
-  // The patterns each shipped bank added, in loading order.
+  // The patterns each shipped bank (or each of its parts) added, in loading order.
   std::vector<BankPart> shipped_parts_;
+  // The bank with one shipped part each, made for the bank generation noted, so that a
+  // run of pages makes them once.
+  std::vector<std::unique_ptr<PatternBank>> part_banks_;
+  std::uint64_t part_banks_generation_ = 0;
   GreyRaster page_raster_;
   GreyRaster glyph_raster_;
   bool busy_ = false;

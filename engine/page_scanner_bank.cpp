@@ -3,7 +3,6 @@
 #include "engine/page_scanner.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace lexavo {
@@ -13,7 +12,8 @@ void PageScanner::load_bank(const std::string& file_name) { bank_.load_from_file
 void PageScanner::load_shipped_bank(const std::string& file_name) {
   const std::int32_t begin = bank_.size();
   bank_.load_from_file(file_name);
-  shipped_parts_.push_back({begin, bank_.size()});
+  const std::vector<BankPart> parts = PartsFrom(bank_, begin);
+  shipped_parts_.insert(shipped_parts_.end(), parts.begin(), parts.end());
 }
 
 void PageScanner::copy_bank_from(const PageScanner& other) {
@@ -22,15 +22,18 @@ void PageScanner::copy_bank_from(const PageScanner& other) {
   shipped_parts_ = other.shipped_parts_;
 }
 
-std::unique_ptr<PatternBank> PageScanner::bank_for_page(const PageLayout& layout) const {
-  if (!chooses_shipped_bank()) return nullptr;
-  std::vector<std::unique_ptr<PatternBank>> banks;
-  std::vector<const PatternBank*> candidates;
-  for (std::size_t part = 0; part < shipped_parts_.size(); ++part) {
-    banks.push_back(BankWithOnePart(bank_, shipped_parts_, part));
-    candidates.push_back(banks.back().get());
+PatternBank& PageScanner::bank_for_page(const PageLayout& layout,
+                                       const std::vector<std::vector<SegmentedLine>>& segmented) {
+  if (!chooses_shipped_bank()) return bank_;
+  if (part_banks_.size() != shipped_parts_.size() || part_banks_generation_ != bank_.generation()) {
+    part_banks_.clear();
+    for (std::size_t part = 0; part < shipped_parts_.size(); ++part)
+      part_banks_.push_back(BankWithOnePart(bank_, shipped_parts_, part));
+    part_banks_generation_ = bank_.generation();
   }
-  return std::move(banks[ChooseBankForPage(candidates, layout)]);
+  std::vector<const PatternBank*> candidates;
+  for (const auto& bank : part_banks_) candidates.push_back(bank.get());
+  return *part_banks_[ChooseBankForPage(candidates, layout, segmented)];
 }
 
 void PageScanner::save_bank(const std::string& file_name) { bank_.save_to_file(file_name); }

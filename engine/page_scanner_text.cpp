@@ -31,8 +31,8 @@ PageReading PageScanner::read_text(const PageSource* page) {
   BusyScope running(busy_);
   if (!copy_page(*page)) return {};
   const PageLayout layout = analyse_layout(page_raster_);
-  const std::unique_ptr<PatternBank> chosen = bank_for_page(layout);
-  return TextReader(chosen ? *chosen : bank_).read(layout, text_pass_progress());
+  const auto segmented = SegmentPage(layout.page, layout.blocks);
+  return TextReader(bank_for_page(layout, segmented)).read(layout, segmented, text_pass_progress());
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,

@@ -1,8 +1,7 @@
 #include "engine/shipped_banks.h"
 
 #include <limits>
-
-#include "engine/text_reader.h"
+#include <utility>
 
 namespace lexavo {
 
@@ -13,9 +12,10 @@ constexpr std::size_t kSampleLines = 4;
 
 // The mean distance of the glyphs the bank reads in the page's first lines; none read
 // counts as the farthest.
-double SampleDistance(const PatternBank& bank, const PageLayout& layout) {
+double SampleDistance(const PatternBank& bank, const PageLayout& layout,
+                      const std::vector<std::vector<SegmentedLine>>& segmented) {
   const PageReading sample =
-      TextReader(bank).read(layout, [](std::size_t done, std::size_t) { return done < kSampleLines; });
+      TextReader(bank).read(layout, segmented, [](std::size_t done, std::size_t) { return done < kSampleLines; });
   std::int64_t sum = 0;
   std::int64_t glyphs = 0;
   for (const ReadBlock& block : sample.blocks)
@@ -29,6 +29,26 @@ double SampleDistance(const PatternBank& bank, const PageLayout& layout) {
 }
 
 }  // namespace
+
+void AppendAsPart(PatternBank& bank, const PatternBank& from, std::int32_t part) {
+  for (std::int32_t i = 0; i < from.size(); ++i) {
+    auto pattern = std::make_unique<Pattern>(from.pattern(i));
+    pattern->zones[kPartZone] = part;
+    bank.add(std::move(pattern));
+  }
+}
+
+std::vector<BankPart> PartsFrom(const PatternBank& bank, std::int32_t begin) {
+  std::vector<BankPart> parts;
+  for (std::int32_t i = begin; i < bank.size(); ++i) {
+    if (parts.empty() || bank.pattern(i).zones[kPartZone] != bank.pattern(i - 1).zones[kPartZone]) {
+      parts.push_back({i, i + 1});
+    } else {
+      parts.back().end = i + 1;
+    }
+  }
+  return parts;
+}
 
 std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std::vector<BankPart>& parts,
                                              std::size_t keep) {
@@ -45,11 +65,12 @@ std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std:
   return copy;
 }
 
-std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout) {
+std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout,
+                              const std::vector<std::vector<SegmentedLine>>& segmented) {
   std::size_t best = 0;
   double best_distance = std::numeric_limits<double>::max();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const double distance = SampleDistance(*candidates[i], layout);
+    const double distance = SampleDistance(*candidates[i], layout, segmented);
     if (distance < best_distance) {
       best_distance = distance;
       best = i;

@@ -11,22 +11,36 @@
 
 #include "engine/page_layout.h"
 #include "engine/pattern_bank.h"
+#include "engine/text_reader.h"
 
 namespace lexavo {
 
-// The patterns [begin, end) of a bank that one shipped bank file added.
+// The patterns [begin, end) of a bank that one shipped bank, or one part of it, added.
 struct BankPart {
   std::int32_t begin = 0;
   std::int32_t end = 0;
 };
+
+// A shipped bank may hold parts that are alternatives of their own (the families of its
+// typefaces): each pattern carries its part's number in the zone entry that bank files
+// keep but nothing computes or compares, 0 in a bank without parts.
+constexpr std::size_t kPartZone = 4;
+
+// Appends copies of the patterns of `from` to `bank`, numbered as part `part`.
+void AppendAsPart(PatternBank& bank, const PatternBank& from, std::int32_t part);
+
+// The parts of the patterns from `begin` on: each run of one part number.
+std::vector<BankPart> PartsFrom(const PatternBank& bank, std::int32_t begin);
 
 // A copy of `bank` without the patterns of every part but `keep`, in the bank's order.
 std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std::vector<BankPart>& parts,
                                              std::size_t keep);
 
 // The bank of `candidates` that fits the page best: each reads the page's first few text
-// lines, and the one whose glyphs lie nearest its patterns on average wins (the first of
-// equals). The first one for a page without text.
-std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout);
+// lines (`segmented`, as SegmentPage cuts the page of `layout`), and the one whose glyphs
+// lie nearest its patterns on average wins (the first of equals). The first one for a
+// page without text.
+std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout,
+                              const std::vector<std::vector<SegmentedLine>>& segmented);
 
 }  // namespace lexavo

@@ -73,6 +73,11 @@ std::vector<std::vector<SegmentedLine>> SegmentPage(const GreyRaster& page, cons
 }
 
 PageReading TextReader::read(const PageLayout& layout, const LineProgress& progress) {
+  return read(layout, SegmentPage(layout.page, layout.blocks), progress);
+}
+
+PageReading TextReader::read(const PageLayout& layout, const std::vector<std::vector<SegmentedLine>>& segmented,
+                             const LineProgress& progress) {
   const GreyRaster& page = layout.page;
   const std::vector<Rect>& blocks = layout.blocks;
   PageReading reading;
@@ -80,7 +85,6 @@ PageReading TextReader::read(const PageLayout& layout, const LineProgress& progr
   reading.height = page.height();
   reading.skew_degrees = layout.skew_degrees;
   reading.warnings = layout.warnings;
-  const auto segmented = SegmentPage(page, blocks);
 
   std::size_t line_count = 0;
   for (const auto& block : segmented) line_count += block.size();

@@ -35,6 +35,10 @@ class TextReader {
   // reading are on the page as it was scanned. A stop through `progress` ends the reading
   // with the lines read so far.
   PageReading read(const PageLayout& layout, const LineProgress& progress = {});
+  // The same with the page's lines as SegmentPage cut them from `layout`, for a page read
+  // more than once (its sample lines with several banks, then the whole).
+  PageReading read(const PageLayout& layout, const std::vector<std::vector<SegmentedLine>>& segmented,
+                   const LineProgress& progress = {});
 
  private:
   const PatternBank& bank_;

@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Prose neither Typed.OCR's pages nor the benchmark's hold.
-constexpr const char* kProse =
-    "On Tuesday, 3 June, the bakery in Mill Lane opens at 7:15 and sells rye bread for\n"
-    "£2.40 a loaf. \"Fresh,\" says Mr. Quayle, \"or your money back!\" Buns cost 65p each\n"
-    "(or 4 for £2); the queue is long by 8:30, so come early & bring a bag.\n";
-
 // Share of the sample sheet's glyphs read as their line's capital (line k holds the k-th).
 double SheetAccuracy(const std::string& reading) {
   std::size_t glyphs = 0, right = 0, line = 0;
@@ -36,13 +30,12 @@ double SheetAccuracy(const std::string& reading) {
   return glyphs == 0 ? 0.0 : static_cast<double>(right) / static_cast<double>(glyphs);
 }
 
-// The prose set in a shipped face; returns the page's path (its transcription beside it).
+// The built-in page of prose Typed.OCR never learned from, set in a shipped face; returns
+// the page's path (its transcription beside it).
 std::string TypedPage(const TempDir& dir, const std::string& face, const std::string& size) {
-  const std::string prose = dir.path("prose.txt");
-  WriteFile(prose, kProse);
   const std::string page = dir.path(face + "-" + size + ".png");
   const CliResult made = RunProgram({LEXAVO_PAGES, "--font", "/usr/share/fonts/truetype/liberation/" + face + ".ttf",
-                                     "--size", size, "--prose", prose, "-o", page});
+                                     "--size", size, "--page", "2", "-o", page});
   EXPECT_EQ(made.exit_code, 0) << made.err;
   return page;
 }
@@ -92,7 +85,7 @@ TEST(CliShippedBanks, EachShippedBankIsLoadedWhenThereAndEachPageReadsWithTheOne
     ASSERT_EQ(typed_read.exit_code, 0) << typed_read.err;
     const double typed_accuracy = accuracy::CharacterAccuracy(Truth(typed), typed_read.out);
     if (c.reads_typed) {
-      EXPECT_GE(typed_accuracy, 90.0) << typed_read.out;
+      EXPECT_GE(typed_accuracy, 97.0) << typed_read.out;
     } else {
       EXPECT_LT(typed_accuracy, 50.0) << typed_read.out;
     }
@@ -116,7 +109,7 @@ TEST(CliShippedBanks, ADamagedShippedBankIsAnErrorNamingIt) {
   EXPECT_EQ(read.out, "");
 }
 
-// Prose the bank never learned from, in shipped faces, styles and sizes, reads untrained;
+// A page the bank never learned from, in shipped faces, styles and sizes, reads untrained;
 // in a batch on two threads each page still takes the bank that fits it.
 TEST(CliShippedBanks, TypedPagesInTheShippedFacesReadWithNoTraining) {
   const TempDir dir;
@@ -126,15 +119,15 @@ TEST(CliShippedBanks, TypedPagesInTheShippedFacesReadWithNoTraining) {
   };
   std::vector<std::string> batch = {LEXAVO_SAMPLE_SHEET};
   std::string expected = RunCli({"read", LEXAVO_SAMPLE_SHEET}).out;
-  for (const Case& c : {Case{"LiberationSerif-Regular", "12"}, Case{"LiberationSans-Bold", "12"},
-                        Case{"LiberationMono-Italic", "12"}}) {
+  for (const Case& c : {Case{"LiberationSerif-Regular", "10"}, Case{"LiberationSans-Bold", "12"},
+                        Case{"LiberationMono-Italic", "14"}}) {
     SCOPED_TRACE(c.face);
     const std::string page = TypedPage(dir, c.face, c.size);
     const CliResult read = RunCli({"read", page});
     ASSERT_EQ(read.exit_code, 0) << read.err;
     const double accuracy = accuracy::CharacterAccuracy(Truth(page), read.out);
     std::cout << c.face << " " << c.size << " pt, untrained: " << accuracy << "%\n";
-    EXPECT_GE(accuracy, 90.0) << read.out;
+    EXPECT_GE(accuracy, 97.0) << read.out;
     batch.push_back(page);
     expected += read.out;
   }

@@ -1,5 +1,6 @@
-// Shipped banks are alternatives: text reading reads each page with the one that fits it,
-// so that one bank's patterns never take glyphs of a page written in the other's shapes.
+// Shipped banks, and the parts of one, are alternatives: text reading reads each page with
+// the one that fits it, so that one's patterns never take glyphs of a page written in
+// another's shapes.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/page_scanner.h"
+#include "engine/shipped_banks.h"
 #include "tests/engine/synthetic_page.h"
 #include "tests/engine/temp_dir.h"
 
@@ -96,6 +98,19 @@ TEST_F(ShippedBanksTest, EachPageIsReadWithTheShippedBankThatFitsIt) {
   EXPECT_EQ(shipped.bank().size(), merged.bank().size());
   EXPECT_EQ(Read(shipped, false), kLines);
   EXPECT_EQ(Read(shipped, true), Upper(kLines));
+
+  // One shipped bank whose parts are those two banks is read the same way.
+  PatternBank parts(PageScanner::kPatternSize);
+  for (const std::string& file : {solid_bank_, framed_bank_}) {
+    PatternBank part(PageScanner::kPatternSize);
+    part.load_from_file(file);
+    AppendAsPart(parts, part, parts.size() == 0 ? 1 : 2);
+  }
+  parts.save_to_file(dir_.file("parts.OCR"));
+  PageScanner one_file;
+  one_file.load_shipped_bank(dir_.file("parts.OCR"));
+  EXPECT_EQ(Read(one_file, false), kLines);
+  EXPECT_EQ(Read(one_file, true), Upper(kLines));
 
   // A copy keeps which patterns were shipped; a cleared bank forgets it.
   PageScanner copy;
