@@ -168,25 +168,45 @@ __attribute__((target("avx2"), flatten)) void FloorsAvx2(const std::vector<Patte
 
 }  // namespace
 
-template <std::int32_t kBlock>
-PatternBlocks<kBlock> BlocksOfPattern(const GreyRaster& pattern) {
+template <>
+PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern) {
+  constexpr std::int32_t kBlock = 4;
+  constexpr std::int32_t kPerSide = PatternBlocks<kBlock>::kPerSide;
   PatternBlocks<kBlock> blocks;
   if (pattern.width() != kBoundedSize || pattern.height() != kBoundedSize) return blocks;
   blocks.least.fill(0xFF);
   for (std::int32_t y = 0; y < kBoundedSize; ++y) {
     const std::uint8_t* row = pattern.scan_line(y);
-    const std::size_t first = static_cast<std::size_t>(y / kBlock) * PatternBlocks<kBlock>::kPerSide;
-    for (std::int32_t x = 0; x < kBoundedSize; ++x) {
-      const std::size_t b = first + static_cast<std::size_t>(x / kBlock);
-      blocks.least[b] = std::min(blocks.least[b], row[x]);
-      blocks.ink[b] = static_cast<std::uint8_t>(blocks.ink[b] + (row[x] == kInk ? 1 : 0));
+    std::uint8_t* least = blocks.least.data() + (y / kBlock) * kPerSide;
+    std::uint8_t* ink = blocks.ink.data() + (y / kBlock) * kPerSide;
+    for (std::int32_t b = 0; b < kPerSide; ++b) {
+      const std::uint8_t* p = row + b * kBlock;
+      least[b] = std::min({least[b], p[0], p[1], p[2], p[3]});
+      ink[b] = static_cast<std::uint8_t>(ink[b] + (p[0] == kInk) + (p[1] == kInk) + (p[2] == kInk) + (p[3] == kInk));
     }
   }
   return blocks;
 }
 
-template PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern);
-template PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern);
+// From the 4-pixel blocks: each 8-pixel block is four of them.
+template <>
+PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern) {
+  const PatternBlocks<4> fine = BlocksOfPattern<4>(pattern);
+  constexpr std::int32_t kFine = PatternBlocks<4>::kPerSide;
+  constexpr std::int32_t kCoarse = PatternBlocks<8>::kPerSide;
+  PatternBlocks<8> blocks;
+  blocks.least.fill(0xFF);
+  for (std::int32_t y = 0; y < kFine; ++y) {
+    for (std::int32_t x = 0; x < kFine; ++x) {
+      const auto from = static_cast<std::size_t>(y * kFine + x);
+      const auto to = static_cast<std::size_t>((y / 2) * kCoarse + x / 2);
+      blocks.least[to] = std::min(blocks.least[to], fine.least[from]);
+      blocks.ink[to] = static_cast<std::uint8_t>(blocks.ink[to] + fine.ink[from]);
+    }
+  }
+  return blocks;
+}
+
 
 SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quarter) {
   SampleSummary summary;

@@ -28,6 +28,10 @@ struct PatternBlocks {
 // square.
 template <std::int32_t kBlock>
 PatternBlocks<kBlock> BlocksOfPattern(const GreyRaster& pattern);
+template <>
+PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern);
+template <>
+PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern);
 
 // The sample's ink per block, and what the distance adds for a pixel that only the pattern
 // inks: at least a quarter of the sample's least grey off the ink. All 0, which gives no

@@ -62,11 +62,9 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   std::int32_t first = bank_.index_of_char(ch);
   if (first < 0) return 254;
   const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
-  const SampleInk ink = SampleInkOf(sample, bank_.pattern_size());
-  // Distances are at most 254; each pattern need only be followed while it can come nearer.
   std::int32_t best = 254;
   for (std::int32_t i = first; i >= 0; i = bank_.index_of_char_from(i + 1, ch))
-    best = std::min(best, bank_.pattern(i).distance_below(sample, ink, best));
+    best = std::min(best, bank_.pattern(i).distance(sample));
   return best;
 }
 
