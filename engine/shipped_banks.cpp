@@ -12,9 +12,9 @@ namespace {
 // Enough glyphs to tell a hand from a typeface, few enough to cost little beside the page.
 constexpr std::size_t kSampleGlyphs = 60;
 
-// The mean distance of the bank's choice for the page's first glyphs as segmentation cut
-// them (no cut search: a sample need not be read right, only weighed); none counts as the
-// farthest.
+// The mean score of the bank's choice (its distance counted from both sides, with the
+// glyph's place on its line) for the page's first glyphs as segmentation cut them (no cut
+// search: a sample need not be read right, only weighed); none counts as the farthest.
 double SampleDistance(const PatternBank& bank, const std::vector<std::vector<SegmentedLine>>& segmented) {
   GlyphMatcher matcher(bank);
   std::int64_t sum = 0;
@@ -23,7 +23,7 @@ double SampleDistance(const PatternBank& bank, const std::vector<std::vector<Seg
     for (const SegmentedLine& line : block)
       for (const LineGlyph& glyph : line.ink.glyphs) {
         if (glyphs == kSampleGlyphs) break;
-        sum += matcher.choose(line.ink.ink, glyph, line.metrics).distance;
+        sum += matcher.choose(line.ink.ink, glyph, line.metrics).score;
         ++glyphs;
       }
   return glyphs == 0 ? std::numeric_limits<double>::max() : static_cast<double>(sum) / static_cast<double>(glyphs);

@@ -37,7 +37,7 @@ std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std:
 
 // The bank of `candidates` that fits the page best: each reads a sample of the page's
 // first glyphs (of `segmented`, as SegmentPage cuts the page), and the one
-// whose patterns lie nearest them on average wins (the first of equals). The first one
+// whose choices for them score best on average wins (the first of equals). The first one
 // for a page without text.
 std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates,
                               const std::vector<std::vector<SegmentedLine>>& segmented);
