@@ -249,7 +249,7 @@ void PageScanner::read_page(const PageSource* page, Canvas* preview, LineSink* l
   PatternBank* bank = &bank_;
   if (chooses_shipped_bank()) {
     const PageLayout layout = analyse_layout(page_raster_);
-    bank = &bank_for_page(layout, SegmentPage(layout.page, layout.blocks));
+    bank = &bank_for_page(SegmentPage(layout.page, layout.blocks));
   }
 
   std::string text;

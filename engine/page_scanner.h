@@ -118,9 +118,9 @@ class PageScanner {
   LineProgress text_pass_progress();
   // True with two or more shipped banks: each page then reads with one of them.
   bool chooses_shipped_bank() const { return shipped_parts_.size() >= 2; }
-  // When it chooses, the bank without the shipped banks but the one that fits the page of
-  // `layout` best (its lines `segmented`); else the whole bank.
-  PatternBank& bank_for_page(const PageLayout& layout, const std::vector<std::vector<SegmentedLine>>& segmented);
+  // When it chooses, the bank without the shipped banks but the one that fits the page
+  // whose lines are `segmented` best; else the whole bank.
+  PatternBank& bank_for_page(const std::vector<std::vector<SegmentedLine>>& segmented);
   // Copies the page into page_raster; false when the copy fails or raises.
   bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.

@@ -22,8 +22,7 @@ void PageScanner::copy_bank_from(const PageScanner& other) {
   shipped_parts_ = other.shipped_parts_;
 }
 
-PatternBank& PageScanner::bank_for_page(const PageLayout& layout,
-                                       const std::vector<std::vector<SegmentedLine>>& segmented) {
+PatternBank& PageScanner::bank_for_page(const std::vector<std::vector<SegmentedLine>>& segmented) {
   if (!chooses_shipped_bank()) return bank_;
   if (part_banks_.size() != shipped_parts_.size() || part_banks_generation_ != bank_.generation()) {
     part_banks_.clear();
@@ -33,7 +32,7 @@ PatternBank& PageScanner::bank_for_page(const PageLayout& layout,
   }
   std::vector<const PatternBank*> candidates;
   for (const auto& bank : part_banks_) candidates.push_back(bank.get());
-  return *part_banks_[ChooseBankForPage(candidates, layout, segmented)];
+  return *part_banks_[ChooseBankForPage(candidates, segmented)];
 }
 
 void PageScanner::save_bank(const std::string& file_name) { bank_.save_to_file(file_name); }

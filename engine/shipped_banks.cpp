@@ -3,28 +3,29 @@
 #include <limits>
 #include <utility>
 
+#include "engine/glyph_matcher.h"
+
 namespace lexavo {
 
 namespace {
 
 // Enough glyphs to tell a hand from a typeface, few enough to cost little beside the page.
-constexpr std::size_t kSampleLines = 4;
+constexpr std::size_t kSampleGlyphs = 60;
 
-// The mean distance of the glyphs the bank reads in the page's first lines; none read
-// counts as the farthest.
-double SampleDistance(const PatternBank& bank, const PageLayout& layout,
-                      const std::vector<std::vector<SegmentedLine>>& segmented) {
-  const PageReading sample =
-      TextReader(bank).read(layout, segmented, [](std::size_t done, std::size_t) { return done < kSampleLines; });
+// The mean distance of the bank's choice for the page's first glyphs as segmentation cut
+// them (no cut search: a sample need not be read right, only weighed); none counts as the
+// farthest.
+double SampleDistance(const PatternBank& bank, const std::vector<std::vector<SegmentedLine>>& segmented) {
+  GlyphMatcher matcher(bank);
   std::int64_t sum = 0;
-  std::int64_t glyphs = 0;
-  for (const ReadBlock& block : sample.blocks)
-    for (const ReadLine& line : block.lines)
-      for (const ReadWord& word : line.words)
-        for (const ReadGlyph& glyph : word.glyphs) {
-          sum += glyph.distance;
-          ++glyphs;
-        }
+  std::size_t glyphs = 0;
+  for (const auto& block : segmented)
+    for (const SegmentedLine& line : block)
+      for (const LineGlyph& glyph : line.ink.glyphs) {
+        if (glyphs == kSampleGlyphs) break;
+        sum += matcher.choose(line.ink.ink, glyph, line.metrics).distance;
+        ++glyphs;
+      }
   return glyphs == 0 ? std::numeric_limits<double>::max() : static_cast<double>(sum) / static_cast<double>(glyphs);
 }
 
@@ -65,12 +66,12 @@ std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std:
   return copy;
 }
 
-std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout,
+std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates,
                               const std::vector<std::vector<SegmentedLine>>& segmented) {
   std::size_t best = 0;
   double best_distance = std::numeric_limits<double>::max();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const double distance = SampleDistance(*candidates[i], layout, segmented);
+    const double distance = SampleDistance(*candidates[i], segmented);
     if (distance < best_distance) {
       best_distance = distance;
       best = i;

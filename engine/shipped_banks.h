@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/page_layout.h"
 #include "engine/pattern_bank.h"
 #include "engine/text_reader.h"
 
@@ -36,11 +35,11 @@ std::vector<BankPart> PartsFrom(const PatternBank& bank, std::int32_t begin);
 std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std::vector<BankPart>& parts,
                                              std::size_t keep);
 
-// The bank of `candidates` that fits the page best: each reads the page's first few text
-// lines (`segmented`, as SegmentPage cuts the page of `layout`), and the one whose glyphs
-// lie nearest its patterns on average wins (the first of equals). The first one for a
-// page without text.
-std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates, const PageLayout& layout,
+// The bank of `candidates` that fits the page best: each reads a sample of the page's
+// first glyphs (of `segmented`, as SegmentPage cuts the page), and the one
+// whose patterns lie nearest them on average wins (the first of equals). The first one
+// for a page without text.
+std::size_t ChooseBankForPage(const std::vector<const PatternBank*>& candidates,
                               const std::vector<std::vector<SegmentedLine>>& segmented);
 
 }  // namespace lexavo
