@@ -1,8 +1,11 @@
-// Distance and Recognize against a plain per-pixel reference loop, in the same run.
+// Distance and Recognize against a plain per-pixel reference loop, in the same run; the
+// nearest patterns of text reading in a big bank against weighing every distance.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "engine/distance_kernel.h"
 #include "engine/pattern_bank.h"
@@ -89,6 +92,54 @@ void BM_Recognize(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Recognize)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A bank of learned-looking patterns (blends of a few glyphs, each with its own zones) of
+// 80 characters, and probes drawn alike: about the size of a bank of nine faces.
+struct TextBank {
+  explicit TextBank(int n) : list(64) {
+    std::mt19937 random(3);
+    for (int i = 0; i < n; ++i) {
+      auto pattern = std::make_unique<Pattern>(64);
+      pattern->char_code = static_cast<Char1252>('!' + i % 80);
+      for (int k = 0; k < 1 + i % 3; ++k) pattern->merge_sample(RandomGlyph(random), false);
+      list.add(std::move(pattern));
+    }
+    for (int i = 0; i < 64; ++i) probes.push_back(RandomGlyph(random));
+  }
+  PatternBank list;
+  std::vector<GreyRaster> probes;
+};
+
+// What nearest gives, from every distance of the patterns that pass the zone test.
+std::size_t NearestEveryDistance(const PatternBank& list, const GreyRaster& glyph, std::size_t count) {
+  const auto found = ZonesOf(glyph);
+  ZoneVector zones{};
+  std::copy(found.begin(), found.end(), zones.begin());
+  std::vector<std::pair<std::int32_t, Char1252>> best;
+  for (std::int32_t i = 0; i < list.size(); ++i) {
+    std::int32_t difference = 0;
+    if (!list.pattern(i).zones_match(zones, difference)) continue;
+    best.push_back({list.pattern(i).distance(glyph), list.pattern(i).char_code});
+  }
+  std::sort(best.begin(), best.end());
+  return std::min(best.size(), count);
+}
+
+void BM_NearestEveryDistance(benchmark::State& state) {
+  TextBank bank(static_cast<int>(state.range(0)));
+  std::size_t probe = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(NearestEveryDistance(bank.list, bank.probes[probe++ % 64], 4));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NearestEveryDistance)->Arg(2000);
+
+void BM_Nearest(benchmark::State& state) {
+  TextBank bank(static_cast<int>(state.range(0)));
+  std::size_t probe = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bank.list.nearest(bank.probes[probe++ % 64], 4, 20));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Nearest)->Arg(200)->Arg(2000);
 
 }  // namespace
 }  // namespace lexavo
