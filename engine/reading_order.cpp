@@ -153,6 +153,18 @@ Spans common_stretches(const Spans& a, const Spans& b, std::int32_t min_width) {
   return common;
 }
 
+// Whether the boxes all overlap in height as one band, each reaching below the top of the
+// next.
+bool one_row(std::vector<Rect> lines) {
+  std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+  std::int32_t bottom = lines.front().bottom;
+  for (const Rect& line : lines) {
+    if (line.top >= bottom) return false;
+    bottom = std::max(bottom, line.bottom);
+  }
+  return true;
+}
+
 class BlockCutter {
  public:
   explicit BlockCutter(std::int32_t letter_height)
@@ -164,6 +176,14 @@ class BlockCutter {
     if (lines.empty()) return;
     const Rect all = bounds_of(lines);
     if (depth >= kMaxDepth) {
+      blocks.push_back(all);
+      return;
+    }
+
+    // One row of line pieces is one line, however wide its gaps: a monospaced face's
+    // spaces after commas are wider than a letter height, and a single row gives no
+    // evidence of columns.
+    if (one_row(lines)) {
       blocks.push_back(all);
       return;
     }

@@ -240,6 +240,23 @@ TEST(PageLayout, ColumnsUnderAFullWidthParagraphAndAFooterKeepTheirOrder) {
   }
 }
 
+TEST(PageLayout, ARowOfWidelySpacedWordsStaysOneLineOfItsParagraph) {
+  // Like a monospaced face's words after commas: gaps wider than a letter height, with
+  // nothing in the rows above or below to show a column.
+  GreyRaster page = BlankPage(1100, 500);
+  DrawTextLike(page, {60, 40, 1040, 140}, {16, 3, 40, 31});
+  std::vector<Rect> row;
+  for (std::int32_t left : {60, 420, 780}) {
+    const TextLikeInk words = DrawTextLike(page, {left, 160, left + 260, 200}, {16, 3, 40, static_cast<std::uint32_t>(32 + left)});
+    row.insert(row.end(), words.letters.begin(), words.letters.end());
+  }
+  DrawTextLike(page, {60, 220, 1040, 320}, {16, 3, 40, 33});
+  const PageLayout layout = analyse_layout(page);
+  const int block = BlockOf(layout, row.front());
+  ASSERT_GE(block, 0);
+  for (const Rect& box : row) EXPECT_EQ(BlockOf(layout, box), block);
+}
+
 // Where a grey page's ink ends: between the darkest grey of paper and the lightest of ink;
 // none on a one-bit page or one without ink.
 TEST(GreyInkThreshold, SplitsInkFromPaperOnlyOnGreyPages) {
