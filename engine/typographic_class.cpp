@@ -88,7 +88,9 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
     case TypographicClass::kLowMark:
       return Outside(top, -kOpen, 55) + Outside(bottom, -kOpen, 15);
     case TypographicClass::kMiddle:
-      return Outside(top, 20, x_top_high) + Outside(bottom, 8, kOpen);
+      // Standing on the baseline is what tells a full stop from a hyphen of the same
+      // blob (a monospaced face's square dot): it counts four times over.
+      return Outside(top, 20, x_top_high) + 4 * Outside(bottom, 8, kOpen);
     case TypographicClass::kAny:
       break;
   }

@@ -90,6 +90,8 @@ TEST(LineMetricsTest, BaselineAndXHeightComeFromTheLettersAndPlacesJudgeCandidat
       {boxes[12], ',', '\''},
       {{260, kBaseline - 22, 264, kBaseline - 14}, '\'', ','},
       {{270, kBaseline - 12, 280, kBaseline - 9}, '-', '.'},
+      // A monospaced face's square full stop: as tall as a hyphen is thick, but on the baseline.
+      {{290, kBaseline - 8, 298, kBaseline}, '.', '-'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.fits)));
