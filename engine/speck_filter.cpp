@@ -14,10 +14,11 @@ constexpr std::int32_t kSmallDivisor = 3;
 // it lies, unless it all but touches other ink: a face's dots and stops are at least as
 // wide as its strokes, and round.
 constexpr std::int64_t kDustDivisor = 2;
-// A mark kept for its place is dust after all when it has less than this part (in
-// thirds) of the pixels of the typical mark so placed: a face's stops and dots differ by
-// less, dust of a pixel or two beside a letter by more.
-constexpr std::int64_t kMarkShareThirds = 2;
+// A mark kept for its place is dust after all when it has less than this part of the
+// pixels of the typical mark so placed: dust of a pixel or two beside a letter has less,
+// while a bold face's dots of i and of accents can have little more than half the pixels
+// of its stops.
+constexpr std::int64_t kMarkShareDivisor = 2;
 // Two marks stacked this close (in letter heights x 1/5) are a colon or a semicolon.
 constexpr std::int32_t kStackFifths = 3;
 // Pieces this close (in pixels, or this part of a letter height when more) all but touch.
@@ -176,7 +177,7 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
     std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
     const std::int64_t typical = sizes[sizes.size() / 2];
     for (const std::size_t i : placed)
-      if (3 * ink.components[i].pixels < kMarkShareThirds * typical) verdicts[i] = Verdict::stray;
+      if (kMarkShareDivisor * ink.components[i].pixels < typical) verdicts[i] = Verdict::stray;
   }
   const std::int32_t stack_gap = kStackFifths * letter_height / 5;
   std::size_t specks = 0;

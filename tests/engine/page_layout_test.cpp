@@ -2,6 +2,7 @@
 // order, and pages with nothing to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -141,8 +142,8 @@ TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
 
 TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
   // Stops and dots of 5 x 5; dust of 2 x 2 and 3 x 3 where a stop sits (on a letter's
-  // baseline just after it) or all but touching a letter's side, and of 4 x 4 (under two
-  // thirds of a stop) where a stop sits.
+  // baseline just after it) or all but touching a letter's side, and of 3 x 4 (under half
+  // a stop) where a stop sits.
   const TextPage text = OneColumn(900, 700, {20, 5, 48, 2});
   ASSERT_GT(text.ink.marks.size(), 20u);
   GreyRaster page = text.page;
@@ -163,13 +164,40 @@ TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
     const std::int32_t ring = side == 4 ? 3 : 1;
     if (side == 4 && letter.height() != 20) continue;
     if (!clear({x - ring, y - ring, x + side + ring, y + side + ring})) continue;
-    Ink(page, x, y, side, side);
+    Ink(page, x, y, side == 4 ? 3 : side, side);
     ++placed;
   }
   ASSERT_GT(placed, 20u);
   const PageLayout layout = analyse_layout(page);
   EXPECT_EQ(layout.specks_removed, placed);
   EXPECT_EQ(Difference(layout.page, text.page), 0);
+}
+
+TEST(PageLayout, ABoldFacesDotsStayThoughTheyAreLittleMoreThanHalfItsStops) {
+  // Stops of 7 x 7 and dots of 5 x 5, as a bold face's: each dot has 51% of a stop's
+  // pixels. Most dots are left off their stems so that the stops are the typical mark.
+  const TextPage text = OneColumn(900, 700, {30, 5, 64, 3});
+  GreyRaster page = text.page;
+  std::size_t stops = 0, dots = 0;
+  for (std::size_t i = 0; i < text.ink.marks.size(); ++i) {
+    const Rect& mark = text.ink.marks[i];
+    const bool stop = std::none_of(text.ink.letters.begin(), text.ink.letters.end(),
+                                   [&](const Rect& letter) { return letter.left == mark.left && letter.top > mark.top; });
+    if (stop) {
+      Ink(page, mark.left, mark.top - 2, 7, 7);
+      ++stops;
+    } else if (i % 4 != 0) {
+      for (std::int32_t y = mark.top; y < mark.bottom; ++y)
+        for (std::int32_t x = mark.left; x < mark.right; ++x) page.scan_line(y)[x] = kWhite;
+    } else {
+      ++dots;
+    }
+  }
+  ASSERT_GT(stops, dots);
+  ASSERT_GT(dots, 5u);
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(layout.specks_removed, 0u);
+  EXPECT_EQ(Difference(layout.page, page), 0);
 }
 
 TEST(PageLayout, MarginsPicturesAndRulesAreLeftOut) {
