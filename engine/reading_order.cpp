@@ -153,16 +153,21 @@ Spans common_stretches(const Spans& a, const Spans& b, std::int32_t min_width) {
   return common;
 }
 
-// Whether the boxes all overlap in height as one band, each reaching below the top of the
-// next.
-bool one_row(std::vector<Rect> lines) {
+// The boxes in bands that overlap in height, top to bottom: each box reaches below the
+// top of the next one in its band.
+std::vector<std::vector<Rect>> rows_of(std::vector<Rect> lines) {
   std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-  std::int32_t bottom = lines.front().bottom;
+  std::vector<std::vector<Rect>> bands;
+  std::int32_t band_bottom = 0;
   for (const Rect& line : lines) {
-    if (line.top >= bottom) return false;
-    bottom = std::max(bottom, line.bottom);
+    if (bands.empty() || line.top >= band_bottom) {
+      bands.emplace_back();
+      band_bottom = line.bottom;
+    }
+    bands.back().push_back(line);
+    band_bottom = std::max(band_bottom, line.bottom);
   }
-  return true;
+  return bands;
 }
 
 class BlockCutter {
@@ -183,7 +188,8 @@ class BlockCutter {
     // One row of line pieces is one line, however wide its gaps: a monospaced face's
     // spaces after commas are wider than a letter height, and a single row gives no
     // evidence of columns.
-    if (one_row(lines)) {
+    const std::vector<std::vector<Rect>> bands = rows_of(lines);
+    if (bands.size() == 1) {
       blocks.push_back(all);
       return;
     }
@@ -207,22 +213,6 @@ class BlockCutter {
     // column gap (with the free margin beside a column that has not begun or has ended),
     // so that a heading across the columns stands alone and lines of side-by-side
     // columns stay together whether or not their rows line up.
-    std::sort(lines.begin(), lines.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-    std::vector<std::vector<Rect>> bands;
-    std::int32_t band_bottom = 0;
-    for (const Rect& line : lines) {
-      if (bands.empty() || line.top >= band_bottom) {
-        bands.emplace_back();
-        band_bottom = line.bottom;
-      }
-      bands.back().push_back(line);
-      band_bottom = std::max(band_bottom, line.bottom);
-    }
-    if (bands.size() == 1) {
-      blocks.push_back(all);
-      return;
-    }
-
     std::vector<std::vector<Rect>> groups;
     Spans shared;
     Rect previous{};
