@@ -1,6 +1,7 @@
 #include "engine/transcript_learning.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "engine/glyph_cutting.h"
@@ -35,13 +36,33 @@ constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
 // starts a pattern of its own: blended, two forms make one pattern that fits neither.
 constexpr std::int32_t kBlendDistance = 40;
 
+// A character the bank knew nothing of before the page is judged by the bank only once the
+// page has taught it this many samples: its first sample may be a poor one (cut at the
+// wrong place, or a glyph misplaced), and alone it would keep out every good one after it.
+constexpr std::int32_t kFewSamples = 3;
+
+// What the page has taught so far, shared by its lines.
+struct PageTeaching {
+  std::array<bool, 256> known_before{};   // characters the bank held before the page
+  std::array<std::int32_t, 256> taught{};  // samples learned from the page, per character
+
+  bool bank_judges(const PatternBank& bank, Char1252 ch) const {
+    return bank.index_of_char(ch) >= 0 && (known_before[ch] || taught[ch] >= kFewSamples);
+  }
+};
+
 class LineLearner {
  public:
-  LineLearner(PatternBank& bank, const SegmentedLine& line, const std::string& text, std::vector<bool> spaces,
-              bool slow, std::int32_t tolerance)
-      : bank_(bank), line_(line), aligner_(bank, line.ink, line.metrics, text, std::move(spaces)), matcher_(bank),
+  LineLearner(PatternBank& bank, PageTeaching& teaching, const SegmentedLine& line, const std::string& text,
+              std::vector<bool> spaces, bool slow, std::int32_t tolerance)
+      : bank_(bank),
+        teaching_(teaching),
+        line_(line),
+        aligner_(bank, line.ink, line.metrics, text, std::move(spaces)),
+        matcher_(bank),
         slow_(slow),
-        tolerance_(tolerance) {}
+        tolerance_(tolerance),
+        learned_chars_(aligner_.text().size(), false) {}
 
   // Learns what it can place of the line, in one of two passes: the first takes only
   // glyphs that stand alone for one character, the second the rest (joined, cut), judged
@@ -70,10 +91,13 @@ class LineLearner {
         const std::int32_t index = step.first_char + static_cast<std::int32_t>(k);
         const Rect& box = pieces[k].box;
         if (box.width() <= 0 || std::find(learned_.begin(), learned_.end(), box) != learned_.end()) continue;
+        if (learned_chars_[static_cast<std::size_t>(index)]) continue;
         if (!confident(pieces[k], index, anchored, step.glyphs == 1 && step.chars == 1)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
         bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, std::min(tolerance_, kBlendDistance));
         learned_.push_back(box);
+        learned_chars_[static_cast<std::size_t>(index)] = true;
+        ++teaching_.taught[ch];
         ++placed;
       }
     }
@@ -151,7 +175,7 @@ class LineLearner {
   bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.place_fits(glyph, ch)) return false;
-    if (bank_.index_of_char(ch) >= 0)
+    if (teaching_.bank_judges(bank_, ch))
       return aligner_.bank_reads_as(glyph, ch) ||
              (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone);
     return anchored &&
@@ -205,12 +229,16 @@ class LineLearner {
   }
 
   PatternBank& bank_;
+  PageTeaching& teaching_;
   const SegmentedLine& line_;
   LineAligner aligner_;
   GlyphMatcher matcher_;
   bool slow_;
   std::int32_t tolerance_;
   std::vector<Rect> learned_;  // the boxes of the glyphs learned, so none is learned twice
+  // Per character of the text, whether it was learned: a later round, cutting with what
+  // the earlier ones taught, tries only the characters still left out.
+  std::vector<bool> learned_chars_;
 };
 
 }  // namespace
@@ -242,17 +270,22 @@ TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, co
 
   // Glyphs that stand alone for one character first, over the whole page: the bank they
   // make then judges the joined and cut glyphs, so that one bad first sample of a
-  // character cannot keep its good ones out.
+  // character cannot keep its good ones out. Then the rest, twice: the second time the
+  // glyphs of joined writing are cut again with what the first taught, and characters
+  // left out there (their cut placed by a bank that knew too little) get another chance.
+  PageTeaching teaching;
+  for (std::size_t ch = 0; ch < teaching.known_before.size(); ++ch)
+    teaching.known_before[ch] = bank.index_of_char(static_cast<Char1252>(ch)) >= 0;
   std::vector<std::unique_ptr<LineLearner>> learners(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::int32_t pair = pairs[i];
     if (pair < 0) continue;
     report.text_lines_used = std::max(report.text_lines_used, pair + 1);
-    learners[i] = std::make_unique<LineLearner>(bank, *lines[i], texts[static_cast<std::size_t>(pair)],
+    learners[i] = std::make_unique<LineLearner>(bank, teaching, *lines[i], texts[static_cast<std::size_t>(pair)],
                                                 std::move(spaces[i]), slow, tolerance);
   }
   bool stopped = false;
-  for (const bool sure_only : {true, false}) {
+  for (const bool sure_only : {true, false, false}) {
     stopped = stopped || (progress && !progress(0, learners.size()));
     for (std::size_t i = 0; i < learners.size() && !stopped; ++i) {
       if (learners[i]) learners[i]->learn(sure_only);

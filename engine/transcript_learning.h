@@ -28,8 +28,8 @@ struct TranscriptReport {
 // Learns the glyphs of the page `layout` holds (its lines in reading order) under the
 // characters of `texts` (the transcription's lines from where this page starts; lines
 // after the page's own are left for the next page). `progress` is told of each of the
-// page's lines in each of the two rounds (lone glyphs, then the rest); a stop there keeps
-// what was learned so far.
+// page's lines in each of the three rounds (lone glyphs, then the rest twice); a stop
+// there keeps what was learned so far.
 TranscriptReport LearnTranscript(PatternBank& bank, const PageLayout& layout, const std::vector<std::string>& texts,
                                  bool slow, std::int32_t tolerance, const LineProgress& progress = {});
 

@@ -286,5 +286,38 @@ TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTh
   }
 }
 
+TEST(TranscriptLearningTest, APoorFirstSampleDoesNotKeepOutTheCharactersCutSamples) {
+  // The page's only lone o is a blot; every other o is a frame touching another, just
+  // like the lone c. The blot, learned first, must
+  // not veto the frames: a character new to the bank is judged by it only once the page
+  // has taught it a few samples. A bank that knew o before the page keeps its veto.
+  GreyRaster drawn = BlankPage(400, 160);
+  Ink(drawn, 10, 30, 4, 30);  // l
+  Frame(drawn, 30, 40, 20, 3);  // c
+  Ink(drawn, 60, 40, 20, 20);  // o, a blot
+  std::int32_t x = 10;
+  for (std::int32_t pair = 0; pair < 2; ++pair) {
+    Frame(drawn, x, 100, 20, 3);
+    Frame(drawn, x + 17, 100, 20, 3);
+    x += 37 + 15;
+  }
+  RasterPage page(drawn);
+  const std::vector<std::string> lines{"lco", "oo oo"};
+  PageScanner scanner;
+  const TranscriptReport report = scanner.learn_text(&page, lines, false, 90);
+  EXPECT_EQ(report.learned, 7);
+  EXPECT_EQ(report.left_out, 0);
+
+  PageScanner taught;
+  {
+    GreyRaster blot = BlankPage(100, 80);
+    Ink(blot, 10, 30, 20, 20);
+    const LineInk line = FindLineGlyphs(blot, {0, 20, 100, 60});
+    GlyphMatcher matcher(taught.bank());
+    taught.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+  }
+  EXPECT_EQ(taught.learn_text(&page, lines, false, 90).learned, 3);
+}
+
 }  // namespace
 }  // namespace lexavo::test_support
