@@ -248,7 +248,7 @@ void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::ve
   FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
 }
 
-std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
                                  const SampleSummary& summary, std::int32_t limit) {
   constexpr std::int32_t kBands = SampleInk::kChunks;
   constexpr std::int32_t kRows = kBoundedSize / kBands;
@@ -277,7 +277,7 @@ std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<
     const auto b = static_cast<std::size_t>(band);
     if (band > 0 && FloorOf(rest[b], rest_ink[b], sum, count, summary.least_quarter) >= limit) return limit;
     const std::size_t offset = static_cast<std::size_t>(band * kRows) * kBoundedSize;
-    const DistanceSums part = DistanceSumsFast(pattern.scan_line(0) + offset, sample.scan_line(0) + offset,
+    const DistanceSums part = DistanceSumsFast(pattern + offset, sample.scan_line(0) + offset,
                                                static_cast<std::size_t>(kRows) * kBoundedSize);
     sum += part.sum;
     count += part.count;

@@ -57,11 +57,12 @@ std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary&
 void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors);
 
-// The distance of a kBoundedSize square pattern (`blocks` its 4-pixel blocks) and a sample
+// The distance of a kBoundedSize square pattern (`pattern` its pixels row by row, `blocks`
+// its 4-pixel blocks) and a sample
 // kBoundedSize wide and at least as high (`summary` its summary) when it lies below
 // `limit`; otherwise some value not below it, found band by band as soon as the bands
 // summed and the floor of those to come prove that the distance cannot come below it.
-std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
                                  const SampleSummary& summary, std::int32_t limit);
 
 }  // namespace lexavo

@@ -95,7 +95,7 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
       EXPECT_EQ(floors[p], std::min(rough, 255)) << "sample " << s << ", pattern " << p;
       for (const std::int32_t limit : {0, 1, distance, distance + 1, 255}) {
         const std::int32_t banded =
-            BandedDistanceBelow(patterns[p].raster, BlocksOfPattern<4>(patterns[p].raster), sample, summary, limit);
+            BandedDistanceBelow(patterns[p].raster.scan_line(0), BlocksOfPattern<4>(patterns[p].raster), sample, summary, limit);
         if (distance < limit) {
           EXPECT_EQ(banded, distance) << "sample " << s << ", pattern " << p << ", limit " << limit;
         } else {
@@ -189,12 +189,17 @@ void ExpectNearestAsEveryDistance(const PatternBank& bank, const std::vector<Gre
     std::size_t count;
     std::int32_t spread;
   };
-  for (const Case c : {Case{1, 255}, Case{4, 20}, Case{4, 255}, Case{10, 0}, Case{3, 5}, Case{40, 255}}) {
-    for (std::size_t p = 0; p < probes.size(); ++p) {
-      ExpectSameCandidates(bank.nearest(probes[p], c.count, c.spread),
-                           NearestByEveryDistance(bank, probes[p], c.count, c.spread),
-                           where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
-                               ", spread " + std::to_string(c.spread));
+  const Case cases[] = {{1, 255}, {4, 20}, {4, 255}, {10, 0}, {3, 5}, {40, 255}, {12, 255}, {2, 10}};
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    // One search of the probe asked every case in turn: each question goes on from what
+    // the ones before found, and must answer as a fresh one.
+    PatternBank::Search search(bank, probes[p]);
+    for (const Case c : cases) {
+      const std::string label = where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
+                                ", spread " + std::to_string(c.spread);
+      const auto expected = NearestByEveryDistance(bank, probes[p], c.count, c.spread);
+      ExpectSameCandidates(bank.nearest(probes[p], c.count, c.spread), expected, label);
+      ExpectSameCandidates(search.nearest(c.count, c.spread), expected, label + ", asked after the others");
     }
   }
 }
