@@ -32,6 +32,8 @@ template <>
 PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern);
 template <>
 PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern);
+// The 8-pixel blocks of a pattern from its 4-pixel blocks, which is cheaper than from its raster.
+PatternBlocks<8> CoarseBlocksOf(const PatternBlocks<4>& fine);
 
 // The sample's ink per block, and what the distance adds for a pixel that only the pattern
 // inks: at least a quarter of the sample's least grey off the ink. All 0, which gives no

@@ -54,11 +54,17 @@ void PatternBank::reserve(std::size_t room) {
 }
 
 void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
+  const PatternBlocks<4> fine = BlocksOfPattern<4>(pattern->raster);
+  append_reserved(std::move(pattern), CoarseBlocksOf(fine), fine);
+}
+
+void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse,
+                                  const PatternBlocks<4>& fine) {
   generation_ = NextGeneration();
   zone_table_.push_back(pattern->zones);
   chars_.push_back(pattern->char_code);
-  coarse_blocks_.push_back(BlocksOfPattern<8>(pattern->raster));
-  fine_blocks_.push_back(BlocksOfPattern<4>(pattern->raster));
+  coarse_blocks_.push_back(coarse);
+  fine_blocks_.push_back(fine);
   bounded_pixels_.push_back(BoundedPixels(pattern->raster));
   patterns_.push_back(std::move(pattern));
 }
@@ -66,6 +72,12 @@ void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
 void PatternBank::add(std::unique_ptr<Pattern> pattern) {
   reserve_one_more();
   append_reserved(std::move(pattern));
+}
+
+void PatternBank::add_copy(const PatternBank& from, std::int32_t index) {
+  reserve_one_more();
+  const auto at = static_cast<std::size_t>(index);
+  append_reserved(std::make_unique<Pattern>(from.pattern(index)), from.coarse_blocks_[at], from.fine_blocks_[at]);
 }
 
 std::int32_t PatternBank::index_of_char(Char1252 ch) const { return index_of_char_from(0, ch); }
@@ -139,8 +151,8 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
     generation_ = NextGeneration();
     patterns_[nearest]->merge_sample(glyph, slow);
     zone_table_.set(nearest, patterns_[nearest]->zones);
-    coarse_blocks_[nearest] = BlocksOfPattern<8>(patterns_[nearest]->raster);
     fine_blocks_[nearest] = BlocksOfPattern<4>(patterns_[nearest]->raster);
+    coarse_blocks_[nearest] = CoarseBlocksOf(fine_blocks_[nearest]);
     bounded_pixels_[nearest] = BoundedPixels(patterns_[nearest]->raster);
   } else {
     append_new(ch, glyph, slow);

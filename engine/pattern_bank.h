@@ -39,6 +39,8 @@ class PatternBank {
   std::uint64_t generation() const { return generation_; }
   // Appends at the end; list order is insertion order and breaks ties.
   void add(std::unique_ptr<Pattern> pattern);
+  // Appends a copy of `from`'s pattern `index`, with what `from` knows of it.
+  void add_copy(const PatternBank& from, std::int32_t index);
 
   std::int32_t index_of_char(Char1252 ch) const;
   std::int32_t index_of_char_from(std::int32_t start, Char1252 ch) const;
@@ -122,6 +124,7 @@ class PatternBank {
   void reserve(std::size_t room);
   // Appends a pattern whose room is reserved, with its zones and blocks.
   void append_reserved(std::unique_ptr<Pattern> pattern);
+  void append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse, const PatternBlocks<4>& fine);
 
   std::int32_t pattern_size_;
   std::uint64_t generation_ = 0;

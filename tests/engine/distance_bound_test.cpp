@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "engine/memory_stream.h"
 #include "engine/pattern_bank.h"
@@ -107,6 +108,40 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
   }
   // Floors that are always 0 would prune nothing.
   EXPECT_GT(above_zero, static_cast<std::int32_t>(samples.size() * patterns.size() / 2));
+}
+
+// The block summaries pixel by pixel: a least grey too low or an ink count off by one
+// still gives a floor under the distance, so only this shows such a fault.
+TEST(DistanceFloor, BlocksHoldEachBlocksLeastGreyAndInk) {
+  std::mt19937 random(5);
+  std::vector<GreyRaster> rasters;
+  for (int i = 0; i < 6; ++i) rasters.push_back(Blended(random, 1 + i % 3, i % 2 == 0).raster);
+  GreyRaster greys = Strokes(random, 2);
+  SpeckleGreys(random, greys, 1);
+  rasters.push_back(greys);
+  GreyRaster all_ink(64, 64);
+  all_ink.fill(kInk);
+  rasters.push_back(all_ink);
+  for (std::size_t r = 0; r < rasters.size(); ++r) {
+    const GreyRaster& raster = rasters[r];
+    const PatternBlocks<4> fine = BlocksOfPattern<4>(raster);
+    const PatternBlocks<8> coarse = BlocksOfPattern<8>(raster);
+    for (const auto& [side, least, ink] :
+         {std::tuple{4, fine.least.data(), fine.ink.data()}, std::tuple{8, coarse.least.data(), coarse.ink.data()}}) {
+      const int per_side = 64 / side;
+      for (int block = 0; block < per_side * per_side; ++block) {
+        int expected_least = 255;
+        int expected_ink = 0;
+        for (int y = block / per_side * side; y < (block / per_side + 1) * side; ++y)
+          for (int x = block % per_side * side; x < (block % per_side + 1) * side; ++x) {
+            expected_least = std::min<int>(expected_least, raster.scan_line(y)[x]);
+            expected_ink += raster.scan_line(y)[x] == kInk ? 1 : 0;
+          }
+        EXPECT_EQ(least[block], expected_least) << "raster " << r << ", side " << side << ", block " << block;
+        EXPECT_EQ(ink[block], expected_ink) << "raster " << r << ", side " << side << ", block " << block;
+      }
+    }
+  }
 }
 
 TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
