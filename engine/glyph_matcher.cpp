@@ -13,6 +13,20 @@ namespace {
 // Pattern pixels darker than this are its ink.
 constexpr std::uint8_t kPatternInk = 128;
 
+// The characters whose class fits a box on its line.
+CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
+  std::array<bool, 256> class_fits{};
+  constexpr TypographicClass kClasses[] = {
+      TypographicClass::kAny,  TypographicClass::kXHeight,  TypographicClass::kAscender, TypographicClass::kDescender,
+      TypographicClass::kTall, TypographicClass::kHighMark, TypographicClass::kLowMark,  TypographicClass::kMiddle};
+  for (const TypographicClass cls : kClasses)
+    class_fits[static_cast<std::size_t>(cls)] = ClassMisfit(cls, box, metrics) <= kClassContradiction;
+  CharSet fitting;
+  for (std::size_t ch = 0; ch < fitting.size(); ++ch)
+    fitting[ch] = class_fits[static_cast<std::size_t>(ClassOf(static_cast<Char1252>(ch)))];
+  return fitting;
+}
+
 }  // namespace
 
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample) {
@@ -103,11 +117,12 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
   GlyphChoice best = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread), sample, glyph, metrics,
                                   best_fits);
   // A mark's blob lies near any sample from the sample's side alone, and may crowd out
-  // every character whose place fits: then the search looks further for one that does.
+  // every character whose place fits: then the search asks for those characters alone.
   if (!best_fits && metrics.known && IsMark(ClassOf(best.ch))) {
+    const CharSet fitting = FittingChars(glyph.box, metrics);
     bool fits = false;
-    const GlyphChoice further =
-        choose_among(memo_.nearest(search, kFurtherCandidates, 255), sample, glyph, metrics, fits);
+    const GlyphChoice further = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread, &fitting), sample,
+                                             glyph, metrics, fits);
     if (fits) best = further;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;

@@ -33,8 +33,6 @@ class GlyphMatcher {
   // How much further than the nearest a candidate may lie: beyond it neither the other
   // side's ink nor the place on the line turns the order round.
   static constexpr std::int32_t kCandidateSpread = 20;
-  // How many are weighed, without a spread, when none of the nearest fits the glyph's place.
-  static constexpr std::size_t kFurtherCandidates = 12;
 
   explicit GlyphMatcher(const PatternBank& bank) : bank_(bank) {}
 

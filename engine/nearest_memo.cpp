@@ -6,9 +6,11 @@
 
 namespace lexavo {
 
-std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread) {
+std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread,
+                              const CharSet* only) {
   std::string key = std::to_string(sample.width()) + "x" + std::to_string(sample.height()) + ":" +
-                    std::to_string(count) + ":" + std::to_string(spread) + ":";
+                    std::to_string(count) + ":" + std::to_string(spread) + ":" +
+                    (only != nullptr ? only->to_string() : std::string()) + ":";
   key.reserve(key.size() + static_cast<std::size_t>(sample.width() + 7) / 8 * static_cast<std::size_t>(sample.height()));
   for (std::int32_t y = 0; y < sample.height(); ++y) {
     const std::uint8_t* row = sample.scan_line(y);
@@ -49,18 +51,18 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(const PatternBank& bank
 }
 
 std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& search, std::size_t count,
-                                                         std::int32_t spread) {
+                                                         std::int32_t spread, const CharSet* only) {
   const PatternBank& bank = search.bank();
   if (bank_ != &bank || generation_ != bank.generation()) {
     kept_.clear();
     bank_ = &bank;
     generation_ = bank.generation();
   }
-  std::string key = KeyOf(search.glyph(), count, spread);
-  if (key.empty()) return search.nearest(count, spread);
+  std::string key = KeyOf(search.glyph(), count, spread, only);
+  if (key.empty()) return search.nearest(count, spread, only);
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
   if (kept_.size() >= kMostKept) kept_.clear();
-  std::vector<PatternBank::Candidate> answer = search.nearest(count, spread);
+  std::vector<PatternBank::Candidate> answer = search.nearest(count, spread, only);
   kept_.emplace(std::move(key), answer);
   return answer;
 }

@@ -21,15 +21,16 @@ class NearestMemo {
                                               std::int32_t spread);
   // The same, asked through the search of one sample, which carries its work from one
   // question to the next.
-  std::vector<PatternBank::Candidate> nearest(PatternBank::Search& search, std::size_t count, std::int32_t spread);
+  std::vector<PatternBank::Candidate> nearest(PatternBank::Search& search, std::size_t count, std::int32_t spread,
+                                              const CharSet* only = nullptr);
 
  private:
   // Kept answers at most; past it the memo starts afresh, so a long reading stays small.
   static constexpr std::size_t kMostKept = 4096;
 
-  // The sample as one bit a pixel, then count and spread; empty when the sample holds a
-  // pixel that is neither ink nor white.
-  static std::string KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread);
+  // The sample as one bit a pixel, then count, spread and the characters asked about;
+  // empty when the sample holds a pixel that is neither ink nor white.
+  static std::string KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread, const CharSet* only);
 
   std::unordered_map<std::string, std::vector<PatternBank::Candidate>> kept_;
   const PatternBank* bank_ = nullptr;

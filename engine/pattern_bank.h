@@ -1,6 +1,7 @@
 // The bank: the ordered list of learned patterns that recognises glyphs and learns samples.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "engine/zone_table.h"
 
 namespace lexavo {
+
+// A set of characters, one bit each.
+using CharSet = std::bitset<256>;
 
 class PatternBank {
  public:
@@ -73,7 +77,8 @@ class PatternBank {
   class Search {
    public:
     Search(const PatternBank& bank, const GreyRaster& glyph) : bank_(bank), glyph_(glyph) {}
-    std::vector<Candidate> nearest(std::size_t count, std::int32_t spread = 255);
+    // With `only`, characters outside it are passed over, as if the bank held none.
+    std::vector<Candidate> nearest(std::size_t count, std::int32_t spread = 255, const CharSet* only = nullptr);
     const PatternBank& bank() const { return bank_; }
     const GreyRaster& glyph() const { return glyph_; }
 

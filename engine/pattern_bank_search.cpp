@@ -51,7 +51,8 @@ void PatternBank::Search::prepare() {
     order_[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], Known::kCoarseFloor, floors[k], passed[k]};
 }
 
-std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t count, std::int32_t spread) {
+std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t count, std::int32_t spread,
+                                                                 const CharSet* only) {
   std::vector<Candidate> best;
   if (count == 0) return best;
   if (!prepared_) prepare();
@@ -71,6 +72,7 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
     const std::int32_t index = entry.index;
     const auto at = static_cast<std::size_t>(index);
     const Char1252 ch = bank.chars_[at];
+    if (only != nullptr && !only->test(ch)) continue;
     const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
     // What the pattern must come below (or tie, with a lower index) to change the answer.
     std::int32_t limit = kNoLimit;

@@ -160,7 +160,8 @@ TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
 // pattern of those that pass the zone test, the first `count` by distance then index,
 // those within `spread` of the first.
 std::vector<PatternBank::Candidate> NearestByEveryDistance(const PatternBank& bank, const GreyRaster& glyph,
-                                                           std::size_t count, std::int32_t spread) {
+                                                           std::size_t count, std::int32_t spread,
+                                                           const CharSet* only = nullptr) {
   const auto found = ZonesOf(glyph);
   ZoneVector zones{};
   std::copy(found.begin(), found.end(), zones.begin());
@@ -168,6 +169,7 @@ std::vector<PatternBank::Candidate> NearestByEveryDistance(const PatternBank& ba
   for (std::int32_t i = 0; i < bank.size(); ++i) {
     std::int32_t difference = 0;
     if (!bank.pattern(i).zones_match(zones, difference)) continue;
+    if (only != nullptr && !only->test(bank.pattern(i).char_code)) continue;
     const PatternBank::Candidate candidate{bank.pattern(i).char_code, bank.pattern(i).distance(glyph), i};
     const auto same = std::find_if(best.begin(), best.end(), [&](const auto& c) { return c.ch == candidate.ch; });
     if (same == best.end()) {
@@ -235,6 +237,18 @@ void ExpectNearestAsEveryDistance(const PatternBank& bank, const std::vector<Gre
       const auto expected = NearestByEveryDistance(bank, probes[p], c.count, c.spread);
       ExpectSameCandidates(bank.nearest(probes[p], c.count, c.spread), expected, label);
       ExpectSameCandidates(search.nearest(c.count, c.spread), expected, label + ", asked after the others");
+    }
+    // Only some characters: the vowels, then every other letter.
+    CharSet vowels, every_other;
+    for (const char ch : std::string("aeiou")) vowels.set(static_cast<unsigned char>(ch));
+    for (char ch = 'a'; ch <= 'z'; ch += 2) every_other.set(static_cast<unsigned char>(ch));
+    for (const CharSet* only : {&vowels, &every_other}) {
+      for (const Case c : cases) {
+        const std::string label = where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
+                                  ", spread " + std::to_string(c.spread) + ", only " + only->to_string();
+        ExpectSameCandidates(search.nearest(c.count, c.spread, only),
+                             NearestByEveryDistance(bank, probes[p], c.count, c.spread, only), label);
+      }
     }
   }
 }

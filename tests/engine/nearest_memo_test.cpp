@@ -2,6 +2,8 @@
 // now, and a kept normalised glyph the glyph asked about.
 #include "engine/nearest_memo.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/glyph_matcher.h"
@@ -45,6 +47,15 @@ TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   const Question questions[] = {{&f, 4, 20}, {&e, 4, 20}, {&f, 4, 20}, {&f, 1, 255}, {&grey_f, 4, 20}, {&f, 4, 20}};
   for (const Question& q : questions)
     ExpectSame(memo.nearest(bank, *q.sample, q.count, q.spread), bank.nearest(*q.sample, q.count, q.spread), "asked");
+
+  // The same sample asked about some characters only is another question.
+  CharSet only_l;
+  only_l.set('L');
+  PatternBank::Search search(bank, f);
+  const auto among_l = memo.nearest(search, 4, 20, &only_l);
+  EXPECT_TRUE(std::none_of(among_l.begin(), among_l.end(), [](const auto& c) { return c.ch == 'E'; }));
+  ExpectSame(among_l, PatternBank::Search(bank, f).nearest(4, 20, &only_l), "some characters only");
+  EXPECT_EQ(memo.nearest(bank, f, 4, 20).front().ch, 'E');
 
   // An F learned after the question was kept is the answer from then on.
   bank.learn('F', f, false, 0);
