@@ -134,6 +134,28 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
   }
 }
 
+TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
+  // Two rings joined by one stroke along the baseline, scored by a bank that reads any
+  // narrow sliver well, a ring fairly and the whole badly: halves of the rings must not
+  // win over the two rings, cut where they are joined.
+  GreyRaster page = BlankPage(80, 60);
+  Frame(page, 10, 20, 20, 3);
+  Ink(page, 30, 37, 10, 3);
+  Frame(page, 40, 20, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const PieceScore slivers_read_well = [](const LineGlyph& piece) {
+    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+  };
+  std::int32_t mean = 0;
+  const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, mean);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].box.left, 10);
+  EXPECT_EQ(pieces[1].box.right, 60);
+  EXPECT_GT(pieces[0].box.right, 30);
+  EXPECT_LT(pieces[1].box.left, 40);
+}
+
 TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
   // Three glyphs with a word gap between the second and the third, and the text "ab cd".
   GreyRaster page = BlankPage(200, 80);
