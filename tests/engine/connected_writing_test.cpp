@@ -260,9 +260,12 @@ TEST(TranscriptLearningTest, TwoFormsOfOneCharacterKeepAPatternEach) {
 
 TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTheBankReadsItOtherwise) {
   // Letters of one stem (l, I) lie close together: the bank, taught a bar as l and a bar
-  // with serifs as I, reads a plain bar of the page as l. Alone between
-  // letters that are placed, such a bar under I in the text is learned as I all the same;
-  // the same bar cut from a glyph it touches is not.
+  // with serifs as I, reads a plain bar of the page as l. Alone between letters that are
+  // placed, such a bar under I in the text is learned as I all the same. The same bar cut
+  // from a glyph it touches keeps a stub of the stroke that joined them and reads as
+  // nothing near: placed with confidence, it is learned as a form of I the bank has not
+  // met (as a script letter cut from a word is, unlike its lone form); one that the bank
+  // reads as another character is not.
   struct Case {
     const char* what;
     bool touching;  // the bar touches the frame before it
@@ -270,7 +273,7 @@ TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTh
   };
   const Case cases[] = {
       {"alone", false, 14},
-      {"cut from a wider glyph", true, 12},
+      {"cut from a wider glyph", true, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
