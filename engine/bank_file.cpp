@@ -10,12 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/block_compressor.h"
 #include "engine/memory_stream.h"
@@ -148,6 +150,61 @@ void WriteFileAtomically(const std::string& name, const std::vector<std::uint8_t
   }
 }
 
+// Where a bank stream expands to: its pattern count, then its records made into patterns
+// as the frames arrive, so that the expanded stream (megabytes for a big bank) is never
+// held whole. Bytes past the promised patterns are only counted. Written at its end only,
+// as decompression writes.
+class PatternRecords : public ByteStream {
+ public:
+  explicit PatternRecords(std::int32_t pattern_size)
+      : pattern_size_(pattern_size), record_(static_cast<std::size_t>(Pattern::record_size(pattern_size))) {}
+
+  std::int64_t position() const override { return size_; }
+  void set_position(std::int64_t) override { throw std::logic_error("pattern records are written in order"); }
+  std::int64_t size() const override { return size_; }
+  std::size_t read(void*, std::size_t) override { return 0; }
+  void write(const void* buffer, std::size_t count) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    size_ += static_cast<std::int64_t>(count);
+    while (count > 0) {
+      const std::size_t head_left = sizeof head_ - head_filled_;
+      if (head_left > 0) {
+        const std::size_t n = std::min(count, head_left);
+        std::memcpy(head_ + head_filled_, bytes, n);
+        head_filled_ += n;
+        bytes += n;
+        count -= n;
+        continue;
+      }
+      if (static_cast<std::int64_t>(patterns_.size()) >= this->count()) return;
+      const std::size_t n = std::min(count, record_.size() - record_filled_);
+      std::memcpy(record_.data() + record_filled_, bytes, n);
+      record_filled_ += n;
+      bytes += n;
+      count -= n;
+      if (record_filled_ == record_.size()) {
+        auto pattern = std::make_unique<Pattern>(pattern_size_);
+        pattern->load_from_record(record_.data());
+        patterns_.push_back(std::move(pattern));
+        record_filled_ = 0;
+      }
+    }
+  }
+
+  // The count the stream promises; 0 until its first four bytes have come.
+  std::int32_t count() const { return head_filled_ == sizeof head_ ? GetInt32(head_) : 0; }
+  std::vector<std::unique_ptr<Pattern>>& patterns() { return patterns_; }
+
+ private:
+  std::int32_t pattern_size_;
+  std::int64_t size_ = 0;
+  std::uint8_t head_[4] = {};
+  std::size_t head_filled_ = 0;
+  std::vector<std::uint8_t> record_;
+  std::size_t record_filled_ = 0;
+  std::vector<std::unique_ptr<Pattern>> patterns_;
+};
+
 }  // namespace
 
 // --- Pattern records ---------------------------------------------------------------------
@@ -163,13 +220,17 @@ void Pattern::save_to_stream(ByteStream& stream) const {
 }
 
 void Pattern::load_from_stream(ByteStream& stream) {
-  stream.read_buffer(&char_code, 1);
-  std::uint8_t zone_bytes[kZoneBytes];
-  stream.read_buffer(zone_bytes, sizeof zone_bytes);
-  for (std::size_t i = 0; i < zones.size(); ++i) zones[i] = GetInt32(zone_bytes + 4 * i);
-  for (std::int32_t y = 0; y < raster.height(); ++y) {
-    stream.read_buffer(raster.scan_line(y), static_cast<std::size_t>(raster.width()));
-  }
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(record_size(raster.width())));
+  stream.read_buffer(record.data(), record.size());
+  load_from_record(record.data());
+}
+
+void Pattern::load_from_record(const std::uint8_t* record) {
+  char_code = record[0];
+  for (std::size_t i = 0; i < zones.size(); ++i) zones[i] = GetInt32(record + 1 + 4 * i);
+  const std::uint8_t* row = record + 1 + kZoneBytes;
+  for (std::int32_t y = 0; y < raster.height(); ++y, row += raster.width())
+    std::memcpy(raster.scan_line(y), row, static_cast<std::size_t>(raster.width()));
 }
 
 // --- The bank ----------------------------------------------------------------------------
@@ -188,40 +249,30 @@ void PatternBank::save_to_compressed_stream(ByteStream& dest) const {
 
 void PatternBank::load_from_compressed_stream(ByteStream& source, const std::string& name) {
   if (source.position() >= source.size()) throw BankFault(name, "is empty");
-  MemoryStream bank;
+  PatternRecords records(pattern_size_);
   {
     const auto compressor = std::make_unique<BlockCompressor>();
     const bool starts_as_bank = StartsLikeABank(source);
-    if (compressor->decompress_stream(source, bank) < 0) {
+    if (compressor->decompress_stream(source, records) < 0) {
       // A file whose very first frame is not one this program writes is some other kind
       // of file, not a damaged bank.
       if (!starts_as_bank) throw BankFault(name, "is not a Lexavo bank");
       throw BankFault(name, "is corrupt: its compressed data is malformed");
     }
   }
-  if (bank.size() < 4) {
-    throw BankFault(name, "is corrupt: it expands to " + std::to_string(bank.size()) +
+  if (records.size() < 4) {
+    throw BankFault(name, "is corrupt: it expands to " + std::to_string(records.size()) +
                               " bytes, too few to hold the pattern count");
   }
-  bank.set_position(0);
-  std::uint8_t raw_count[4];
-  bank.read_buffer(raw_count, sizeof raw_count);
-  const std::int32_t count = GetInt32(raw_count);
+  const std::int32_t count = records.count();
   if (count <= 0) return;
-  const std::int64_t held = (bank.size() - 4) / Pattern::record_size(pattern_size_);
+  const std::int64_t held = (records.size() - 4) / Pattern::record_size(pattern_size_);
   if (count > held) {
     throw BankFault(name, "is truncated or corrupt: it promises " + std::to_string(count) +
                               " patterns but holds only " + std::to_string(held));
   }
-  // Every record is there: read them aside, then append them all with nothing left to fail.
-  std::vector<std::unique_ptr<Pattern>> loaded;
-  loaded.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto pattern = std::make_unique<Pattern>(pattern_size_);
-    pattern->load_from_stream(bank);
-    loaded.push_back(std::move(pattern));
-  }
-  bank.clear();
+  // Every record is there and read aside: append them all with nothing left to fail.
+  std::vector<std::unique_ptr<Pattern>>& loaded = records.patterns();
   reserve(patterns_.size() + loaded.size());
   for (auto& pattern : loaded) append_reserved(std::move(pattern));
 }

@@ -166,32 +166,57 @@ __attribute__((target("avx2"), flatten)) void FloorsAvx2(const std::vector<Patte
 }
 #endif
 
+// The least grey of each 4 x 4 block of a kBoundedSize square raster, row by row of blocks.
+void LeastOfFineBlocks(const GreyRaster& raster, std::uint8_t* least) {
+  constexpr std::int32_t kBlocks = PatternBlocks<4>::kPerSide;
+#ifdef __SSE2__
+  const __m128i low_byte = _mm_set1_epi32(0xFF);
+  for (std::int32_t block_row = 0; block_row < kBlocks; ++block_row) {
+    // Per column, the least of the block row's four rows.
+    __m128i columns[4];
+    for (int part = 0; part < 4; ++part)
+      columns[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raster.scan_line(block_row * 4) + 16 * part));
+    for (std::int32_t y = block_row * 4 + 1; y < block_row * 4 + 4; ++y) {
+      const std::uint8_t* row = raster.scan_line(y);
+      for (int part = 0; part < 4; ++part)
+        columns[part] = _mm_min_epu8(columns[part], _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * part)));
+    }
+    // The least of four neighbouring columns lands in the low byte of their 32-bit lane.
+    __m128i blocks[4];
+    for (int part = 0; part < 4; ++part) {
+      __m128i m = _mm_min_epu8(columns[part], _mm_srli_epi32(columns[part], 8));
+      m = _mm_min_epu8(m, _mm_srli_epi32(m, 16));
+      blocks[part] = _mm_and_si128(m, low_byte);
+    }
+    const __m128i packed =
+        _mm_packus_epi16(_mm_packs_epi32(blocks[0], blocks[1]), _mm_packs_epi32(blocks[2], blocks[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(least + 16 * block_row), packed);
+  }
+#else
+  std::fill(least, least + kBlocks * kBlocks, 0xFF);
+  for (std::int32_t y = 0; y < kBoundedSize; ++y) {
+    const std::uint8_t* row = raster.scan_line(y);
+    for (std::int32_t x = 0; x < kBoundedSize; ++x) {
+      std::uint8_t& block = least[(y / 4) * kBlocks + x / 4];
+      block = std::min(block, row[x]);
+    }
+  }
+#endif
+}
+
 }  // namespace
 
 template <>
 PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern) {
-  constexpr std::int32_t kBlock = 4;
-  constexpr std::int32_t kPerSide = PatternBlocks<kBlock>::kPerSide;
-  PatternBlocks<kBlock> blocks;
+  PatternBlocks<4> blocks;
   if (pattern.width() != kBoundedSize || pattern.height() != kBoundedSize) return blocks;
-  blocks.least.fill(0xFF);
-  for (std::int32_t y = 0; y < kBoundedSize; ++y) {
-    const std::uint8_t* row = pattern.scan_line(y);
-    std::uint8_t* least = blocks.least.data() + (y / kBlock) * kPerSide;
-    std::uint8_t* ink = blocks.ink.data() + (y / kBlock) * kPerSide;
-    for (std::int32_t b = 0; b < kPerSide; ++b) {
-      const std::uint8_t* p = row + b * kBlock;
-      least[b] = std::min({least[b], p[0], p[1], p[2], p[3]});
-      ink[b] = static_cast<std::uint8_t>(ink[b] + (p[0] == kInk) + (p[1] == kInk) + (p[2] == kInk) + (p[3] == kInk));
-    }
-  }
+  LeastOfFineBlocks(pattern, blocks.least.data());
+  // A block's ink is at most 16 pixels, so the sample's signed counts carry it unchanged.
+  CountFineInk(pattern, reinterpret_cast<std::int8_t*>(blocks.ink.data()));
   return blocks;
 }
 
-// From the 4-pixel blocks: each 8-pixel block is four of them.
-template <>
-PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern) {
-  const PatternBlocks<4> fine = BlocksOfPattern<4>(pattern);
+PatternBlocks<8> CoarseBlocksOf(const PatternBlocks<4>& fine) {
   constexpr std::int32_t kFine = PatternBlocks<4>::kPerSide;
   constexpr std::int32_t kCoarse = PatternBlocks<8>::kPerSide;
   PatternBlocks<8> blocks;
@@ -207,6 +232,11 @@ PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern) {
   return blocks;
 }
 
+// From the 4-pixel blocks: each 8-pixel block is four of them.
+template <>
+PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern) {
+  return CoarseBlocksOf(BlocksOfPattern<4>(pattern));
+}
 
 SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quarter) {
   SampleSummary summary;
@@ -248,7 +278,7 @@ void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::ve
   FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
 }
 
-std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
                                  const SampleSummary& summary, std::int32_t limit) {
   constexpr std::int32_t kBands = SampleInk::kChunks;
   constexpr std::int32_t kRows = kBoundedSize / kBands;
@@ -277,7 +307,7 @@ std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<
     const auto b = static_cast<std::size_t>(band);
     if (band > 0 && FloorOf(rest[b], rest_ink[b], sum, count, summary.least_quarter) >= limit) return limit;
     const std::size_t offset = static_cast<std::size_t>(band * kRows) * kBoundedSize;
-    const DistanceSums part = DistanceSumsFast(pattern.scan_line(0) + offset, sample.scan_line(0) + offset,
+    const DistanceSums part = DistanceSumsFast(pattern + offset, sample.scan_line(0) + offset,
                                                static_cast<std::size_t>(kRows) * kBoundedSize);
     sum += part.sum;
     count += part.count;

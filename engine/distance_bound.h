@@ -32,6 +32,8 @@ template <>
 PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern);
 template <>
 PatternBlocks<8> BlocksOfPattern<8>(const GreyRaster& pattern);
+// The 8-pixel blocks of a pattern from its 4-pixel blocks, which is cheaper than from its raster.
+PatternBlocks<8> CoarseBlocksOf(const PatternBlocks<4>& fine);
 
 // The sample's ink per block, and what the distance adds for a pixel that only the pattern
 // inks: at least a quarter of the sample's least grey off the ink. All 0, which gives no
@@ -57,11 +59,12 @@ std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary&
 void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors);
 
-// The distance of a kBoundedSize square pattern (`blocks` its 4-pixel blocks) and a sample
+// The distance of a kBoundedSize square pattern (`pattern` its pixels row by row, `blocks`
+// its 4-pixel blocks) and a sample
 // kBoundedSize wide and at least as high (`summary` its summary) when it lies below
 // `limit`; otherwise some value not below it, found band by band as soon as the bands
 // summed and the floor of those to come prove that the distance cannot come below it.
-std::int32_t BandedDistanceBelow(const GreyRaster& pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
+std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
                                  const SampleSummary& summary, std::int32_t limit);
 
 }  // namespace lexavo

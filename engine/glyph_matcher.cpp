@@ -97,15 +97,17 @@ std::vector<PatternBank::Candidate> GlyphMatcher::nearest(const GreyRaster& samp
 
 GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
   const GreyRaster& sample = normalise(ink, glyph);
+  // Both questions below are about this sample: the second goes on from the first.
+  PatternBank::Search search(bank_, sample);
   bool best_fits = false;
-  GlyphChoice best = choose_among(nearest(sample, kCandidates, kCandidateSpread), sample, glyph, metrics,
+  GlyphChoice best = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread), sample, glyph, metrics,
                                   best_fits);
   // A mark's blob lies near any sample from the sample's side alone, and may crowd out
   // every character whose place fits: then the search looks further for one that does.
   if (!best_fits && metrics.known && IsMark(ClassOf(best.ch))) {
     bool fits = false;
     const GlyphChoice further =
-        choose_among(nearest(sample, kFurtherCandidates), sample, glyph, metrics, fits);
+        choose_among(memo_.nearest(search, kFurtherCandidates, 255), sample, glyph, metrics, fits);
     if (fits) best = further;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;

@@ -11,6 +11,18 @@ void GreyRaster::set_size(std::int32_t width, std::int32_t height) {
   pixels_.assign(static_cast<std::size_t>(width_) * height_, kWhite);
 }
 
+GreyRaster::GreyRaster(const GreyRaster& other) { *this = other; }
+
+GreyRaster& GreyRaster::operator=(const GreyRaster& other) {
+  if (this == &other) return *this;
+  // Resized first: a failed allocation leaves this raster as it was.
+  pixels_.resize(other.pixels_.size());
+  if (!other.pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), other.pixels_.size());
+  width_ = other.width_;
+  height_ = other.height_;
+  return *this;
+}
+
 void GreyRaster::fill(std::uint8_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
 
 void InitGreyRaster(GreyRaster& raster, std::int32_t n) { raster.set_size(n, n); }

@@ -30,6 +30,12 @@ class GreyRaster {
  public:
   GreyRaster() = default;
   GreyRaster(std::int32_t width, std::int32_t height) { set_size(width, height); }
+  // Copies move the pixels in one block: with the pixel allocator the vector's own copy
+  // goes byte by byte, and a bank copies thousands of patterns.
+  GreyRaster(const GreyRaster& other);
+  GreyRaster& operator=(const GreyRaster& other);
+  GreyRaster(GreyRaster&&) noexcept = default;
+  GreyRaster& operator=(GreyRaster&&) noexcept = default;
 
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }

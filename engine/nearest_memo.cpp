@@ -44,16 +44,23 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
 
 std::vector<PatternBank::Candidate> NearestMemo::nearest(const PatternBank& bank, const GreyRaster& sample,
                                                          std::size_t count, std::int32_t spread) {
+  PatternBank::Search search(bank, sample);
+  return nearest(search, count, spread);
+}
+
+std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& search, std::size_t count,
+                                                         std::int32_t spread) {
+  const PatternBank& bank = search.bank();
   if (bank_ != &bank || generation_ != bank.generation()) {
     kept_.clear();
     bank_ = &bank;
     generation_ = bank.generation();
   }
-  std::string key = KeyOf(sample, count, spread);
-  if (key.empty()) return bank.nearest(sample, count, spread);
+  std::string key = KeyOf(search.glyph(), count, spread);
+  if (key.empty()) return search.nearest(count, spread);
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
   if (kept_.size() >= kMostKept) kept_.clear();
-  std::vector<PatternBank::Candidate> answer = bank.nearest(sample, count, spread);
+  std::vector<PatternBank::Candidate> answer = search.nearest(count, spread);
   kept_.emplace(std::move(key), answer);
   return answer;
 }

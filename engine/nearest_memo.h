@@ -19,6 +19,9 @@ class NearestMemo {
   // sample of ink and white alone while the bank stays as it is.
   std::vector<PatternBank::Candidate> nearest(const PatternBank& bank, const GreyRaster& sample, std::size_t count,
                                               std::int32_t spread);
+  // The same, asked through the search of one sample, which carries its work from one
+  // question to the next.
+  std::vector<PatternBank::Candidate> nearest(PatternBank::Search& search, std::size_t count, std::int32_t spread);
 
  private:
   // Kept answers at most; past it the memo starts afresh, so a long reading stays small.

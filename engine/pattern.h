@@ -64,6 +64,8 @@ class Pattern {
   // stored, and loading leaves it as it is. Loading raises when the stream ends first.
   void save_to_stream(ByteStream& stream) const;
   void load_from_stream(ByteStream& stream);
+  // The same from a record's record_size bytes in memory.
+  void load_from_record(const std::uint8_t* record);
   // Bytes of one record for patterns of the given size: 4117 for 64.
   static std::int64_t record_size(std::int32_t size) { return 21 + std::int64_t{size} * size; }
 

@@ -16,6 +16,10 @@ std::uint64_t NextGeneration() {
   return ++last;
 }
 
+const std::uint8_t* BoundedPixels(const GreyRaster& raster) {
+  return raster.width() == kBoundedSize && raster.height() == kBoundedSize ? raster.scan_line(0) : nullptr;
+}
+
 }  // namespace
 
 PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
@@ -29,12 +33,13 @@ void PatternBank::clear() {
   chars_.clear();
   coarse_blocks_.clear();
   fine_blocks_.clear();
+  bounded_pixels_.clear();
 }
 
 void PatternBank::reserve_one_more() {
   if (patterns_.size() < patterns_.capacity() && zone_table_.size() < zone_table_.capacity() &&
       chars_.size() < chars_.capacity() && coarse_blocks_.size() < coarse_blocks_.capacity() &&
-      fine_blocks_.size() < fine_blocks_.capacity())
+      fine_blocks_.size() < fine_blocks_.capacity() && bounded_pixels_.size() < bounded_pixels_.capacity())
     return;
   reserve(std::max<std::size_t>(16, patterns_.size() * 2));
 }
@@ -45,20 +50,34 @@ void PatternBank::reserve(std::size_t room) {
   chars_.reserve(room);
   coarse_blocks_.reserve(room);
   fine_blocks_.reserve(room);
+  bounded_pixels_.reserve(room);
 }
 
 void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
+  const PatternBlocks<4> fine = BlocksOfPattern<4>(pattern->raster);
+  append_reserved(std::move(pattern), CoarseBlocksOf(fine), fine);
+}
+
+void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse,
+                                  const PatternBlocks<4>& fine) {
   generation_ = NextGeneration();
   zone_table_.push_back(pattern->zones);
   chars_.push_back(pattern->char_code);
-  coarse_blocks_.push_back(BlocksOfPattern<8>(pattern->raster));
-  fine_blocks_.push_back(BlocksOfPattern<4>(pattern->raster));
+  coarse_blocks_.push_back(coarse);
+  fine_blocks_.push_back(fine);
+  bounded_pixels_.push_back(BoundedPixels(pattern->raster));
   patterns_.push_back(std::move(pattern));
 }
 
 void PatternBank::add(std::unique_ptr<Pattern> pattern) {
   reserve_one_more();
   append_reserved(std::move(pattern));
+}
+
+void PatternBank::add_copy(const PatternBank& from, std::int32_t index) {
+  reserve_one_more();
+  const auto at = static_cast<std::size_t>(index);
+  append_reserved(std::make_unique<Pattern>(from.pattern(index)), from.coarse_blocks_[at], from.fine_blocks_[at]);
 }
 
 std::int32_t PatternBank::index_of_char(Char1252 ch) const { return index_of_char_from(0, ch); }
@@ -106,70 +125,7 @@ Char1252 PatternBank::recognize(const GreyRaster& glyph) {
 
 std::vector<PatternBank::Candidate> PatternBank::nearest(const GreyRaster& glyph, std::size_t count,
                                                          std::int32_t spread) const {
-  std::vector<Candidate> best;
-  if (count == 0) return best;
-  const auto zones = ZonesOf(glyph);
-  ZoneVector glyph_zones{};
-  std::copy(zones.begin(), zones.end(), glyph_zones.begin());
-  const SampleInk ink = SampleInkOf(glyph, pattern_size_);
-  const SampleSummary summary = SummaryOfSample(glyph, ink.least_quarter);
-  const bool banded = glyph.width() == kBoundedSize && glyph.height() >= kBoundedSize;
-
-  // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
-  // so by counting): the nearest are then met early, and the rest stop at the first floor
-  // that cannot come below what is found.
-  std::vector<std::int32_t> passed;
-  zone_table_.matching(glyph_zones, passed);
-  std::vector<std::uint8_t> floors;
-  DistanceFloors(coarse_blocks_, passed, summary, floors);
-  std::array<std::int32_t, 257> starts{};
-  for (const std::uint8_t floor : floors) ++starts[floor + 1u];
-  for (std::size_t f = 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
-  std::vector<std::pair<std::uint8_t, std::int32_t>> order(passed.size());
-  for (std::size_t k = 0; k < passed.size(); ++k)
-    order[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], passed[k]};
-
-  const auto before = [](const Candidate& a, const Candidate& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
-  };
-  // Distances never exceed 254: 255 lets every one through.
-  constexpr std::int32_t kNoLimit = 255;
-  for (const auto& [floor, index] : order) {
-    // What any pattern must come below to change the answer; the floors after this one are
-    // no lower.
-    std::int32_t reach = best.size() == count ? best.back().distance + 1 : kNoLimit;
-    if (!best.empty()) reach = std::min(reach, best.front().distance + spread + 1);
-    if (floor >= reach) break;
-    const Char1252 ch = chars_[static_cast<std::size_t>(index)];
-    const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
-    // What the pattern must come below (or tie, with a lower index) to change the answer.
-    std::int32_t limit = kNoLimit;
-    if (same != best.end()) {
-      limit = same->distance + 1;
-    } else if (best.size() == count) {
-      limit = best.back().distance + 1;
-    }
-    if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
-    if (floor >= limit || DistanceFloor(fine_blocks_[static_cast<std::size_t>(index)], summary) >= limit) continue;
-    const Pattern& pattern = *patterns_[index];
-    const std::int32_t distance =
-        banded && pattern.raster.width() == kBoundedSize && pattern.raster.height() == kBoundedSize
-            ? BandedDistanceBelow(pattern.raster, fine_blocks_[static_cast<std::size_t>(index)], glyph, summary, limit)
-            : pattern.distance_below(glyph, ink, limit);
-    if (distance >= limit) continue;
-    const Candidate candidate{ch, distance, index};
-    if (same != best.end()) {
-      if (!before(candidate, *same)) continue;
-      best.erase(same);
-    } else if (best.size() == count) {
-      if (!before(candidate, best.back())) continue;
-      best.pop_back();
-    }
-    best.insert(std::upper_bound(best.begin(), best.end(), candidate, before), candidate);
-  }
-  // A nearer character found late may leave earlier ones beyond the spread.
-  while (!best.empty() && best.back().distance > best.front().distance + spread) best.pop_back();
-  return best;
+  return Search(*this, glyph).nearest(count, spread);
 }
 
 void PatternBank::append_new(Char1252 ch, const GreyRaster& glyph, bool slow) {
@@ -195,8 +151,9 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
     generation_ = NextGeneration();
     patterns_[nearest]->merge_sample(glyph, slow);
     zone_table_.set(nearest, patterns_[nearest]->zones);
-    coarse_blocks_[nearest] = BlocksOfPattern<8>(patterns_[nearest]->raster);
     fine_blocks_[nearest] = BlocksOfPattern<4>(patterns_[nearest]->raster);
+    coarse_blocks_[nearest] = CoarseBlocksOf(fine_blocks_[nearest]);
+    bounded_pixels_[nearest] = BoundedPixels(patterns_[nearest]->raster);
   } else {
     append_new(ch, glyph, slow);
   }

@@ -39,6 +39,8 @@ class PatternBank {
   std::uint64_t generation() const { return generation_; }
   // Appends at the end; list order is insertion order and breaks ties.
   void add(std::unique_ptr<Pattern> pattern);
+  // Appends a copy of `from`'s pattern `index`, with what `from` knows of it.
+  void add_copy(const PatternBank& from, std::int32_t index);
 
   std::int32_t index_of_char(Char1252 ch) const;
   std::int32_t index_of_char_from(std::int32_t start, Char1252 ch) const;
@@ -62,6 +64,38 @@ class PatternBank {
   // under their distance first, lowest first, so most never need the full distance.
   std::vector<Candidate> nearest(const GreyRaster& glyph, std::size_t count,
                                  std::int32_t spread = 255) const;
+
+  // One glyph's questions to the bank, nearest as above: the second and later question
+  // about the glyph starts from what the earlier ones found (which patterns pass the zone
+  // test, in floor order, and what is known of their distances), and answers as a fresh
+  // question would. The glyph must stay as it is, and the bank too, while it is asked.
+  class Search {
+   public:
+    Search(const PatternBank& bank, const GreyRaster& glyph) : bank_(bank), glyph_(glyph) {}
+    std::vector<Candidate> nearest(std::size_t count, std::int32_t spread = 255);
+    const PatternBank& bank() const { return bank_; }
+    const GreyRaster& glyph() const { return glyph_; }
+
+   private:
+    // What is known of one pattern's distance, kept in the order the patterns are weighed.
+    enum class Known : std::uint8_t { kCoarseFloor, kFineFloor, kFloorOnly, kExact };
+    struct Entry {
+      std::uint8_t floor = 0;  // the coarse floor, which orders the entries
+      Known known = Known::kCoarseFloor;
+      std::uint8_t value = 0;  // the best floor known, or the distance when kExact
+      std::int32_t index = 0;
+    };
+    void prepare();
+
+    const PatternBank& bank_;
+    const GreyRaster& glyph_;
+    bool prepared_ = false;
+    bool banded_ = false;
+    SampleInk ink_;
+    SampleSummary summary_;
+    std::vector<Entry> order_;
+  };
+
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
   void learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);
@@ -90,6 +124,7 @@ class PatternBank {
   void reserve(std::size_t room);
   // Appends a pattern whose room is reserved, with its zones and blocks.
   void append_reserved(std::unique_ptr<Pattern> pattern);
+  void append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse, const PatternBlocks<4>& fine);
 
   std::int32_t pattern_size_;
   std::uint64_t generation_ = 0;
@@ -101,6 +136,9 @@ class PatternBank {
   std::vector<Char1252> chars_;
   std::vector<PatternBlocks<8>> coarse_blocks_;
   std::vector<PatternBlocks<4>> fine_blocks_;
+  // The pixels of each kBoundedSize-square pattern (nullptr for others), side by side, so
+  // that the search reaches a raster without first fetching its pattern.
+  std::vector<const std::uint8_t*> bounded_pixels_;
   // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };

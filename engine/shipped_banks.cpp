@@ -61,7 +61,7 @@ std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std:
   }
   auto copy = std::make_unique<PatternBank>(bank.pattern_size());
   for (std::int32_t i = 0; i < bank.size(); ++i) {
-    if (!left_out[static_cast<std::size_t>(i)]) copy->add(std::make_unique<Pattern>(bank.pattern(i)));
+    if (!left_out[static_cast<std::size_t>(i)]) copy->add_copy(bank, i);
   }
   return copy;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "engine/memory_stream.h"
 #include "engine/pattern_bank.h"
@@ -95,7 +96,7 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
       EXPECT_EQ(floors[p], std::min(rough, 255)) << "sample " << s << ", pattern " << p;
       for (const std::int32_t limit : {0, 1, distance, distance + 1, 255}) {
         const std::int32_t banded =
-            BandedDistanceBelow(patterns[p].raster, BlocksOfPattern<4>(patterns[p].raster), sample, summary, limit);
+            BandedDistanceBelow(patterns[p].raster.scan_line(0), BlocksOfPattern<4>(patterns[p].raster), sample, summary, limit);
         if (distance < limit) {
           EXPECT_EQ(banded, distance) << "sample " << s << ", pattern " << p << ", limit " << limit;
         } else {
@@ -107,6 +108,40 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
   }
   // Floors that are always 0 would prune nothing.
   EXPECT_GT(above_zero, static_cast<std::int32_t>(samples.size() * patterns.size() / 2));
+}
+
+// The block summaries pixel by pixel: a least grey too low or an ink count off by one
+// still gives a floor under the distance, so only this shows such a fault.
+TEST(DistanceFloor, BlocksHoldEachBlocksLeastGreyAndInk) {
+  std::mt19937 random(5);
+  std::vector<GreyRaster> rasters;
+  for (int i = 0; i < 6; ++i) rasters.push_back(Blended(random, 1 + i % 3, i % 2 == 0).raster);
+  GreyRaster greys = Strokes(random, 2);
+  SpeckleGreys(random, greys, 1);
+  rasters.push_back(greys);
+  GreyRaster all_ink(64, 64);
+  all_ink.fill(kInk);
+  rasters.push_back(all_ink);
+  for (std::size_t r = 0; r < rasters.size(); ++r) {
+    const GreyRaster& raster = rasters[r];
+    const PatternBlocks<4> fine = BlocksOfPattern<4>(raster);
+    const PatternBlocks<8> coarse = BlocksOfPattern<8>(raster);
+    for (const auto& [side, least, ink] :
+         {std::tuple{4, fine.least.data(), fine.ink.data()}, std::tuple{8, coarse.least.data(), coarse.ink.data()}}) {
+      const int per_side = 64 / side;
+      for (int block = 0; block < per_side * per_side; ++block) {
+        int expected_least = 255;
+        int expected_ink = 0;
+        for (int y = block / per_side * side; y < (block / per_side + 1) * side; ++y)
+          for (int x = block % per_side * side; x < (block % per_side + 1) * side; ++x) {
+            expected_least = std::min<int>(expected_least, raster.scan_line(y)[x]);
+            expected_ink += raster.scan_line(y)[x] == kInk ? 1 : 0;
+          }
+        EXPECT_EQ(least[block], expected_least) << "raster " << r << ", side " << side << ", block " << block;
+        EXPECT_EQ(ink[block], expected_ink) << "raster " << r << ", side " << side << ", block " << block;
+      }
+    }
+  }
 }
 
 TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
@@ -189,12 +224,17 @@ void ExpectNearestAsEveryDistance(const PatternBank& bank, const std::vector<Gre
     std::size_t count;
     std::int32_t spread;
   };
-  for (const Case c : {Case{1, 255}, Case{4, 20}, Case{4, 255}, Case{10, 0}, Case{3, 5}, Case{40, 255}}) {
-    for (std::size_t p = 0; p < probes.size(); ++p) {
-      ExpectSameCandidates(bank.nearest(probes[p], c.count, c.spread),
-                           NearestByEveryDistance(bank, probes[p], c.count, c.spread),
-                           where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
-                               ", spread " + std::to_string(c.spread));
+  const Case cases[] = {{1, 255}, {4, 20}, {4, 255}, {10, 0}, {3, 5}, {40, 255}, {12, 255}, {2, 10}};
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    // One search of the probe asked every case in turn: each question goes on from what
+    // the ones before found, and must answer as a fresh one.
+    PatternBank::Search search(bank, probes[p]);
+    for (const Case c : cases) {
+      const std::string label = where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
+                                ", spread " + std::to_string(c.spread);
+      const auto expected = NearestByEveryDistance(bank, probes[p], c.count, c.spread);
+      ExpectSameCandidates(bank.nearest(probes[p], c.count, c.spread), expected, label);
+      ExpectSameCandidates(search.nearest(c.count, c.spread), expected, label + ", asked after the others");
     }
   }
 }

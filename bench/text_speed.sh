@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Speed of text reading with a big bank, and of learning from a transcription. For each
+# face of bench/accuracy.sh, lexavo-pages makes page 1 at 10, 12 and 14 pt and page 2 at
+# 12 pt; page 1 of each size is learned (learn --truth) into a bank of its own, and all
+# of them are merged into one bank (every face learned). Then, in one process per face
+# and by CPU time (text_pages_bench, Google Benchmark), page 2 is read with the merged
+# bank and with the face's own 12-pt bank, and page 1 is learned from an empty bank;
+# beside them, ocrad (and with --tesseract, Tesseract) reads the same page 2 as a process
+# of its own, by CPU time, start-up included.
+#
+#   bench/text_speed.sh [BUILD_DIR] [--faces A,B] [--tesseract] [--keep DIR]
+#                       [--reuse DIR] [--min-time SECONDS]
+#
+# BUILD_DIR needs -DLEXAVO_BENCH=ON. --keep DIR keeps pages, banks and results in DIR;
+# --reuse DIR takes the pages and banks a --keep run left there (only the timing again).
+# --save-readings DIR writes each page 2's reading with the merged bank and each page 1's
+# learned bank there (DIR/FACE.txt, DIR/FACE.OCR), to check a change keeps them
+# byte-identical.
+set -euo pipefail
+
+usage() { sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
+
+build=build
+faces=""
+tesseract=0
+keep=""
+reuse=""
+readings=""
+min_time=0.5
+if [[ $# -gt 0 && $1 != --* ]]; then build=$1; shift; fi
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --faces) faces=$2; shift 2 ;;
+    --tesseract) tesseract=1; shift ;;
+    --keep) keep=$2; shift 2 ;;
+    --reuse) reuse=$2; shift 2 ;;
+    --save-readings) readings=$2; shift 2 ;;
+    --min-time) min_time=$2; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "text_speed: unknown option $1" >&2; usage >&2; exit 2 ;;
+  esac
+done
+
+here=$(cd "$(dirname "$0")" && pwd)
+cli=$build/bin/lexavo-cli
+pages=$build/bin/lexavo-pages
+bench=$build/bench/text_pages_bench
+[[ -x $bench ]] || bench=$build/bin/text_pages_bench
+for tool in "$cli" "$pages" "$bench"; do
+  [[ -x $tool ]] || { echo "text_speed: $tool not found (build with -DLEXAVO_BENCH=ON)" >&2; exit 1; }
+done
+command -v ocrad >/dev/null || { echo "text_speed: ocrad not found (run scripts/setup)" >&2; exit 1; }
+if ((tesseract)); then
+  command -v tesseract >/dev/null || { echo "text_speed: tesseract not found (run scripts/setup)" >&2; exit 1; }
+fi
+
+if [[ -n $reuse ]]; then
+  work=$reuse
+elif [[ -n $keep ]]; then
+  work=$keep
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+export QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
+
+# The faces table of accuracy.sh: name|kind|package|font file.
+face_lines=$(grep -E '^[a-z0-9-]+\|[a-z]+\|[^|]+\|/' "$here/accuracy.sh")
+names=()
+declare -A kinds
+while IFS='|' read -r name kind package file; do
+  if [[ -n $faces && ",$faces," != *",$name,"* ]]; then continue; fi
+  names+=("$name")
+  kinds[$name]=$kind
+  [[ -n $reuse ]] && continue
+  [[ -f $file ]] || { echo "text_speed: $file not found (package $package; run scripts/setup)" >&2; exit 1; }
+  for size in 10 12 14; do
+    "$pages" --font "$file" --size "$size" --page 1 -o "$work/$name-$size-page1.png" 2>/dev/null
+    rm -f "$work/$name-$size.OCR"
+    "$cli" learn "$work/$name-$size-page1.png" --truth "$work/$name-$size-page1.txt" \
+      --bank "$work/$name-$size.OCR" >"$work/$name-$size-learn.log" 2>&1 ||
+      echo "text_speed: $name $size pt: learning failed (see $work/$name-$size-learn.log)" >&2
+  done
+  "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.png" 2>/dev/null
+  "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.pbm" --text "$work/$name-page2.pbm.txt" 2>/dev/null
+done <<<"$face_lines"
+((${#names[@]})) || { echo "text_speed: no face" >&2; exit 2; }
+
+if [[ -z $reuse ]]; then
+  banks=()
+  for name in "${names[@]}"; do
+    for size in 10 12 14; do [[ -f $work/$name-$size.OCR ]] && banks+=("$work/$name-$size.OCR"); done
+  done
+  "$cli" bank merge -o "$work/all.OCR" "${banks[@]}"
+fi
+patterns=$("$cli" bank info "$work/all.OCR" | head -1 | awk '{ print $(NF - 4) }')
+
+if [[ -n $readings ]]; then
+  mkdir -p "$readings"
+  for name in "${names[@]}"; do
+    "$cli" read "$work/$name-page2.png" --bank "$work/all.OCR" --jobs 1 >"$readings/$name.txt"
+    rm -f "$readings/$name.OCR"
+    "$cli" learn "$work/$name-12-page1.png" --truth "$work/$name-12-page1.txt" --bank "$readings/$name.OCR" \
+      >/dev/null 2>&1 || true
+  done
+fi
+
+# CPU seconds (user + system) of running the command `runs` times, output discarded.
+cpu_ms_per_run() {
+  local runs=$1 ms
+  shift
+  local TIMEFORMAT='%3U %3S'
+  ms=$({ time (for ((i = 0; i < runs; i++)); do "$@" >/dev/null 2>&1; done); } 2>&1 | awk '{ print $1 + $2 }')
+  awk -v s="$ms" -v n="$runs" 'BEGIN { printf "%.0f", 1000 * s / n }'
+}
+
+printf '%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s\n' face kind "read ms" "own ms" "learn ms" learn/own \
+  "ocrad ms" "tess. ms" vs-ocrad vs-tess
+for name in "${names[@]}"; do
+  spec="$name:$work/$name-12.OCR:$work/$name-page2.png:$work/$name-12-page1.png:$work/$name-12-page1.txt"
+  csv=$("$bench" "$work/all.OCR" "$spec" --benchmark_format=csv --benchmark_min_time="$min_time" 2>"$work/bench.log") ||
+    { cat "$work/bench.log" >&2; exit 1; }
+  cpu_of() { awk -F, -v want="\"$1/$name\"" '$1 == want { printf "%.0f", $4 }' <<<"$csv"; }
+  read_ms=$(cpu_of Read)
+  own_ms=$(cpu_of ReadOwn)
+  learn_ms=$(cpu_of Learn)
+  ocrad_ms=$(cpu_ms_per_run 5 ocrad "$work/$name-page2.pbm")
+  tess_ms=-
+  if ((tesseract)); then tess_ms=$(cpu_ms_per_run 1 tesseract "$work/$name-page2.png" - --psm 6); fi
+  ratio() { [[ $1 == - || $2 == - ]] && { echo -; return; }; awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+  printf '%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s\n' "$name" "${kinds[$name]:-}" "$read_ms" "$own_ms" \
+    "$learn_ms" "$(ratio "$learn_ms" "$own_ms")" "$ocrad_ms" "$tess_ms" "$(ratio "$read_ms" "$ocrad_ms")" \
+    "$(ratio "$tess_ms" "$read_ms")"
+done
+echo "read: page 2 (12 pt) with the merged bank of $patterns patterns; own: with the face's 12-pt bank;"
+echo "learn: page 1 from its transcription into an empty bank; CPU ms per page, one thread."
+echo "vs-ocrad: read / ocrad (<= 1 is as fast); vs-tess: Tesseract / read (>= 10 wanted)."

@@ -1,0 +1,123 @@
+// PatternBank::Search: the nearest characters of one glyph, by floors first.
+#include <algorithm>
+#include <array>
+
+#include "engine/pattern_bank.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace lexavo {
+
+namespace {
+
+// Asks for the first rows of a pattern, which a distance reads first.
+void PrefetchRows(const std::uint8_t* pixels) {
+#if defined(__SSE__)
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kBytes = kLine * 4;
+  for (std::size_t offset = 0; offset < kBytes; offset += kLine)
+    _mm_prefetch(reinterpret_cast<const char*>(pixels + offset), _MM_HINT_T0);
+#else
+  (void)pixels;
+#endif
+}
+
+}  // namespace
+
+void PatternBank::Search::prepare() {
+  prepared_ = true;
+  const PatternBank& bank = bank_;
+  const auto zones = ZonesOf(glyph_);
+  ZoneVector glyph_zones{};
+  std::copy(zones.begin(), zones.end(), glyph_zones.begin());
+  ink_ = SampleInkOf(glyph_, bank.pattern_size_);
+  summary_ = SummaryOfSample(glyph_, ink_.least_quarter);
+  banded_ = glyph_.width() == kBoundedSize && glyph_.height() >= kBoundedSize;
+
+  // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
+  // so by counting): the nearest are then met early, and the rest stop at the first floor
+  // that cannot come below what is found.
+  std::vector<std::int32_t> passed;
+  bank.zone_table_.matching(glyph_zones, passed);
+  std::vector<std::uint8_t> floors;
+  DistanceFloors(bank.coarse_blocks_, passed, summary_, floors);
+  std::array<std::int32_t, 257> starts{};
+  for (const std::uint8_t floor : floors) ++starts[floor + 1u];
+  for (std::size_t f = 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
+  order_.resize(passed.size());
+  for (std::size_t k = 0; k < passed.size(); ++k)
+    order_[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], Known::kCoarseFloor, floors[k], passed[k]};
+}
+
+std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t count, std::int32_t spread) {
+  std::vector<Candidate> best;
+  if (count == 0) return best;
+  if (!prepared_) prepare();
+  const PatternBank& bank = bank_;
+
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+  };
+  // Distances never exceed 254: 255 lets every one through.
+  constexpr std::int32_t kNoLimit = 255;
+  for (Entry& entry : order_) {
+    // What any pattern must come below to change the answer; the floors after this one are
+    // no lower.
+    std::int32_t reach = best.size() == count ? best.back().distance + 1 : kNoLimit;
+    if (!best.empty()) reach = std::min(reach, best.front().distance + spread + 1);
+    if (entry.floor >= reach) break;
+    const std::int32_t index = entry.index;
+    const auto at = static_cast<std::size_t>(index);
+    const Char1252 ch = bank.chars_[at];
+    const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
+    // What the pattern must come below (or tie, with a lower index) to change the answer.
+    std::int32_t limit = kNoLimit;
+    if (same != best.end()) {
+      limit = same->distance + 1;
+    } else if (best.size() == count) {
+      limit = best.back().distance + 1;
+    }
+    if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
+    // An earlier question's floor or distance answers as the same work done again would.
+    if (entry.value >= limit) continue;
+    std::int32_t distance = entry.value;
+    if (entry.known != Known::kExact) {
+      const std::uint8_t* pixels = banded_ ? bank.bounded_pixels_[at] : nullptr;
+      if (entry.known == Known::kCoarseFloor) {
+        // The raster's first rows are on their way while the closer floor is found.
+        if (pixels != nullptr) PrefetchRows(pixels);
+        entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(
+            entry.value, std::min(DistanceFloor(bank.fine_blocks_[at], summary_), kNoLimit)));
+        entry.known = Known::kFineFloor;
+        if (entry.value >= limit) continue;
+      }
+      distance = pixels != nullptr ? BandedDistanceBelow(pixels, bank.fine_blocks_[at], glyph_, summary_, limit)
+                                   : bank.patterns_[at]->distance_below(glyph_, ink_, limit);
+      // Below the limit the distance is exact; otherwise the distance is at least it.
+      if (distance < limit) {
+        entry.known = Known::kExact;
+        entry.value = static_cast<std::uint8_t>(distance);
+      } else {
+        entry.known = Known::kFloorOnly;
+        entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(entry.value, std::min(distance, kNoLimit)));
+        continue;
+      }
+    }
+    const Candidate candidate{ch, distance, index};
+    if (same != best.end()) {
+      if (!before(candidate, *same)) continue;
+      best.erase(same);
+    } else if (best.size() == count) {
+      if (!before(candidate, best.back())) continue;
+      best.pop_back();
+    }
+    best.insert(std::upper_bound(best.begin(), best.end(), candidate, before), candidate);
+  }
+  // A nearer character found late may leave earlier ones beyond the spread.
+  while (!best.empty() && best.back().distance > best.front().distance + spread) best.pop_back();
+  return best;
+}
+
+}  // namespace lexavo
