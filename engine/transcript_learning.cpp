@@ -121,6 +121,7 @@ class LineLearner {
     if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
     bool bank_judged = false;
     if (!bank_agrees(steps, bank_judged)) return false;
+    bank_vouched_ = bank_judged;
     if (!line_.metrics.known) return true;
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
@@ -176,7 +177,8 @@ class LineLearner {
   // A glyph placed as the character at `index` is learned when its place fits the
   // character and, where the bank knows the character, the bank reads it so too (or, for
   // a glyph alone for its character and anchored, it lies near a pattern of it, or it is
-  // placed as below and the bank reads it as nothing near); where it does not, when it is
+  // placed as below on a line the bank vouches for and the bank reads it as nothing
+  // near); where it does not, when it is
   // placed: the alignment is anchored on both sides of it and its width is not far off
   // (narrow marks and letters vary most).
   bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
@@ -187,7 +189,8 @@ class LineLearner {
     if (!teaching_.bank_judges(bank_, ch)) return placed;
     return aligner_.bank_reads_as(glyph, ch) ||
            (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone) ||
-           (placed && matcher_.choose(line_.ink.ink, glyph, line_.metrics).distance > kNewFormDistance);
+           (placed && bank_vouched_ &&
+            matcher_.choose(line_.ink.ink, glyph, line_.metrics).distance > kNewFormDistance);
   }
 
   // The pieces of a glyph that stands for `count` characters: cut at the thin columns
@@ -247,6 +250,10 @@ class LineLearner {
   // Per character of the text, whether it was learned: a later round, cutting with what
   // the earlier ones taught, tries only the characters still left out.
   std::vector<bool> learned_chars_;
+  // Whether the bank read most of the line's glyphs placed one to one as their
+  // characters: only then is a glyph it reads as nothing near taken for a new form of its
+  // character, and not for a sign that the text is another line's.
+  bool bank_vouched_ = false;
 };
 
 }  // namespace
