@@ -121,6 +121,8 @@ class PageScanner {
   // When it chooses, the bank without the shipped banks but the one that fits the page
   // whose lines are `segmented` best; else the whole bank.
   PatternBank& bank_for_page(const std::vector<std::vector<SegmentedLine>>& segmented);
+  // bank_for_page, with its patterns' ink widened when the page was straightened.
+  PatternBank& bank_for_layout(const PageLayout& layout, const std::vector<std::vector<SegmentedLine>>& segmented);
   // Copies the page into page_raster; false when the copy fails or raises.
   bool copy_page(const PageSource& page);
   // The line and character loop shared by both passes.
@@ -145,6 +147,10 @@ class PageScanner {
   // run of pages makes them once.
   std::vector<std::unique_ptr<PatternBank>> part_banks_;
   std::uint64_t part_banks_generation_ = 0;
+  // The bank a straightened page reads with (StepTolerantBank), made from the bank of the
+  // generation noted, so that a run of turned pages makes it once.
+  std::unique_ptr<PatternBank> step_tolerant_bank_;
+  std::uint64_t step_tolerant_generation_ = 0;
   GreyRaster page_raster_;
   GreyRaster glyph_raster_;
   bool busy_ = false;

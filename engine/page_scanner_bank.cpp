@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/step_tolerant_bank.h"
+
 namespace lexavo {
 
 void PageScanner::load_bank(const std::string& file_name) { bank_.load_from_file(file_name); }
@@ -33,6 +35,17 @@ PatternBank& PageScanner::bank_for_page(const std::vector<std::vector<SegmentedL
   std::vector<const PatternBank*> candidates;
   for (const auto& bank : part_banks_) candidates.push_back(bank.get());
   return *part_banks_[ChooseBankForPage(candidates, segmented)];
+}
+
+PatternBank& PageScanner::bank_for_layout(const PageLayout& layout,
+                                          const std::vector<std::vector<SegmentedLine>>& segmented) {
+  PatternBank& bank = bank_for_page(segmented);
+  if (!layout.straightened) return bank;
+  if (!step_tolerant_bank_ || step_tolerant_generation_ != bank.generation()) {
+    step_tolerant_bank_ = StepTolerantBank(bank);
+    step_tolerant_generation_ = bank.generation();
+  }
+  return *step_tolerant_bank_;
 }
 
 void PageScanner::save_bank(const std::string& file_name) { bank_.save_to_file(file_name); }

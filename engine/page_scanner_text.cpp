@@ -32,7 +32,7 @@ PageReading PageScanner::read_text(const PageSource* page) {
   if (!copy_page(*page)) return {};
   const PageLayout layout = analyse_layout(page_raster_);
   const auto segmented = SegmentPage(layout.page, layout.blocks);
-  return TextReader(bank_for_page(segmented)).read(layout, segmented, text_pass_progress());
+  return TextReader(bank_for_layout(layout, segmented)).read(layout, segmented, text_pass_progress());
 }
 
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,

@@ -12,8 +12,10 @@ namespace {
 constexpr std::int32_t kSmallDivisor = 3;
 // A small mark with at most half a square of the stroke width in pixels is dust wherever
 // it lies, unless it all but touches other ink: a face's dots and stops are at least as
-// wide as its strokes, and round.
+// wide as its strokes, and round. Nor are they ever as few pixels as two strokes' widths:
+// a thin face's half square is only a few pixels, and dust of two by three has more.
 constexpr std::int64_t kDustDivisor = 2;
+constexpr std::int64_t kDustStrokes = 2;
 // A mark kept for its place is dust after all when it has less than this part of the
 // pixels of the typical mark so placed: dust of a pixel or two beside a letter has less,
 // while a bold face's dots of i and of accents can have little more than half the pixels
@@ -132,7 +134,8 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
                         InkRoles& roles) {
   if (letter_height < kSmallDivisor) return 0;
   const std::int64_t l = letter_height;
-  const std::int64_t dust_pixels = static_cast<std::int64_t>(stroke_width) * stroke_width / kDustDivisor;
+  const std::int64_t dust_pixels =
+      std::max(static_cast<std::int64_t>(stroke_width) * stroke_width / kDustDivisor, kDustStrokes * stroke_width);
   const auto is_text = [&](std::size_t i) { return roles[i] == InkRole::text; };
   const auto is_small = [&](std::size_t i) {
     const Rect& box = ink.components[i].box;

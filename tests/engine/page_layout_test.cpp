@@ -173,6 +173,31 @@ TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
   EXPECT_EQ(Difference(layout.page, text.page), 0);
 }
 
+TEST(PageLayout, OnAThinFaceDustOfTwoByThreeGoesWhereAStopSitsAndItsOwnStopsStay) {
+  // Strokes, dots and stops 3 pixels wide: dust of 2 x 3 has most of a stop's pixels, but
+  // no more than two strokes' widths.
+  const TextPage text = OneColumn(900, 700, {20, 3, 48, 4});
+  ASSERT_GT(text.ink.marks.size(), 20u);
+  GreyRaster page = text.page;
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
+    const Rect& letter = text.ink.letters[i];
+    if (letter.height() != 20) continue;  // on the baseline, no descender
+    const bool wide = (i / 3) % 2 == 0;
+    const Rect dust{letter.right + 4, letter.bottom - (wide ? 2 : 3), letter.right + (wide ? 7 : 6), letter.bottom};
+    bool clear = true;
+    for (std::int32_t y = dust.top - 3; y < dust.bottom + 3; ++y)
+      for (std::int32_t x = dust.left - 3; x < dust.right + 3; ++x) clear = clear && page.scan_line(y)[x] != kInk;
+    if (!clear) continue;
+    Ink(page, dust.left, dust.top, dust.width(), dust.height());
+    ++placed;
+  }
+  ASSERT_GT(placed, 10u);
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(layout.specks_removed, placed);
+  EXPECT_EQ(Difference(layout.page, text.page), 0);
+}
+
 TEST(PageLayout, ABoldFacesDotsStayThoughTheyAreLittleMoreThanHalfItsStops) {
   // Stops of 7 x 7 and dots of 5 x 5, as a bold face's: each dot has 51% of a stop's
   // pixels. Most dots are left off their stems so that the stops are the typical mark.

@@ -16,6 +16,7 @@
 #include "engine/typographic_class.h"
 #include "engine/word_gaps.h"
 #include "tests/engine/synthetic_page.h"
+#include "tests/engine/text_like_page.h"
 
 namespace lexavo::test_support {
 namespace {
@@ -309,6 +310,22 @@ TEST(TextReaderTest, AGreyAntiAliasedPageReadsAsItsOneBitTwin) {
     PageScanner scanner;
     EXPECT_EQ(scanner.learn_text(learn_grey ? &grey : &one_bit, shapes.lines, false, 90).learned, 18);
     EXPECT_EQ(scanner.read_text(learn_grey ? &one_bit : &grey).lines(), shapes.lines);
+  }
+}
+
+// A turned page is straightened and read against the patterns of the level page, its
+// letters' edges stepped by the turns there and back.
+TEST(TextReaderTest, ATurnedPageReadsAsTheLevelPageItWasLearnedFrom) {
+  const ShapePage shapes = MakeShapePage();
+  PageScanner scanner;
+  RasterPage level(shapes.page);
+  ASSERT_EQ(scanner.learn_text(&level, shapes.lines, false, 90).learned, 18);
+  for (const double degrees : {-2.5, 1.5}) {
+    SCOPED_TRACE(degrees);
+    RasterPage turned(test_support::TurnPage(shapes.page, degrees));
+    const PageReading reading = scanner.read_text(&turned);
+    EXPECT_EQ(reading.lines(), shapes.lines);
+    EXPECT_NEAR(reading.skew_degrees, degrees, 0.5);  // two short lines measure it roughly
   }
 }
 
