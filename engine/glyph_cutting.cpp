@@ -53,6 +53,31 @@ constexpr std::int32_t kBowlCutPieces = 4;
 // x-height.
 constexpr std::int32_t kPieceCost = 20;
 
+// A speck of ink at most half the x-height wide and tall that reads as nothing, or as a
+// mark only worse than the bank accepts a glyph (its place contradicting one), right
+// after a letter: the end of the letter's stroke (a script
+// letter's exit stroke broken off, or cut away from it because the bank learned the
+// letter without it). It joins the letter, whose reading stays.
+void FoldStubs(const InkComponents& ink, std::int32_t unit, std::vector<ExplainedGlyph>& glyphs) {
+  const std::int32_t touching = std::max(1, unit / 8);
+  for (std::size_t i = 1; i < glyphs.size();) {
+    const ExplainedGlyph& stub = glyphs[i];
+    ExplainedGlyph& letter = glyphs[i - 1];
+    const Rect& box = stub.glyph.box;
+    const bool small = box.width() * 2 <= unit && box.height() * 2 <= unit;
+    const bool unread = stub.choice.ch == PatternBank::kNoMatchChar ||
+                        (IsMark(ClassOf(stub.choice.ch)) && stub.choice.score > PatternBank::kAcceptDistance);
+    const bool after_letter = letter.choice.ch != PatternBank::kNoMatchChar && !IsMark(ClassOf(letter.choice.ch)) &&
+                              box.left - letter.glyph.box.right <= touching;
+    if (!small || !unread || !after_letter) {
+      ++i;
+      continue;
+    }
+    letter.glyph = Joined(ink, letter.glyph, stub.glyph);
+    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 }  // namespace
 
 std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width) {
@@ -243,6 +268,7 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     }
     for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
   }
+  FoldStubs(line.ink, unit, result);
   return result;
 }
 

@@ -156,6 +156,44 @@ TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
   EXPECT_LT(pieces[1].box.left, 40);
 }
 
+TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) {
+  // The end of a letter's stroke broken off (a script letter's exit stroke) reads as
+  // nothing or as a poor mark: it joins the letter before it. A speck further off, or a
+  // mark the bank reads well, stays apart.
+  PageScanner scanner;
+  {
+    GreyRaster taught = BlankPage(100, 80);
+    Frame(taught, 10, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 60});
+    GlyphMatcher matcher(scanner.bank());
+    scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t gap;  // columns between the frame and the speck
+    std::size_t glyphs;
+  };
+  const Case cases[] = {{"right after the letter", 1, 2}, {"well apart", 12, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(140, 80);
+    Frame(page, 10, 30, 20, 3);
+    Ink(page, 30 + c.gap, 46, 4, 4);
+    Frame(page, 60, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 140, 60});
+    ASSERT_EQ(line.glyphs.size(), 3u);
+    std::vector<Rect> boxes;
+    for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+    GlyphMatcher matcher(scanner.bank());
+    const std::vector<ExplainedGlyph> read = ExplainLine(line, MeasureLine(boxes), matcher);
+    ASSERT_EQ(read.size(), c.glyphs);
+    EXPECT_EQ(read[0].choice.ch, 'o');
+    if (c.glyphs == 2) {
+      EXPECT_EQ(read[0].glyph.box.right, 35);
+    }
+  }
+}
+
 TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
   // Three glyphs with a word gap between the second and the third, and the text "ab cd".
   GreyRaster page = BlankPage(200, 80);
