@@ -16,10 +16,6 @@ std::uint64_t NextGeneration() {
   return ++last;
 }
 
-const std::uint8_t* BoundedPixels(const GreyRaster& raster) {
-  return raster.width() == kBoundedSize && raster.height() == kBoundedSize ? raster.scan_line(0) : nullptr;
-}
-
 }  // namespace
 
 PatternBank::PatternBank(std::int32_t pattern_size) : pattern_size_(pattern_size) {}
@@ -33,13 +29,15 @@ void PatternBank::clear() {
   chars_.clear();
   coarse_blocks_.clear();
   fine_blocks_.clear();
-  bounded_pixels_.clear();
+  bounded_store_.clear();
+  bounded_slot_.clear();
 }
 
 void PatternBank::reserve_one_more() {
   if (patterns_.size() < patterns_.capacity() && zone_table_.size() < zone_table_.capacity() &&
       chars_.size() < chars_.capacity() && coarse_blocks_.size() < coarse_blocks_.capacity() &&
-      fine_blocks_.size() < fine_blocks_.capacity() && bounded_pixels_.size() < bounded_pixels_.capacity())
+      fine_blocks_.size() < fine_blocks_.capacity() && bounded_slot_.size() < bounded_slot_.capacity() &&
+      bounded_store_.size() + kBoundedBytes <= bounded_store_.capacity())
     return;
   reserve(std::max<std::size_t>(16, patterns_.size() * 2));
 }
@@ -50,7 +48,20 @@ void PatternBank::reserve(std::size_t room) {
   chars_.reserve(room);
   coarse_blocks_.reserve(room);
   fine_blocks_.reserve(room);
-  bounded_pixels_.reserve(room);
+  bounded_slot_.reserve(room);
+  bounded_store_.reserve(room * kBoundedBytes);
+}
+
+void PatternBank::store_bounded(std::size_t index) {
+  const GreyRaster& raster = patterns_[index]->raster;
+  if (raster.width() != kBoundedSize || raster.height() != kBoundedSize) return;
+  std::int32_t& slot = bounded_slot_[index];
+  if (slot < 0) {
+    slot = static_cast<std::int32_t>(bounded_store_.size() / kBoundedBytes);
+    bounded_store_.resize(bounded_store_.size() + kBoundedBytes);
+  }
+  const std::uint8_t* pixels = raster.scan_line(0);
+  std::copy(pixels, pixels + kBoundedBytes, bounded_store_.begin() + static_cast<std::ptrdiff_t>(slot) * kBoundedBytes);
 }
 
 void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
@@ -65,8 +76,9 @@ void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern, const Patter
   chars_.push_back(pattern->char_code);
   coarse_blocks_.push_back(coarse);
   fine_blocks_.push_back(fine);
-  bounded_pixels_.push_back(BoundedPixels(pattern->raster));
+  bounded_slot_.push_back(-1);
   patterns_.push_back(std::move(pattern));
+  store_bounded(patterns_.size() - 1);
 }
 
 void PatternBank::add(std::unique_ptr<Pattern> pattern) {
@@ -153,7 +165,7 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
     zone_table_.set(nearest, patterns_[nearest]->zones);
     fine_blocks_[nearest] = BlocksOfPattern<4>(patterns_[nearest]->raster);
     coarse_blocks_[nearest] = CoarseBlocksOf(fine_blocks_[nearest]);
-    bounded_pixels_[nearest] = BoundedPixels(patterns_[nearest]->raster);
+    store_bounded(nearest);
   } else {
     append_new(ch, glyph, slow);
   }

@@ -11,6 +11,7 @@
 #include "engine/distance_bound.h"
 #include "engine/memory_stream.h"
 #include "engine/pattern.h"
+#include "engine/pixel_allocator.h"
 #include "engine/platform.h"
 #include "engine/zone_table.h"
 
@@ -136,9 +137,20 @@ class PatternBank {
   std::vector<Char1252> chars_;
   std::vector<PatternBlocks<8>> coarse_blocks_;
   std::vector<PatternBlocks<4>> fine_blocks_;
-  // The pixels of each kBoundedSize-square pattern (nullptr for others), side by side, so
-  // that the search reaches a raster without first fetching its pattern.
-  std::vector<const std::uint8_t*> bounded_pixels_;
+  // Copies of the kBoundedSize-square patterns' pixels, one after the other in one block
+  // (on huge pages once it is large, as any big raster), and each pattern's place there
+  // or -1: the search reads thousands of rasters a glyph in no order, and scattered ones
+  // would cost a page-table walk each.
+  static constexpr std::size_t kBoundedBytes = std::size_t{kBoundedSize} * kBoundedSize;
+  std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> bounded_store_;
+  std::vector<std::int32_t> bounded_slot_;
+  // The pixels of pattern `index` in bounded_store_, or nullptr.
+  const std::uint8_t* bounded_pixels(std::size_t index) const {
+    const std::int32_t slot = bounded_slot_[index];
+    return slot < 0 ? nullptr : bounded_store_.data() + static_cast<std::size_t>(slot) * kBoundedBytes;
+  }
+  // Puts the pattern's pixels in its place, or a new place when it has none.
+  void store_bounded(std::size_t index);
   // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.
   std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;
 };

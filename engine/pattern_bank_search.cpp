@@ -84,7 +84,7 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
     if (entry.value >= limit) continue;
     std::int32_t distance = entry.value;
     if (entry.known != Known::kExact) {
-      const std::uint8_t* pixels = banded_ ? bank.bounded_pixels_[at] : nullptr;
+      const std::uint8_t* pixels = banded_ ? bank.bounded_pixels(at) : nullptr;
       if (entry.known == Known::kCoarseFloor) {
         // The raster's first rows are on their way while the closer floor is found.
         if (pixels != nullptr) PrefetchRows(pixels);
