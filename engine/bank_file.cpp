@@ -183,7 +183,7 @@ class PatternRecords : public ByteStream {
       bytes += n;
       count -= n;
       if (record_filled_ == record_.size()) {
-        auto pattern = std::make_unique<Pattern>(pattern_size_);
+        auto pattern = std::make_shared<Pattern>(pattern_size_);
         pattern->load_from_record(record_.data());
         patterns_.push_back(std::move(pattern));
         record_filled_ = 0;
@@ -193,7 +193,7 @@ class PatternRecords : public ByteStream {
 
   // The count the stream promises; 0 until its first four bytes have come.
   std::int32_t count() const { return head_filled_ == sizeof head_ ? GetInt32(head_) : 0; }
-  std::vector<std::unique_ptr<Pattern>>& patterns() { return patterns_; }
+  std::vector<std::shared_ptr<Pattern>>& patterns() { return patterns_; }
 
  private:
   std::int32_t pattern_size_;
@@ -202,7 +202,7 @@ class PatternRecords : public ByteStream {
   std::size_t head_filled_ = 0;
   std::vector<std::uint8_t> record_;
   std::size_t record_filled_ = 0;
-  std::vector<std::unique_ptr<Pattern>> patterns_;
+  std::vector<std::shared_ptr<Pattern>> patterns_;
 };
 
 }  // namespace
@@ -272,7 +272,7 @@ void PatternBank::load_from_compressed_stream(ByteStream& source, const std::str
                               " patterns but holds only " + std::to_string(held));
   }
   // Every record is there and read aside: append them all with nothing left to fail.
-  std::vector<std::unique_ptr<Pattern>>& loaded = records.patterns();
+  std::vector<std::shared_ptr<Pattern>>& loaded = records.patterns();
   reserve(patterns_.size() + loaded.size());
   for (auto& pattern : loaded) append_reserved(std::move(pattern));
 }

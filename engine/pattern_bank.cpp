@@ -64,12 +64,12 @@ void PatternBank::store_bounded(std::size_t index) {
   std::copy(pixels, pixels + kBoundedBytes, bounded_store_.begin() + static_cast<std::ptrdiff_t>(slot) * kBoundedBytes);
 }
 
-void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern) {
+void PatternBank::append_reserved(std::shared_ptr<Pattern> pattern) {
   const PatternBlocks<4> fine = BlocksOfPattern<4>(pattern->raster);
   append_reserved(std::move(pattern), CoarseBlocksOf(fine), fine);
 }
 
-void PatternBank::append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse,
+void PatternBank::append_reserved(std::shared_ptr<Pattern> pattern, const PatternBlocks<8>& coarse,
                                   const PatternBlocks<4>& fine) {
   generation_ = NextGeneration();
   zone_table_.push_back(pattern->zones);
@@ -89,7 +89,7 @@ void PatternBank::add(std::unique_ptr<Pattern> pattern) {
 void PatternBank::add_copy(const PatternBank& from, std::int32_t index) {
   reserve_one_more();
   const auto at = static_cast<std::size_t>(index);
-  append_reserved(std::make_unique<Pattern>(from.pattern(index)), from.coarse_blocks_[at], from.fine_blocks_[at]);
+  append_reserved(from.patterns_[at], from.coarse_blocks_[at], from.fine_blocks_[at]);
 }
 
 std::int32_t PatternBank::index_of_char(Char1252 ch) const { return index_of_char_from(0, ch); }
@@ -160,6 +160,7 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
     }
   }
   if (nearest < patterns_.size() && best <= tolerance) {
+    if (patterns_[nearest].use_count() > 1) patterns_[nearest] = std::make_shared<Pattern>(*patterns_[nearest]);
     generation_ = NextGeneration();
     patterns_[nearest]->merge_sample(glyph, slow);
     zone_table_.set(nearest, patterns_[nearest]->zones);

@@ -40,7 +40,8 @@ class PatternBank {
   std::uint64_t generation() const { return generation_; }
   // Appends at the end; list order is insertion order and breaks ties.
   void add(std::unique_ptr<Pattern> pattern);
-  // Appends a copy of `from`'s pattern `index`, with what `from` knows of it.
+  // Appends `from`'s pattern `index`, with what `from` knows of it. The two banks share
+  // the pattern until either blends a sample into it, so a copy costs no raster.
   void add_copy(const PatternBank& from, std::int32_t index);
 
   std::int32_t index_of_char(Char1252 ch) const;
@@ -124,12 +125,14 @@ class PatternBank {
   void reserve_one_more();
   void reserve(std::size_t room);
   // Appends a pattern whose room is reserved, with its zones and blocks.
-  void append_reserved(std::unique_ptr<Pattern> pattern);
-  void append_reserved(std::unique_ptr<Pattern> pattern, const PatternBlocks<8>& coarse, const PatternBlocks<4>& fine);
+  void append_reserved(std::shared_ptr<Pattern> pattern);
+  void append_reserved(std::shared_ptr<Pattern> pattern, const PatternBlocks<8>& coarse, const PatternBlocks<4>& fine);
 
   std::int32_t pattern_size_;
   std::uint64_t generation_ = 0;
-  std::vector<std::unique_ptr<Pattern>> patterns_;
+  // Shared with the banks copied from this one (add_copy); learn copies a shared pattern
+  // before it blends a sample into it.
+  std::vector<std::shared_ptr<Pattern>> patterns_;
   // Per pattern, in list order and in step with it (kept in memory only): its zones and
   // character side by side, for a quick zone test, and the blocks of its raster for the
   // distance floors.

@@ -94,6 +94,28 @@ TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
   }
 }
 
+// Copies share their patterns: a sample blended into one bank's pattern must reach
+// neither the bank it came from nor what that bank finds, and the other way round.
+TEST(PatternList, LearningIntoACopyLeavesTheOtherBankAsItWas) {
+  const GreyRaster glyph = Bar(0, 8);
+  for (const bool learn_into_copy : {true, false}) {
+    PatternBank original(64);
+    original.add(Flat('A', 90));
+    PatternBank copy(64);
+    copy.add_copy(original, 0);
+    PatternBank& learner = learn_into_copy ? copy : original;
+    const PatternBank& other = learn_into_copy ? original : copy;
+    learner.learn('A', glyph, false, 90);
+    ASSERT_EQ(learner.size(), 1);
+    EXPECT_LT(learner.pattern(0).raster.scan_line(0)[0], 90) << "blended";
+    EXPECT_EQ(other.pattern(0).raster.scan_line(0)[0], 90) << "copy learns: " << learn_into_copy;
+    EXPECT_TRUE(other.pattern(0).is_new);
+    const auto nearest = other.nearest(glyph, 1);
+    ASSERT_EQ(nearest.size(), 1u);
+    EXPECT_EQ(nearest[0].distance, 90) << "copy learns: " << learn_into_copy;
+  }
+}
+
 TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
   PatternBank bank(64);
   auto first = Flat('A', 40);
