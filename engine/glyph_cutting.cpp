@@ -44,6 +44,11 @@ constexpr std::size_t kMostJoined = 4;
 // the whole letters more than the bars and dots their pieces pass for.
 constexpr std::int32_t kJoinNoiseDivisor = 3;
 
+// A cut through two strokes or more costs as much as this many more pieces: it likely
+// splits a letter's bowl (a script a or d, whose bowl's top and bottom are hairlines)
+// rather than the one stroke that joins two letters.
+constexpr std::int32_t kBowlCutPieces = 4;
+
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
 constexpr std::int32_t kPieceCost = 20;
@@ -85,6 +90,11 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
   const std::int32_t width = glyph.box.width();
   bounds.push_back(width);
   const std::size_t n = bounds.size();
+  const std::vector<std::int32_t> strokes = ColumnStrokes(ink, glyph);
+  const auto cut_cost = [&](std::size_t j) -> std::int64_t {
+    if (j == 0 || j + 1 == n || strokes[static_cast<std::size_t>(bounds[j])] < 2) return 0;
+    return std::int64_t{piece_cost} * kBowlCutPieces;
+  };
   // best[k]: the lowest sum of score x width of pieces covering [0, bounds[k]).
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   std::vector<std::int64_t> best(n, kNone);
@@ -100,7 +110,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
                             ? glyph
                             : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
       if (piece.box.width() <= 0) continue;
-      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost;
+      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost + cut_cost(j);
       if (total < best[k]) {
         best[k] = total;
         previous[k] = j;

@@ -134,6 +134,28 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
   }
 }
 
+TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
+  // Two rings joined by one stroke along the baseline, scored by a bank that reads any
+  // narrow sliver well, a ring fairly and the whole badly: halves of the rings must not
+  // win over the two rings, cut where they are joined.
+  GreyRaster page = BlankPage(80, 60);
+  Frame(page, 10, 20, 20, 3);
+  Ink(page, 30, 37, 10, 3);
+  Frame(page, 40, 20, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const PieceScore slivers_read_well = [](const LineGlyph& piece) {
+    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+  };
+  std::int32_t mean = 0;
+  const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, mean);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].box.left, 10);
+  EXPECT_EQ(pieces[1].box.right, 60);
+  EXPECT_GT(pieces[0].box.right, 30);
+  EXPECT_LT(pieces[1].box.left, 40);
+}
+
 TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
   // Three glyphs with a word gap between the second and the third, and the text "ab cd".
   GreyRaster page = BlankPage(200, 80);
@@ -238,9 +260,12 @@ TEST(TranscriptLearningTest, TwoFormsOfOneCharacterKeepAPatternEach) {
 
 TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTheBankReadsItOtherwise) {
   // Letters of one stem (l, I) lie close together: the bank, taught a bar as l and a bar
-  // with serifs as I, reads a plain bar of the page as l. Alone between
-  // letters that are placed, such a bar under I in the text is learned as I all the same;
-  // the same bar cut from a glyph it touches is not.
+  // with serifs as I, reads a plain bar of the page as l. Alone between letters that are
+  // placed, such a bar under I in the text is learned as I all the same. The same bar cut
+  // from a glyph it touches keeps a stub of the stroke that joined them and reads as
+  // nothing near: placed with confidence, it is learned as a form of I the bank has not
+  // met (as a script letter cut from a word is, unlike its lone form); one that the bank
+  // reads as another character is not.
   struct Case {
     const char* what;
     bool touching;  // the bar touches the frame before it
@@ -248,7 +273,7 @@ TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTh
   };
   const Case cases[] = {
       {"alone", false, 14},
-      {"cut from a wider glyph", true, 12},
+      {"cut from a wider glyph", true, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
