@@ -44,9 +44,39 @@ constexpr std::size_t kMostJoined = 4;
 // the whole letters more than the bars and dots their pieces pass for.
 constexpr std::int32_t kJoinNoiseDivisor = 3;
 
+// A cut through two strokes or more costs as much as this many more pieces: it likely
+// splits a letter's bowl (a script a or d, whose bowl's top and bottom are hairlines)
+// rather than the one stroke that joins two letters.
+constexpr std::int32_t kBowlCutPieces = 4;
+
 // What one more piece costs a cut, in score points over a letter as wide as the line's
 // x-height.
 constexpr std::int32_t kPieceCost = 20;
+
+// A speck of ink at most half the x-height wide and tall that reads as nothing, or as a
+// mark only worse than the bank accepts a glyph (its place contradicting one), right
+// after a letter: the end of the letter's stroke (a script
+// letter's exit stroke broken off, or cut away from it because the bank learned the
+// letter without it). It joins the letter, whose reading stays.
+void FoldStubs(const InkComponents& ink, std::int32_t unit, std::vector<ExplainedGlyph>& glyphs) {
+  const std::int32_t touching = std::max(1, unit / 8);
+  for (std::size_t i = 1; i < glyphs.size();) {
+    const ExplainedGlyph& stub = glyphs[i];
+    ExplainedGlyph& letter = glyphs[i - 1];
+    const Rect& box = stub.glyph.box;
+    const bool small = box.width() * 2 <= unit && box.height() * 2 <= unit;
+    const bool unread = stub.choice.ch == PatternBank::kNoMatchChar ||
+                        (IsMark(ClassOf(stub.choice.ch)) && stub.choice.score > PatternBank::kAcceptDistance);
+    const bool after_letter = letter.choice.ch != PatternBank::kNoMatchChar && !IsMark(ClassOf(letter.choice.ch)) &&
+                              box.left - letter.glyph.box.right <= touching;
+    if (!small || !unread || !after_letter) {
+      ++i;
+      continue;
+    }
+    letter.glyph = Joined(ink, letter.glyph, stub.glyph);
+    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
 
 }  // namespace
 
@@ -85,6 +115,11 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
   const std::int32_t width = glyph.box.width();
   bounds.push_back(width);
   const std::size_t n = bounds.size();
+  const std::vector<std::int32_t> strokes = ColumnStrokes(ink, glyph);
+  const auto cut_cost = [&](std::size_t j) -> std::int64_t {
+    if (j == 0 || j + 1 == n || strokes[static_cast<std::size_t>(bounds[j])] < 2) return 0;
+    return std::int64_t{piece_cost} * kBowlCutPieces;
+  };
   // best[k]: the lowest sum of score x width of pieces covering [0, bounds[k]).
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   std::vector<std::int64_t> best(n, kNone);
@@ -100,7 +135,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
                             ? glyph
                             : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
       if (piece.box.width() <= 0) continue;
-      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost;
+      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost + cut_cost(j);
       if (total < best[k]) {
         best[k] = total;
         previous[k] = j;
@@ -233,6 +268,7 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     }
     for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
   }
+  FoldStubs(line.ink, unit, result);
   return result;
 }
 

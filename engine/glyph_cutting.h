@@ -31,8 +31,9 @@ using PieceScore = std::function<std::int32_t(const LineGlyph& piece)>;
 // The cut of `glyph` at some of its cut columns into pieces `min_width` to `max_width`
 // wide that has the lowest sum of scores weighted by the pieces' widths, plus
 // `piece_cost` for each piece (so that slivers which happen to read as something do not
-// win over whole letters); that sum over the glyph's width goes to `mean_score`. The whole
-// glyph when no cut is better or none fits the widths.
+// win over whole letters) and several times that for each cut through two strokes or more
+// (a letter's bowl, where joined letters meet in one stroke); that sum over the glyph's
+// width goes to `mean_score`. The whole glyph when no cut is better or none fits the widths.
 std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
                                     std::int32_t max_width, std::int32_t piece_cost, const PieceScore& score,
                                     std::int32_t& mean_score);

@@ -176,6 +176,19 @@ std::vector<std::int32_t> ColumnInk(const InkComponents& ink, const LineGlyph& g
   return columns;
 }
 
+std::vector<std::int32_t> ColumnStrokes(const InkComponents& ink, const LineGlyph& glyph) {
+  GreyRaster painted;
+  PaintGlyph(ink, glyph, painted);
+  std::vector<std::int32_t> strokes(static_cast<std::size_t>(std::max(painted.width(), 0)), 0);
+  for (std::int32_t y = 0; y < painted.height(); ++y) {
+    const std::uint8_t* row = painted.scan_line(y);
+    const std::uint8_t* above = y > 0 ? painted.scan_line(y - 1) : nullptr;
+    for (std::int32_t x = 0; x < painted.width(); ++x)
+      if (row[x] == kInk && (above == nullptr || above[x] != kInk)) ++strokes[static_cast<std::size_t>(x)];
+  }
+  return strokes;
+}
+
 void PaintGlyph(const InkComponents& ink, const LineGlyph& glyph, GreyRaster& dest) {
   dest.set_size(glyph.box.width(), glyph.box.height());
   dest.fill(kWhite);

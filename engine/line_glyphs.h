@@ -52,6 +52,9 @@ LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& 
 // Ink pixels of the glyph per column of its box.
 std::vector<std::int32_t> ColumnInk(const InkComponents& ink, const LineGlyph& glyph);
 
+// Strokes crossing each column of the glyph's box: its runs of ink from top to bottom.
+std::vector<std::int32_t> ColumnStrokes(const InkComponents& ink, const LineGlyph& glyph);
+
 // Paints the glyph's own ink into `dest`, sized to its box and white elsewhere.
 void PaintGlyph(const InkComponents& ink, const LineGlyph& glyph, GreyRaster& dest);
 

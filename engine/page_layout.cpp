@@ -29,6 +29,11 @@ std::vector<Rect> letter_boxes(const InkComponents& ink, const InkRoles& roles, 
   return letters;
 }
 
+bool contains_centre(const Rect& outer, const Rect& box) {
+  const std::int32_t x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  return x >= outer.left && x < outer.right && y >= outer.top && y < outer.bottom;
+}
+
 }  // namespace
 
 PageLayout analyse_layout(const GreyRaster& page) {
@@ -70,14 +75,25 @@ PageLayout analyse_layout(const GreyRaster& page) {
   pieces.reserve(text.size());
   for (const std::int32_t i : text) pieces.push_back(ink.components[static_cast<std::size_t>(i)].box);
   layout.skew_degrees = skew.degrees;
+  const Straightening straightening(skew.degrees, width, height);
   if (skew_matters(skew.degrees, width)) {
-    const Straightening straightening(skew.degrees, width, height);
     layout.page = straightening.apply(layout.page);
     layout.straightened = true;
     for (Rect& box : pieces) box = straightening.map_box(box);
     for (LeftOutRegion& region : layout.left_out) region.box = straightening.map_box(region.box);
   }
-  layout.blocks = find_text_blocks(pieces, layout.letter_height);
+  for (const Rect& block : find_text_blocks(pieces, layout.letter_height)) {
+    std::int64_t text_ink = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+      if (contains_centre(block, pieces[k])) text_ink += ink.components[static_cast<std::size_t>(text[k])].pixels;
+    // Around the block as far as pieces belong to a picture: half a letter height.
+    const std::int32_t reach = layout.letter_height / 2;
+    const Rect around{block.left - reach, block.top - reach, block.right + reach, block.bottom + reach};
+    if (left_out_ink_within(ink, roles, layout.straightened ? straightening.page_box(around) : around) > text_ink)
+      continue;
+    layout.blocks.push_back(block);
+  }
+  if (layout.blocks.empty()) layout.warnings.emplace_back(kNoText);
   return layout;
 }
 

@@ -134,4 +134,19 @@ void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std:
   }
 }
 
+std::int64_t left_out_ink_within(const InkComponents& ink, const InkRoles& roles, const Rect& box) {
+  std::int64_t pixels = 0;
+  for (std::size_t i = 0; i < ink.components.size(); ++i) {
+    const Rect& piece = ink.components[i].box;
+    if (roles[i] == InkRole::text || roles[i] == InkRole::rule || piece.right <= box.left || piece.left >= box.right ||
+        piece.bottom <= box.top || piece.top >= box.bottom)
+      continue;
+    ink.for_each_run(static_cast<std::int32_t>(i), [&](const InkRun& run) {
+      if (run.row >= box.top && run.row < box.bottom)
+        pixels += std::max(0, std::min(run.right, box.right) - std::max(run.left, box.left));
+    });
+  }
+  return pixels;
+}
+
 }  // namespace lexavo

@@ -23,4 +23,10 @@ std::vector<LeftOutRegion> find_left_out_regions(const InkComponents& ink, std::
 void mark_speckled_areas(const InkComponents& ink, std::int32_t page_width, std::int32_t page_height,
                          std::int32_t letter_height, InkRoles& roles);
 
+// How many pixels of the pieces left out as pictures, margins or dust lie inside `box`
+// (rules aside: an underline stays beside its heading). A photograph's middle tones fall
+// into worms much like letters, left over between its dark parts and its light ones: a
+// text block that holds more of what was left out than of text is such a leftover.
+std::int64_t left_out_ink_within(const InkComponents& ink, const InkRoles& roles, const Rect& box);
+
 }  // namespace lexavo

@@ -36,6 +36,12 @@ constexpr std::int32_t kNearEnoughAlone = PatternBank::kAcceptDistance * 4 / 5;
 // starts a pattern of its own: blended, two forms make one pattern that fits neither.
 constexpr std::int32_t kBlendDistance = 40;
 
+// A glyph placed with confidence that lies further than this from whatever the bank would
+// read it as is a form of its character the bank has not met (a letter cut from joined
+// writing without the stroke that a lone one ends in, or the other way round): it starts
+// a pattern of its own, as the bank holds nothing it contradicts.
+constexpr std::int32_t kNewFormDistance = 60;
+
 // A character the bank knew nothing of before the page is judged by the bank only once the
 // page has taught it this many samples: its first sample may be a poor one (cut at the
 // wrong place, or a glyph misplaced), and alone it would keep out every good one after it.
@@ -115,6 +121,7 @@ class LineLearner {
     if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
     bool bank_judged = false;
     if (!bank_agrees(steps, bank_judged)) return false;
+    bank_vouched_ = bank_judged;
     if (!line_.metrics.known) return true;
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
@@ -169,17 +176,21 @@ class LineLearner {
 
   // A glyph placed as the character at `index` is learned when its place fits the
   // character and, where the bank knows the character, the bank reads it so too (or, for
-  // a glyph alone for its character and anchored, it lies near a pattern of it); where
-  // it does not, when the alignment is anchored on both sides of it and its width is not
-  // far off (narrow marks and letters vary most).
+  // a glyph alone for its character and anchored, it lies near a pattern of it, or it is
+  // placed as below on a line the bank vouches for and the bank reads it as nothing
+  // near); where it does not, when it is
+  // placed: the alignment is anchored on both sides of it and its width is not far off
+  // (narrow marks and letters vary most).
   bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
     if (!aligner_.place_fits(glyph, ch)) return false;
-    if (teaching_.bank_judges(bank_, ch))
-      return aligner_.bank_reads_as(glyph, ch) ||
-             (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone);
-    return anchored &&
-           LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
+    const bool placed =
+        anchored && LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
+    if (!teaching_.bank_judges(bank_, ch)) return placed;
+    return aligner_.bank_reads_as(glyph, ch) ||
+           (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone) ||
+           (placed && bank_vouched_ &&
+            matcher_.choose(line_.ink.ink, glyph, line_.metrics).distance > kNewFormDistance);
   }
 
   // The pieces of a glyph that stands for `count` characters: cut at the thin columns
@@ -239,6 +250,10 @@ class LineLearner {
   // Per character of the text, whether it was learned: a later round, cutting with what
   // the earlier ones taught, tries only the characters still left out.
   std::vector<bool> learned_chars_;
+  // Whether the bank read most of the line's glyphs placed one to one as their
+  // characters: only then is a glyph it reads as nothing near taken for a new form of its
+  // character, and not for a sign that the text is another line's.
+  bool bank_vouched_ = false;
 };
 
 }  // namespace

@@ -134,6 +134,66 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
   }
 }
 
+TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
+  // Two rings joined by one stroke along the baseline, scored by a bank that reads any
+  // narrow sliver well, a ring fairly and the whole badly: halves of the rings must not
+  // win over the two rings, cut where they are joined.
+  GreyRaster page = BlankPage(80, 60);
+  Frame(page, 10, 20, 20, 3);
+  Ink(page, 30, 37, 10, 3);
+  Frame(page, 40, 20, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const PieceScore slivers_read_well = [](const LineGlyph& piece) {
+    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+  };
+  std::int32_t mean = 0;
+  const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, mean);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].box.left, 10);
+  EXPECT_EQ(pieces[1].box.right, 60);
+  EXPECT_GT(pieces[0].box.right, 30);
+  EXPECT_LT(pieces[1].box.left, 40);
+}
+
+TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) {
+  // The end of a letter's stroke broken off (a script letter's exit stroke) reads as
+  // nothing or as a poor mark: it joins the letter before it. A speck further off, or a
+  // mark the bank reads well, stays apart.
+  PageScanner scanner;
+  {
+    GreyRaster taught = BlankPage(100, 80);
+    Frame(taught, 10, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 60});
+    GlyphMatcher matcher(scanner.bank());
+    scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t gap;  // columns between the frame and the speck
+    std::size_t glyphs;
+  };
+  const Case cases[] = {{"right after the letter", 1, 2}, {"well apart", 12, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(140, 80);
+    Frame(page, 10, 30, 20, 3);
+    Ink(page, 30 + c.gap, 46, 4, 4);
+    Frame(page, 60, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 140, 60});
+    ASSERT_EQ(line.glyphs.size(), 3u);
+    std::vector<Rect> boxes;
+    for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+    GlyphMatcher matcher(scanner.bank());
+    const std::vector<ExplainedGlyph> read = ExplainLine(line, MeasureLine(boxes), matcher);
+    ASSERT_EQ(read.size(), c.glyphs);
+    EXPECT_EQ(read[0].choice.ch, 'o');
+    if (c.glyphs == 2) {
+      EXPECT_EQ(read[0].glyph.box.right, 35);
+    }
+  }
+}
+
 TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
   // Three glyphs with a word gap between the second and the third, and the text "ab cd".
   GreyRaster page = BlankPage(200, 80);
@@ -238,9 +298,12 @@ TEST(TranscriptLearningTest, TwoFormsOfOneCharacterKeepAPatternEach) {
 
 TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTheBankReadsItOtherwise) {
   // Letters of one stem (l, I) lie close together: the bank, taught a bar as l and a bar
-  // with serifs as I, reads a plain bar of the page as l. Alone between
-  // letters that are placed, such a bar under I in the text is learned as I all the same;
-  // the same bar cut from a glyph it touches is not.
+  // with serifs as I, reads a plain bar of the page as l. Alone between letters that are
+  // placed, such a bar under I in the text is learned as I all the same. The same bar cut
+  // from a glyph it touches keeps a stub of the stroke that joined them and reads as
+  // nothing near: placed with confidence, it is learned as a form of I the bank has not
+  // met (as a script letter cut from a word is, unlike its lone form); one that the bank
+  // reads as another character is not.
   struct Case {
     const char* what;
     bool touching;  // the bar touches the frame before it
@@ -248,7 +311,7 @@ TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTh
   };
   const Case cases[] = {
       {"alone", false, 14},
-      {"cut from a wider glyph", true, 12},
+      {"cut from a wider glyph", true, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -435,9 +435,13 @@ TEST(PageLayout, PagesWithNothingToReadGiveNoBlocksAndSaySo) {
   }
 
   // A photograph diffused into dots and worms of every size: where its tones pass through
-  // the middle grey a little of it still looks like letters, but its dust must not.
+  // the middle grey a little of it still looks like letters, but its dust must not, and
+  // what is left among its dark and light parts is no text block.
   const GreyRaster diffused = ErrorDiffused(grey_photo);
   EXPECT_LT(20 * InkCount(analyse_layout(diffused).page), InkCount(diffused));
+  const PageLayout diffused_layout = analyse_layout(diffused);
+  EXPECT_TRUE(diffused_layout.blocks.empty());
+  EXPECT_TRUE(Warns(diffused_layout, "no text"));
 }
 
 }  // namespace
