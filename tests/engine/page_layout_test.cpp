@@ -34,6 +34,14 @@ int BlockOf(const PageLayout& layout, const Rect& box) {
 }
 
 // Pixels inked in one raster and not the other.
+// Whether no pixel of `area` (inside the page) is ink.
+bool NoInkIn(const GreyRaster& page, const Rect& area) {
+  for (std::int32_t y = area.top; y < area.bottom; ++y)
+    for (std::int32_t x = area.left; x < area.right; ++x)
+      if (page.scan_line(y)[x] == kInk) return false;
+  return true;
+}
+
 int Difference(const GreyRaster& a, const GreyRaster& b) {
   int n = 0;
   for (std::int32_t y = 0; y < a.height(); ++y)
@@ -147,12 +155,6 @@ TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
   const TextPage text = OneColumn(900, 700, {20, 5, 48, 2});
   ASSERT_GT(text.ink.marks.size(), 20u);
   GreyRaster page = text.page;
-  const auto clear = [&](const Rect& ring) {
-    for (std::int32_t y = ring.top; y < ring.bottom; ++y)
-      for (std::int32_t x = ring.left; x < ring.right; ++x)
-        if (page.scan_line(y)[x] == kInk) return false;
-    return true;
-  };
   std::size_t placed = 0;
   for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
     const Rect& letter = text.ink.letters[i];
@@ -163,7 +165,7 @@ TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
     // only after a letter standing on the baseline.
     const std::int32_t ring = side == 4 ? 3 : 1;
     if (side == 4 && letter.height() != 20) continue;
-    if (!clear({x - ring, y - ring, x + side + ring, y + side + ring})) continue;
+    if (!NoInkIn(page, {x - ring, y - ring, x + side + ring, y + side + ring})) continue;
     Ink(page, x, y, side == 4 ? 3 : side, side);
     ++placed;
   }
@@ -185,10 +187,7 @@ TEST(PageLayout, OnAThinFaceDustOfTwoByThreeGoesWhereAStopSitsAndItsOwnStopsStay
     if (letter.height() != 20) continue;  // on the baseline, no descender
     const bool wide = (i / 3) % 2 == 0;
     const Rect dust{letter.right + 4, letter.bottom - (wide ? 2 : 3), letter.right + (wide ? 7 : 6), letter.bottom};
-    bool clear = true;
-    for (std::int32_t y = dust.top - 3; y < dust.bottom + 3; ++y)
-      for (std::int32_t x = dust.left - 3; x < dust.right + 3; ++x) clear = clear && page.scan_line(y)[x] != kInk;
-    if (!clear) continue;
+    if (!NoInkIn(page, {dust.left - 3, dust.top - 3, dust.right + 3, dust.bottom + 3})) continue;
     Ink(page, dust.left, dust.top, dust.width(), dust.height());
     ++placed;
   }
