@@ -131,10 +131,9 @@ void LineAligner::prepare_place_costs() {
   }
 }
 
-std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const std::int32_t* indices,
+std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
                                         std::size_t count) const {
   // Only the nearest counts: each further pattern is measured only as far as it can beat it.
-  const SampleInk ink = SampleInkOf(sample, bank_.pattern_size());
   std::int32_t best = 254;
   for (std::size_t k = 0; k < count; ++k) best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
   return best;
@@ -151,7 +150,12 @@ std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool 
   std::int16_t& distance = near_distances_[slot * 256 + ch];
   if (distance < 0) {
     const LineGlyph& glyph = joined ? joined_[static_cast<std::size_t>(i)] : glyphs_[static_cast<std::size_t>(i)];
-    distance = static_cast<std::int16_t>(nearest_among(matcher_.normalise(line_.ink, glyph),
+    const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
+    if (!sample_ink_known_[slot]) {
+      sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
+      sample_ink_known_[slot] = true;
+    }
+    distance = static_cast<std::int16_t>(nearest_among(sample, sample_inks_[slot],
                                                        char_patterns_.data() + char_first_[ch],
                                                        static_cast<std::size_t>(patterns)));
   }
@@ -175,7 +179,8 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   std::vector<std::int32_t> patterns;
   for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) patterns.push_back(i);
   if (patterns.empty()) return 254;
-  return nearest_among(matcher_.normalise(line_.ink, glyph), patterns.data(), patterns.size());
+  const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
+  return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size());
 }
 
 bool LineAligner::bank_reads_as(const LineGlyph& glyph, Char1252 ch) {
@@ -247,8 +252,21 @@ std::vector<AlignmentStep> LineAligner::align() {
     }
   };
   prepare_place_costs();
-  // The bank's patterns by character, and no distance found yet: the bank has changed since
-  // the last align.
+  // The bank's patterns by character; the distances found for characters whose patterns
+  // have changed since the last align are forgotten.
+  const std::size_t slots = static_cast<std::size_t>(2 * m);
+  if (near_distances_.size() != slots * 256) {
+    near_distances_.assign(slots * 256, -1);
+    sample_inks_.assign(slots, {});
+    sample_ink_known_.assign(slots, false);
+    distance_generations_.fill(0);
+  }
+  for (std::size_t ch = 0; ch < 256; ++ch) {
+    const std::uint64_t generation = bank_.char_generation(static_cast<Char1252>(ch));
+    if (distance_generations_[ch] == generation) continue;
+    distance_generations_[ch] = generation;
+    for (std::size_t slot = 0; slot < slots; ++slot) near_distances_[slot * 256 + ch] = -1;
+  }
   char_first_.fill(0);
   for (std::int32_t p = 0; p < bank_.size(); ++p) ++char_first_[bank_.pattern(p).char_code + 1u];
   for (std::size_t ch = 1; ch < char_first_.size(); ++ch) char_first_[ch] += char_first_[ch - 1];
@@ -257,7 +275,6 @@ std::vector<AlignmentStep> LineAligner::align() {
   std::copy(char_first_.begin(), char_first_.end() - 1, next.begin());
   for (std::int32_t p = 0; p < bank_.size(); ++p)
     char_patterns_[static_cast<std::size_t>(next[bank_.pattern(p).char_code]++)] = p;
-  near_distances_.assign(static_cast<std::size_t>(2 * m) * 256, -1);
   constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
 
   cost[at(0, 0)] = 0;

@@ -97,7 +97,9 @@ class LineAligner {
   // its distance asked of the bank once per character in each align.
   std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined);
   // The smallest distance of the sample to the patterns `indices` name; 254 without any.
-  std::int32_t nearest_among(const GreyRaster& sample, const std::int32_t* indices, std::size_t count) const;
+  // `ink` is SampleInkOf(sample, bank's pattern size).
+  std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
+                             std::size_t count) const;
 
   const PatternBank& bank_;
   const LineInk& line_;
@@ -114,11 +116,16 @@ class LineAligner {
   std::vector<PlaceFit> joined_place_fits_;
   std::vector<std::int32_t> run_costs_;
   // Within one align, while the bank stays as it is: each character's patterns (the
-  // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_), and per glyph
-  // (then per joined glyph) and character the distance found, or -1.
+  // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_).
   std::array<std::int32_t, 257> char_first_{};
   std::vector<std::int32_t> char_patterns_;
+  // Per glyph (then per joined glyph) and character the distance found, or -1; it holds
+  // from one align to the next while the bank's patterns of the character stay as they
+  // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
   std::vector<std::int16_t> near_distances_;
+  std::array<std::uint64_t, 256> distance_generations_{};
+  std::vector<SampleInk> sample_inks_;
+  std::vector<bool> sample_ink_known_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
   std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
   std::vector<bool> space_before_;    // per character, a space before it in the text
