@@ -448,7 +448,8 @@ TEST(TranscriptAlignmentTest, AlignsAgainAsAFreshAlignerWouldAfterTheBankLearns)
   LineAligner kept(bank, line, metrics, "olo");
   const auto steps_of = [](LineAligner& aligner) {
     std::vector<std::vector<std::int32_t>> steps;
-    for (const AlignmentStep& s : aligner.align()) steps.push_back({s.first_glyph, s.glyphs, s.first_char, s.chars, s.cost});
+    for (const AlignmentStep& s : aligner.align())
+      steps.push_back({s.first_glyph, s.glyphs, s.first_char, s.chars, s.cost});
     return steps;
   };
   steps_of(kept);
@@ -456,7 +457,8 @@ TEST(TranscriptAlignmentTest, AlignsAgainAsAFreshAlignerWouldAfterTheBankLearns)
     const char* what;
     Char1252 ch;
     std::size_t glyph;
-  } lessons[] = {{"a new character", 'o', 0}, {"a sample blended into its pattern", 'o', 2}, {"another character", 'l', 1}};
+  } lessons[] = {
+      {"a new character", 'o', 0}, {"a sample blended into its pattern", 'o', 2}, {"another character", 'l', 1}};
   for (const auto& lesson : lessons) {
     SCOPED_TRACE(lesson.what);
     bank.learn(lesson.ch, matcher.normalise(line.ink, line.glyphs[lesson.glyph]), false, 90);
