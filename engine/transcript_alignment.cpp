@@ -151,8 +151,7 @@ std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool 
   const std::size_t slot = static_cast<std::size_t>(joined ? i + static_cast<std::int32_t>(glyphs_.size()) : i);
   std::int16_t& distance = near_distances_[slot * 256 + ch];
   if (distance < 0) {
-    const LineGlyph& glyph = joined ? joined_[static_cast<std::size_t>(i)] : glyphs_[static_cast<std::size_t>(i)];
-    const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
+    const GreyRaster& sample = sample_of(slot);
     if (!sample_ink_known_[slot]) {
       sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
       sample_ink_known_[slot] = true;
@@ -185,14 +184,30 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size());
 }
 
+const GreyRaster& LineAligner::sample_of(std::size_t slot) {
+  if (samples_.empty()) samples_.resize(2 * glyphs_.size());
+  GreyRaster& sample = samples_[slot];
+  if (sample.width() == 0)
+    sample = matcher_.normalise(line_.ink, slot < glyphs_.size() ? glyphs_[slot] : joined_[slot - glyphs_.size()]);
+  return sample;
+}
+
 bool LineAligner::bank_reads_as(const LineGlyph& glyph, Char1252 ch) {
+  return reads_as(matcher_.normalise(line_.ink, glyph), ch);
+}
+
+bool LineAligner::glyph_reads_as(std::int32_t index, Char1252 ch) {
+  return reads_as(sample_of(static_cast<std::size_t>(index)), ch);
+}
+
+bool LineAligner::reads_as(const GreyRaster& sample, Char1252 ch) {
   // How much further than the nearest character the named one may lie: about the spread
   // of one character's own samples.
   constexpr std::int32_t kNearlyNearest = 10;
   // Asked for the characters within that of the nearest alone: the rest cannot answer yes,
   // and the bank spares their distances.
   const std::vector<PatternBank::Candidate> nearest =
-      matcher_.nearest(matcher_.normalise(line_.ink, glyph), GlyphMatcher::kCandidates, kNearlyNearest);
+      matcher_.nearest(sample, GlyphMatcher::kCandidates, kNearlyNearest);
   for (const PatternBank::Candidate& candidate : nearest) {
     if (candidate.ch != ch) continue;
     return candidate.distance <= PatternBank::kAcceptDistance &&

@@ -54,6 +54,11 @@ class LineAligner {
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
   bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
+  // The same of the line's glyph `index`, its sample kept as align keeps it.
+  bool glyph_reads_as(std::int32_t index, Char1252 ch);
+  // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
+  // their samples would add up.
+  void forget_samples() { samples_.clear(); }
   // The class the characters [first, first + count) make together: reaching up when one
   // does, down when one does; kAny when none is a letter.
   TypographicClass run_class(std::int32_t first, std::int32_t count) const;
@@ -97,6 +102,10 @@ class LineAligner {
   // its distance asked of the bank once per character in each align.
   std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined);
   // The smallest distance of the sample to the patterns `indices` name; 254 without any.
+  // The sample of glyph `slot` (a glyph, then a joined glyph), normalised once and kept
+  // until forget_samples.
+  const GreyRaster& sample_of(std::size_t slot);
+  bool reads_as(const GreyRaster& sample, Char1252 ch);
   // `ink` is SampleInkOf(sample, bank's pattern size).
   std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
                              std::size_t count) const;
@@ -124,6 +133,7 @@ class LineAligner {
   // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
   std::vector<std::int16_t> near_distances_;
   std::array<std::uint64_t, 256> distance_generations_{};
+  std::vector<GreyRaster> samples_;
   std::vector<SampleInk> sample_inks_;
   std::vector<bool> sample_ink_known_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths

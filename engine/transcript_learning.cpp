@@ -76,6 +76,10 @@ class LineLearner {
   std::int32_t learn(bool sure_only) {
     // A round learns only characters still left out: a line without any has nothing to align.
     if (std::find(learned_chars_.begin(), learned_chars_.end(), false) == learned_chars_.end()) return 0;
+    const struct ForgetSamples {
+      LineAligner& aligner;
+      ~ForgetSamples() { aligner.forget_samples(); }
+    } forget{aligner_};
     const std::vector<AlignmentStep> steps = aligner_.align();
     const std::string& text = aligner_.text();
     if (!trustworthy(steps)) return 0;
@@ -171,7 +175,7 @@ class LineLearner {
     std::size_t near = 0;
     for (std::size_t k = 0; k < known.size() && !enough(near) && enough(near + known.size() - k); ++k) {
       const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(known[k]->first_char)]);
-      if (aligner_.bank_reads_as(aligner_.glyphs()[static_cast<std::size_t>(known[k]->first_glyph)], ch)) ++near;
+      if (aligner_.glyph_reads_as(known[k]->first_glyph, ch)) ++near;
     }
     return enough(near);
   }
