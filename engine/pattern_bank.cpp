@@ -153,9 +153,11 @@ void PatternBank::append_new(Char1252 ch, const GreyRaster& glyph, bool slow) {
 void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
   std::size_t nearest = patterns_.size();
+  // Only the nearest counts: each further pattern is measured only as far as it can beat it.
+  const SampleInk ink = SampleInkOf(glyph, pattern_size_);
   for (std::size_t i = 0; i < patterns_.size(); ++i) {
     if (patterns_[i]->char_code != ch) continue;
-    const std::int32_t distance = patterns_[i]->distance(glyph);
+    const std::int32_t distance = patterns_[i]->distance_below(glyph, ink, best);
     if (distance < best) {
       best = distance;
       nearest = i;

@@ -344,24 +344,30 @@ TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
 
 std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
                                     const std::vector<std::string>& texts) {
-  // How unlike a page line's classes and a text's characters' classes are: their edit
-  // distance over the longer length, 0 to 1000.
-  const auto unlike = [](const std::vector<TypographicClass>& glyphs, const std::string& text) -> std::int32_t {
-    std::vector<TypographicClass> chars;
+  // Per text, its characters' classes; per page line and text, how unlike their classes
+  // are: their edit distance over the longer length, 0 to 1000.
+  std::vector<std::vector<TypographicClass>> text_classes;
+  for (const std::string& text : texts) {
+    text_classes.emplace_back();
     for (const char c : text)
-      if (static_cast<Char1252>(c) > ' ') chars.push_back(ClassOf(static_cast<Char1252>(c)));
+      if (static_cast<Char1252>(c) > ' ') text_classes.back().push_back(ClassOf(static_cast<Char1252>(c)));
+  }
+  std::vector<std::int32_t> previous;
+  std::vector<std::int32_t> current;
+  const auto unlike = [&](const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars) {
     const std::size_t a = glyphs.size();
     const std::size_t b = chars.size();
     if (a == 0 && b == 0) return 0;
-    std::vector<std::int32_t> previous(b + 1);
-    std::vector<std::int32_t> current(b + 1);
+    previous.resize(b + 1);
+    current.resize(b + 1);
     for (std::size_t j = 0; j <= b; ++j) previous[j] = static_cast<std::int32_t>(j);
     for (std::size_t i = 1; i <= a; ++i) {
+      const TypographicClass glyph = glyphs[i - 1];
       current[0] = static_cast<std::int32_t>(i);
       for (std::size_t j = 1; j <= b; ++j) {
-        const bool same = glyphs[i - 1] == chars[j - 1] || glyphs[i - 1] == TypographicClass::kAny ||
-                          chars[j - 1] == TypographicClass::kAny;
-        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+        const bool same =
+            glyph == chars[j - 1] || glyph == TypographicClass::kAny || chars[j - 1] == TypographicClass::kAny;
+        current[j] = std::min(std::min(previous[j], current[j - 1]) + 1, previous[j - 1] + (same ? 0 : 1));
       }
       std::swap(previous, current);
     }
@@ -387,7 +393,7 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
           move[ni * columns + nj] = kind;
         }
       };
-      if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
+      if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], text_classes[j]), 1);
       // Of equally good pairings the one that leaves out later lines wins: a transcription
       // more often stops short than misses a line in its middle.
       if (i < pages) relax(i + 1, j, kSkipPageLine + static_cast<std::int32_t>(pages - i), 2);
