@@ -487,6 +487,47 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
   }
 }
 
+// The aligner keeps what the bank told it from one alignment to the next: after the bank
+// learns (a new character, a sample blended into a pattern), it must align as a new one would.
+TEST(TranscriptAlignmentTest, AlignsAgainAsAFreshAlignerWouldAfterTheBankLearns) {
+  GreyRaster page = BlankPage(300, 80);
+  Ink(page, 10, 30, 14, 3);  // o: a frame
+  Ink(page, 10, 47, 14, 3);
+  Ink(page, 10, 30, 3, 20);
+  Ink(page, 21, 30, 3, 20);
+  Ink(page, 30, 30, 3, 20);  // l: a bar
+  Ink(page, 39, 30, 16, 3);  // o: a wider frame with thicker walls
+  Ink(page, 39, 46, 16, 4);
+  Ink(page, 39, 30, 4, 20);
+  Ink(page, 51, 30, 4, 20);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 300, 60});
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
+  PatternBank bank(64);
+  GlyphMatcher matcher(bank);
+  LineAligner kept(bank, line, metrics, "olo");
+  const auto steps_of = [](LineAligner& aligner) {
+    std::vector<std::vector<std::int32_t>> steps;
+    for (const AlignmentStep& s : aligner.align())
+      steps.push_back({s.first_glyph, s.glyphs, s.first_char, s.chars, s.cost});
+    return steps;
+  };
+  steps_of(kept);
+  const struct {
+    const char* what;
+    Char1252 ch;
+    std::size_t glyph;
+  } lessons[] = {
+      {"a new character", 'o', 0}, {"a sample blended into its pattern", 'o', 2}, {"another character", 'l', 1}};
+  for (const auto& lesson : lessons) {
+    SCOPED_TRACE(lesson.what);
+    bank.learn(lesson.ch, matcher.normalise(line.ink, line.glyphs[lesson.glyph]), false, 90);
+    LineAligner fresh(bank, line, metrics, "olo");
+    EXPECT_EQ(steps_of(kept), steps_of(fresh));
+  }
+  EXPECT_EQ(bank.size(), 2);  // the second o blended into the first
+}
+
 TEST(TranscriptAlignmentTest, PageLinesPairWithTheTextLinesTheirLettersFit) {
   using C = TypographicClass;
   const std::vector<C> ascending{C::kAscender, C::kXHeight, C::kXHeight, C::kAscender};    // "hoop"-like
