@@ -74,6 +74,8 @@ class LineLearner {
   // glyphs that stand alone for one character, the second the rest (joined, cut), judged
   // by what the first taught. Returns how many glyphs it learned.
   std::int32_t learn(bool sure_only) {
+    // A round learns only characters still left out: a line without any has nothing to align.
+    if (std::find(learned_chars_.begin(), learned_chars_.end(), false) == learned_chars_.end()) return 0;
     const std::vector<AlignmentStep> steps = aligner_.align();
     const std::string& text = aligner_.text();
     if (!trustworthy(steps)) return 0;
