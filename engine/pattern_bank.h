@@ -83,6 +83,9 @@ class PatternBank {
     Search(const PatternBank& bank, const GreyRaster& glyph) : bank_(bank), glyph_(glyph) {}
     // With `only`, characters outside it are passed over, as if the bank held none.
     std::vector<Candidate> nearest(std::size_t count, std::int32_t spread = 255, const CharSet* only = nullptr);
+    // Whether some pattern that passes the zone test lies nearer than `limit`: far cheaper
+    // than nearest when none does, as the search stops at the first floor that reaches it.
+    bool reaches(std::int32_t limit);
     const PatternBank& bank() const { return bank_; }
     const GreyRaster& glyph() const { return glyph_; }
 
@@ -96,6 +99,9 @@ class PatternBank {
       std::int32_t index = 0;
     };
     void prepare();
+    // The entry's distance when it lies below `limit`; otherwise some value not below it.
+    // What is found is kept in the entry.
+    std::int32_t distance_below(Entry& entry, std::int32_t limit);
 
     const PatternBank& bank_;
     const GreyRaster& glyph_;

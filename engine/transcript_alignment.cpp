@@ -85,7 +85,8 @@ LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const Lin
   width_before_.push_back(0);
   for (const char c : text_) width_before_.push_back(width_before_.back() + unit * RelativeWidth(static_cast<Char1252>(c)));
   for (const char c : text_) char_classes_.push_back(ClassOf(static_cast<Char1252>(c)));
-  for (std::size_t i = 0; i + 1 < glyphs_.size(); ++i) joined_.push_back(Joined(line_.ink, glyphs_[i], glyphs_[i + 1]));
+  for (std::size_t i = 0; i + 1 < glyphs_.size(); ++i)
+    joined_.push_back(Joined(line_.ink, glyphs_[i], glyphs_[i + 1]));
   band_ = std::max<std::int32_t>(12, static_cast<std::int32_t>(text_.size()) / 4);
 }
 
@@ -117,8 +118,8 @@ void LineAligner::prepare_place_costs() {
       const double expected = expected_width(j, 1);
       place_fits_[cell] = {misfits[cls], std::min(width_cost(glyph.box.width(), expected), 200)};
       if (i + 1 < m)
-        joined_place_fits_[cell] = {joined_misfits[cls],
-                                    std::min(width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected), 200)};
+        joined_place_fits_[cell] = {
+            joined_misfits[cls], std::min(width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected), 200)};
       RunShape shape;
       shape.add(char_classes_[static_cast<std::size_t>(j)]);
       for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
@@ -135,7 +136,8 @@ std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleIn
                                         std::size_t count) const {
   // Only the nearest counts: each further pattern is measured only as far as it can beat it.
   std::int32_t best = 254;
-  for (std::size_t k = 0; k < count; ++k) best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
+  for (std::size_t k = 0; k < count; ++k)
+    best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
   return best;
 }
 
@@ -187,8 +189,10 @@ bool LineAligner::bank_reads_as(const LineGlyph& glyph, Char1252 ch) {
   // How much further than the nearest character the named one may lie: about the spread
   // of one character's own samples.
   constexpr std::int32_t kNearlyNearest = 10;
+  // Asked for the characters within that of the nearest alone: the rest cannot answer yes,
+  // and the bank spares their distances.
   const std::vector<PatternBank::Candidate> nearest =
-      matcher_.nearest(matcher_.normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
+      matcher_.nearest(matcher_.normalise(line_.ink, glyph), GlyphMatcher::kCandidates, kNearlyNearest);
   for (const PatternBank::Candidate& candidate : nearest) {
     if (candidate.ch != ch) continue;
     return candidate.distance <= PatternBank::kAcceptDistance &&
