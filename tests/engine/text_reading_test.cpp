@@ -144,6 +144,13 @@ TEST(WordGapsTest, SpacesAreTheGapsClearlyWiderThanTheLinesLetterGaps) {
        {Row({0, 0, 2, 0, 3, 12, 0, 2, 1, 0, 0, 13, 2, 0, 0, 3, 0})},
        {{false, false, false, false, false, true, false, false, false, false, false, true, false, false, false, false,
          false}}},
+      {"a line whose gaps run evenly from 2 to 9 pixels keeps the page's border, not the step from 2 to 3",
+       {Row({2, 3, 9, 2, 3, 10, 2, 3}), Row({3, 2, 10, 3, 2, 9, 3, 2}), Row({2, 3, 9, 2, 3, 10, 3, 2}),
+        Row({2, 3, 4, 5, 2, 6, 3, 7, 8, 2, 9})},
+       {{false, false, true, false, false, true, false, false},
+        {false, false, true, false, false, true, false, false},
+        {false, false, true, false, false, true, false, false},
+        {false, false, false, true, false, true, false, true, true, false, true}}},
       {"even gaps: a sample sheet", {Row({40, 44, 38, 41, 43, 40}), Row({42, 39, 41, 40})}, {{}, {}}},
       {"one line of single words borrows nothing it lacks", {Row({2, 2, 3, 2})}, {{}}},
   };
