@@ -93,6 +93,9 @@ class LineLearner {
       const bool anchored = (s == 0 || places(s - 1)) && places(s + 1);
       if (step.chars == 0 || step.glyphs == 0) continue;
       if (sure_only && (step.glyphs != 1 || step.chars != 1)) continue;
+      // Characters learned in an earlier round are not learned again: their glyphs need no cut.
+      const auto chars = learned_chars_.begin() + step.first_char;
+      if (std::find(chars, chars + step.chars, false) == chars + step.chars) continue;
       const auto& glyphs = aligner_.glyphs();
       LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
       if (step.glyphs == 2)
