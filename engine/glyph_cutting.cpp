@@ -131,11 +131,19 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
       const std::int32_t piece_width = bounds[k] - bounds[j];
       if (piece_width > max_width && !(j == 0 && k == n - 1)) break;
       if (best[j] == kNone || piece_width < min_width) continue;
+      // The piece must score below this to better the cut to bounds[k] found so far.
+      std::int32_t worth_below = 255;
+      if (best[k] != kNone) {
+        const std::int64_t room = best[k] - best[j] - piece_cost - cut_cost(j);
+        if (room <= 0) continue;
+        worth_below = static_cast<std::int32_t>(std::min<std::int64_t>(255, (room + piece_width - 1) / piece_width));
+      }
       LineGlyph piece = (j == 0 && k == n - 1)
                             ? glyph
                             : PieceOf(ink, glyph, glyph.box.left + bounds[j], glyph.box.left + bounds[k]);
       if (piece.box.width() <= 0) continue;
-      const std::int64_t total = best[j] + std::int64_t{score(piece)} * piece_width + piece_cost + cut_cost(j);
+      const std::int64_t total =
+          best[j] + std::int64_t{score(piece, worth_below)} * piece_width + piece_cost + cut_cost(j);
       if (total < best[k]) {
         best[k] = total;
         previous[k] = j;
@@ -144,7 +152,7 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
     }
   }
   if (best[n - 1] == kNone) {
-    mean_score = score(glyph);
+    mean_score = score(glyph, 255);
     return {glyph};
   }
   std::vector<LineGlyph> pieces;
@@ -164,6 +172,9 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   const std::int32_t median = MedianScore(glyphs);
   const std::int32_t poor = std::min(median * 3 / 2 + 10, kSureScore);
   const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
+  const auto choose_below = [&](const LineGlyph& glyph, std::int32_t worth_below) {
+    return matcher.choose(line.ink, glyph, metrics, worth_below);
+  };
 
   // Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
   // letter drawn in broken or outlined strokes falls into several), when they read better
@@ -201,9 +212,9 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       joined = Joined(line.ink, joined, b.glyph);
       if (joined.box.width() > unit * 2) break;
       if (!any_poor && !overlapping && !high_marks) continue;
-      const GlyphChoice choice = choose(joined);
-      if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
       const std::int32_t needed = overlapping || high_marks ? most + 1 : least + median / kJoinNoiseDivisor;
+      const GlyphChoice choice = choose_below(joined, best_span == 0 ? needed : std::min(needed, best.choice.score));
+      if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
       if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
           (best_span == 0 || choice.score < best.choice.score)) {
         best_span = span;
@@ -223,8 +234,9 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   // that read best, when they read clearly better than the whole.
   std::vector<ExplainedGlyph> result;
   const LineGlyph* whole = nullptr;  // the glyph being cut
-  const PieceScore piece_score = [&](const LineGlyph& piece) {
-    const GlyphChoice choice = choose(piece);
+  const PieceScore piece_score = [&](const LineGlyph& piece, std::int32_t worth_below) {
+    // A piece scores at least its choice's score, or 254 when it reads as nothing.
+    const GlyphChoice choice = choose_below(piece, worth_below);
     if (choice.ch == PatternBank::kNoMatchChar) return 254;
     // A mark (, . ' - and the like) may touch a word's end, and a quote its start, but
     // none stands within one piece of writing: there a sliver that reads as one is part of

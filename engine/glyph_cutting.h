@@ -25,8 +25,9 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
 // minimum, each leaving at least `min_width` columns on both sides, left to right.
 std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width);
 
-// A piece's distance (lower is better).
-using PieceScore = std::function<std::int32_t(const LineGlyph& piece)>;
+// A piece's distance (lower is better). Only a score below `worth_below` can change the
+// cut: one not below it may come back as any score not below it.
+using PieceScore = std::function<std::int32_t(const LineGlyph& piece, std::int32_t worth_below)>;
 
 // The cut of `glyph` at some of its cut columns into pieces `min_width` to `max_width`
 // wide that has the lowest sum of scores weighted by the pieces' widths, plus

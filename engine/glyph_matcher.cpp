@@ -110,12 +110,27 @@ std::vector<PatternBank::Candidate> GlyphMatcher::nearest(const GreyRaster& samp
 }
 
 GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics) {
+  return choose(ink, glyph, metrics, kAnyScore);
+}
+
+GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
+                                 std::int32_t worth_below) {
   const GreyRaster& sample = normalise(ink, glyph);
   // Both questions below are about this sample: the second goes on from the first.
   PatternBank::Search search(bank_, sample);
+  // A match lies within the acceptance distance. Its score is the mean of that distance
+  // and the two-sided one, plus a misfit that is never negative; the two-sided distance
+  // is at least the smaller of the one-sided distance and 128, as it counts the same
+  // pixels under the sample's ink and more of the pattern's ink, each at 128 or more where
+  // the one-sided distance adds at most 63.
+  const std::int32_t reach_below =
+      worth_below == kAnyScore ? NearestMemo::kAnyDistance : std::min(worth_below, PatternBank::kAcceptDistance + 1);
+  const std::vector<PatternBank::Candidate> candidates =
+      memo_.nearest(search, kCandidates, kCandidateSpread, nullptr, reach_below);
+  // No pattern passes the zone test, or none lies near enough to matter.
+  if (candidates.empty()) return {};
   bool best_fits = false;
-  GlyphChoice best = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread), sample, glyph, metrics,
-                                  best_fits);
+  GlyphChoice best = choose_among(candidates, sample, glyph, metrics, best_fits);
   // A mark's blob lies near any sample from the sample's side alone, and may crowd out
   // every character whose place fits: then the search asks for those characters alone.
   if (!best_fits && metrics.known && IsMark(ClassOf(best.ch))) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/grey_raster.h"
@@ -42,6 +43,14 @@ class GlyphMatcher {
 
   // The character the bank reads the glyph as on its line, or kNoMatchChar.
   GlyphChoice choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics);
+  // The same for a caller that wants only a match scoring below `worth_below`: anything
+  // else may come back as a plain GlyphChoice{} (no match, scoring 254), found without the
+  // bank's full answer. A choice scores at least the smaller of the bank's nearest
+  // distance and 128, so no pattern nearer than that bound means no such match.
+  GlyphChoice choose(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
+                     std::int32_t worth_below);
+  // A worth_below that wants every choice as it is, a match or not.
+  static constexpr std::int32_t kAnyScore = std::numeric_limits<std::int32_t>::max();
 
   // The nearest distance of the glyph to a pattern of `ch`, both sides counted; 254 when
   // the bank holds none.

@@ -51,16 +51,20 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(const PatternBank& bank
 }
 
 std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& search, std::size_t count,
-                                                         std::int32_t spread, const CharSet* only) {
+                                                         std::int32_t spread, const CharSet* only,
+                                                         std::int32_t reach_below) {
   const PatternBank& bank = search.bank();
   if (bank_ != &bank || generation_ != bank.generation()) {
     kept_.clear();
     bank_ = &bank;
     generation_ = bank.generation();
   }
+  const auto out_of_reach = [&] { return reach_below < kAnyDistance && !search.reaches(reach_below); };
   std::string key = KeyOf(search.glyph(), count, spread, only);
-  if (key.empty()) return search.nearest(count, spread, only);
+  if (key.empty()) return out_of_reach() ? std::vector<PatternBank::Candidate>{} : search.nearest(count, spread, only);
+  // A whole answer serves any reach.
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
+  if (out_of_reach()) return {};
   if (kept_.size() >= kMostKept) kept_.clear();
   std::vector<PatternBank::Candidate> answer = search.nearest(count, spread, only);
   kept_.emplace(std::move(key), answer);

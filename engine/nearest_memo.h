@@ -20,9 +20,12 @@ class NearestMemo {
   std::vector<PatternBank::Candidate> nearest(const PatternBank& bank, const GreyRaster& sample, std::size_t count,
                                               std::int32_t spread);
   // The same, asked through the search of one sample, which carries its work from one
-  // question to the next.
+  // question to the next. With `reach_below`, a question not answered before is left
+  // unanswered (empty) when no pattern lies nearer than that: the asker wants none further.
+  static constexpr std::int32_t kAnyDistance = 255;
   std::vector<PatternBank::Candidate> nearest(PatternBank::Search& search, std::size_t count, std::int32_t spread,
-                                              const CharSet* only = nullptr);
+                                              const CharSet* only = nullptr,
+                                              std::int32_t reach_below = kAnyDistance);
 
  private:
   // Kept answers at most; past it the memo starts afresh, so a long reading stays small.

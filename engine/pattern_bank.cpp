@@ -24,6 +24,7 @@ PatternBank::~PatternBank() { clear(); }
 
 void PatternBank::clear() {
   generation_ = NextGeneration();
+  char_generations_.fill(generation_);
   patterns_.clear();
   zone_table_.clear();
   chars_.clear();
@@ -72,6 +73,7 @@ void PatternBank::append_reserved(std::shared_ptr<Pattern> pattern) {
 void PatternBank::append_reserved(std::shared_ptr<Pattern> pattern, const PatternBlocks<8>& coarse,
                                   const PatternBlocks<4>& fine) {
   generation_ = NextGeneration();
+  char_generations_[pattern->char_code] = generation_;
   zone_table_.push_back(pattern->zones);
   chars_.push_back(pattern->char_code);
   coarse_blocks_.push_back(coarse);
@@ -151,9 +153,11 @@ void PatternBank::append_new(Char1252 ch, const GreyRaster& glyph, bool slow) {
 void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance) {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
   std::size_t nearest = patterns_.size();
+  // Only the nearest counts: each further pattern is measured only as far as it can beat it.
+  const SampleInk ink = SampleInkOf(glyph, pattern_size_);
   for (std::size_t i = 0; i < patterns_.size(); ++i) {
     if (patterns_[i]->char_code != ch) continue;
-    const std::int32_t distance = patterns_[i]->distance(glyph);
+    const std::int32_t distance = patterns_[i]->distance_below(glyph, ink, best);
     if (distance < best) {
       best = distance;
       nearest = i;
@@ -162,6 +166,7 @@ void PatternBank::learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::in
   if (nearest < patterns_.size() && best <= tolerance) {
     if (patterns_[nearest].use_count() > 1) patterns_[nearest] = std::make_shared<Pattern>(*patterns_[nearest]);
     generation_ = NextGeneration();
+    char_generations_[ch] = generation_;
     patterns_[nearest]->merge_sample(glyph, slow);
     zone_table_.set(nearest, patterns_[nearest]->zones);
     fine_blocks_[nearest] = BlocksOfPattern<4>(patterns_[nearest]->raster);

@@ -1,6 +1,7 @@
 // The bank: the ordered list of learned patterns that recognises glyphs and learns samples.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,8 @@ class PatternBank {
   // Changes whenever a pattern is added, blended or removed, to a value no bank had
   // before: what was found of the bank under one generation holds while it stays.
   std::uint64_t generation() const { return generation_; }
+  // The same for the patterns of one character alone.
+  std::uint64_t char_generation(Char1252 ch) const { return char_generations_[ch]; }
   // Appends at the end; list order is insertion order and breaks ties.
   void add(std::unique_ptr<Pattern> pattern);
   // Appends `from`'s pattern `index`, with what `from` knows of it. The two banks share
@@ -80,6 +83,9 @@ class PatternBank {
     Search(const PatternBank& bank, const GreyRaster& glyph) : bank_(bank), glyph_(glyph) {}
     // With `only`, characters outside it are passed over, as if the bank held none.
     std::vector<Candidate> nearest(std::size_t count, std::int32_t spread = 255, const CharSet* only = nullptr);
+    // Whether some pattern that passes the zone test lies nearer than `limit`: far cheaper
+    // than nearest when none does, as the search stops at the first floor that reaches it.
+    bool reaches(std::int32_t limit);
     const PatternBank& bank() const { return bank_; }
     const GreyRaster& glyph() const { return glyph_; }
 
@@ -93,6 +99,9 @@ class PatternBank {
       std::int32_t index = 0;
     };
     void prepare();
+    // The entry's distance when it lies below `limit`; otherwise some value not below it.
+    // What is found is kept in the entry.
+    std::int32_t distance_below(Entry& entry, std::int32_t limit);
 
     const PatternBank& bank_;
     const GreyRaster& glyph_;
@@ -135,6 +144,7 @@ class PatternBank {
 
   std::int32_t pattern_size_;
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, 256> char_generations_{};
   // Shared with the banks copied from this one (add_copy); learn copies a shared pattern
   // before it blends a sample into it.
   std::vector<std::shared_ptr<Pattern>> patterns_;

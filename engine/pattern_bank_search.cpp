@@ -24,6 +24,9 @@ void PrefetchRows(const std::uint8_t* pixels) {
 #endif
 }
 
+// Distances never exceed 254: 255 lets every one through.
+constexpr std::int32_t kNoLimit = 255;
+
 }  // namespace
 
 void PatternBank::Search::prepare() {
@@ -51,6 +54,44 @@ void PatternBank::Search::prepare() {
     order_[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], Known::kCoarseFloor, floors[k], passed[k]};
 }
 
+std::int32_t PatternBank::Search::distance_below(Entry& entry, std::int32_t limit) {
+  // An earlier question's floor or distance answers as the same work done again would.
+  if (entry.known == Known::kExact || entry.value >= limit) return entry.value;
+  const PatternBank& bank = bank_;
+  const auto at = static_cast<std::size_t>(entry.index);
+  const std::uint8_t* pixels = banded_ ? bank.bounded_pixels(at) : nullptr;
+  if (entry.known == Known::kCoarseFloor) {
+    // The raster's first rows are on their way while the closer floor is found.
+    if (pixels != nullptr) PrefetchRows(pixels);
+    entry.value = static_cast<std::uint8_t>(
+        std::max<std::int32_t>(entry.value, std::min(DistanceFloor(bank.fine_blocks_[at], summary_), kNoLimit)));
+    entry.known = Known::kFineFloor;
+    if (entry.value >= limit) return entry.value;
+  }
+  const std::int32_t distance = pixels != nullptr
+                                    ? BandedDistanceBelow(pixels, bank.fine_blocks_[at], glyph_, summary_, limit)
+                                    : bank.patterns_[at]->distance_below(glyph_, ink_, limit);
+  // Below the limit the distance is exact; otherwise the distance is at least it.
+  if (distance < limit) {
+    entry.known = Known::kExact;
+    entry.value = static_cast<std::uint8_t>(distance);
+    return distance;
+  }
+  entry.known = Known::kFloorOnly;
+  entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(entry.value, std::min(distance, kNoLimit)));
+  return distance;
+}
+
+bool PatternBank::Search::reaches(std::int32_t limit) {
+  if (!prepared_) prepare();
+  for (Entry& entry : order_) {
+    // The floors after this one are no lower.
+    if (entry.floor >= limit) return false;
+    if (distance_below(entry, limit) < limit) return true;
+  }
+  return false;
+}
+
 std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t count, std::int32_t spread,
                                                                  const CharSet* only) {
   std::vector<Candidate> best;
@@ -61,8 +102,6 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
   const auto before = [](const Candidate& a, const Candidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
   };
-  // Distances never exceed 254: 255 lets every one through.
-  constexpr std::int32_t kNoLimit = 255;
   for (Entry& entry : order_) {
     // What any pattern must come below to change the answer; the floors after this one are
     // no lower.
@@ -70,8 +109,7 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
     if (!best.empty()) reach = std::min(reach, best.front().distance + spread + 1);
     if (entry.floor >= reach) break;
     const std::int32_t index = entry.index;
-    const auto at = static_cast<std::size_t>(index);
-    const Char1252 ch = bank.chars_[at];
+    const Char1252 ch = bank.chars_[static_cast<std::size_t>(index)];
     if (only != nullptr && !only->test(ch)) continue;
     const auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& c) { return c.ch == ch; });
     // What the pattern must come below (or tie, with a lower index) to change the answer.
@@ -82,31 +120,8 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
       limit = best.back().distance + 1;
     }
     if (!best.empty()) limit = std::min(limit, best.front().distance + spread + 1);
-    // An earlier question's floor or distance answers as the same work done again would.
-    if (entry.value >= limit) continue;
-    std::int32_t distance = entry.value;
-    if (entry.known != Known::kExact) {
-      const std::uint8_t* pixels = banded_ ? bank.bounded_pixels(at) : nullptr;
-      if (entry.known == Known::kCoarseFloor) {
-        // The raster's first rows are on their way while the closer floor is found.
-        if (pixels != nullptr) PrefetchRows(pixels);
-        entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(
-            entry.value, std::min(DistanceFloor(bank.fine_blocks_[at], summary_), kNoLimit)));
-        entry.known = Known::kFineFloor;
-        if (entry.value >= limit) continue;
-      }
-      distance = pixels != nullptr ? BandedDistanceBelow(pixels, bank.fine_blocks_[at], glyph_, summary_, limit)
-                                   : bank.patterns_[at]->distance_below(glyph_, ink_, limit);
-      // Below the limit the distance is exact; otherwise the distance is at least it.
-      if (distance < limit) {
-        entry.known = Known::kExact;
-        entry.value = static_cast<std::uint8_t>(distance);
-      } else {
-        entry.known = Known::kFloorOnly;
-        entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(entry.value, std::min(distance, kNoLimit)));
-        continue;
-      }
-    }
+    const std::int32_t distance = distance_below(entry, limit);
+    if (distance >= limit) continue;
     const Candidate candidate{ch, distance, index};
     if (same != best.end()) {
       if (!before(candidate, *same)) continue;

@@ -15,6 +15,47 @@ constexpr std::int32_t kUnknownCharCost = 30;
 constexpr std::int32_t kRunCost = 30;
 // The extra cost of a glyph that fell apart, over reading the joined glyph.
 constexpr std::int32_t kJoinCost = 15;
+// How many typographic classes there are.
+constexpr std::size_t kClassCount = static_cast<std::size_t>(TypographicClass::kMiddle) + 1;
+
+// What a run of characters holds: letters, letters reaching up, letters reaching down.
+struct RunShape {
+  bool letters = false;
+  bool tall = false;
+  bool descends = false;
+
+  void add(TypographicClass cls) {
+    switch (cls) {
+      case TypographicClass::kXHeight:
+        letters = true;
+        break;
+      case TypographicClass::kAscender:
+        letters = tall = true;
+        break;
+      case TypographicClass::kDescender:
+        letters = descends = true;
+        break;
+      case TypographicClass::kTall:
+        letters = tall = descends = true;
+        break;
+      default:
+        break;
+    }
+  }
+  TypographicClass run_class() const {
+    if (!letters) return TypographicClass::kAny;
+    if (tall) return descends ? TypographicClass::kTall : TypographicClass::kAscender;
+    return descends ? TypographicClass::kDescender : TypographicClass::kXHeight;
+  }
+};
+
+// The box's misfit to each class, capped as the alignment's costs cap it.
+std::array<std::int32_t, kClassCount> CappedMisfits(const Rect& box, const LineMetrics& metrics) {
+  std::array<std::int32_t, kClassCount> misfits{};
+  for (std::size_t cls = 0; cls < kClassCount; ++cls)
+    misfits[cls] = std::min(ClassMisfit(static_cast<TypographicClass>(cls), box, metrics, kAligningLeeway), 100);
+  return misfits;
+}
 
 }  // namespace
 
@@ -43,6 +84,83 @@ LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const Lin
   const double unit = relative > 0 ? ink_width / relative : 0;
   width_before_.push_back(0);
   for (const char c : text_) width_before_.push_back(width_before_.back() + unit * RelativeWidth(static_cast<Char1252>(c)));
+  for (const char c : text_) char_classes_.push_back(ClassOf(static_cast<Char1252>(c)));
+  for (std::size_t i = 0; i + 1 < glyphs_.size(); ++i)
+    joined_.push_back(Joined(line_.ink, glyphs_[i], glyphs_[i + 1]));
+  band_ = std::max<std::int32_t>(12, static_cast<std::int32_t>(text_.size()) / 4);
+}
+
+std::int32_t LineAligner::first_near(std::int32_t i) const {
+  const std::int64_t m = static_cast<std::int64_t>(glyphs_.size());
+  const std::int32_t expected = m > 0 ? static_cast<std::int32_t>(i * static_cast<std::int64_t>(text_.size()) / m) : 0;
+  return expected - band_;
+}
+
+void LineAligner::prepare_place_costs() {
+  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
+  const std::int32_t n = static_cast<std::int32_t>(text_.size());
+  const std::size_t cells = static_cast<std::size_t>(m) * static_cast<std::size_t>(near_columns());
+  if (!place_fits_.empty() || cells == 0) return;
+  constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
+  place_fits_.resize(cells);
+  joined_place_fits_.resize(cells);
+  run_costs_.assign(cells * kRuns, kUnreached);
+  for (std::int32_t i = 0; i < m; ++i) {
+    const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
+    const std::array<std::int32_t, kClassCount> misfits = CappedMisfits(glyph.box, metrics_);
+    std::array<std::int32_t, kClassCount> joined_misfits{};
+    if (i + 1 < m) joined_misfits = CappedMisfits(joined_[static_cast<std::size_t>(i)].box, metrics_);
+    const std::int32_t first = first_near(i);
+    for (std::int32_t j = std::max(first, 0); j < n && j - first < near_columns(); ++j) {
+      const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
+                               static_cast<std::size_t>(j - first);
+      const std::size_t cls = static_cast<std::size_t>(char_classes_[static_cast<std::size_t>(j)]);
+      const double expected = expected_width(j, 1);
+      place_fits_[cell] = {misfits[cls], std::min(width_cost(glyph.box.width(), expected), 200)};
+      if (i + 1 < m)
+        joined_place_fits_[cell] = {
+            joined_misfits[cls], std::min(width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected), 200)};
+      RunShape shape;
+      shape.add(char_classes_[static_cast<std::size_t>(j)]);
+      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
+        shape.add(char_classes_[static_cast<std::size_t>(j + k - 1)]);
+        run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
+            kUnknownCharCost * k + kRunCost + misfits[static_cast<std::size_t>(shape.run_class())] +
+            width_cost(glyph.box.width(), expected_width(j, k)) + space_cost(i, j, k);
+      }
+    }
+  }
+}
+
+std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
+                                        std::size_t count) const {
+  // Only the nearest counts: each further pattern is measured only as far as it can beat it.
+  std::int32_t best = 254;
+  for (std::size_t k = 0; k < count; ++k)
+    best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
+  return best;
+}
+
+std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool joined) {
+  const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
+                           static_cast<std::size_t>(j - first_near(i));
+  const PlaceFit& fit = joined ? joined_place_fits_[cell] : place_fits_[cell];
+  const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(j)]);
+  const std::int32_t patterns = char_first_[ch + 1u] - char_first_[ch];
+  if (patterns == 0) return kUnknownCharCost + fit.misfit + fit.width / 2;
+  const std::size_t slot = static_cast<std::size_t>(joined ? i + static_cast<std::int32_t>(glyphs_.size()) : i);
+  std::int16_t& distance = near_distances_[slot * 256 + ch];
+  if (distance < 0) {
+    const GreyRaster& sample = sample_of(slot);
+    if (!sample_ink_known_[slot]) {
+      sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
+      sample_ink_known_[slot] = true;
+    }
+    distance = static_cast<std::int16_t>(nearest_among(sample, sample_inks_[slot],
+                                                       char_patterns_.data() + char_first_[ch],
+                                                       static_cast<std::size_t>(patterns)));
+  }
+  return distance + fit.misfit / 2 + fit.width / 4;
 }
 
 double LineAligner::expected_width(std::int32_t first, std::int32_t count) const {
@@ -59,21 +177,37 @@ bool LineAligner::place_fits(const LineGlyph& glyph, Char1252 ch) const {
 }
 
 std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
-  std::int32_t first = bank_.index_of_char(ch);
-  if (first < 0) return 254;
+  std::vector<std::int32_t> patterns;
+  for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) patterns.push_back(i);
+  if (patterns.empty()) return 254;
   const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
-  std::int32_t best = 254;
-  for (std::int32_t i = first; i >= 0; i = bank_.index_of_char_from(i + 1, ch))
-    best = std::min(best, bank_.pattern(i).distance(sample));
-  return best;
+  return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size());
+}
+
+const GreyRaster& LineAligner::sample_of(std::size_t slot) {
+  if (samples_.empty()) samples_.resize(2 * glyphs_.size());
+  GreyRaster& sample = samples_[slot];
+  if (sample.width() == 0)
+    sample = matcher_.normalise(line_.ink, slot < glyphs_.size() ? glyphs_[slot] : joined_[slot - glyphs_.size()]);
+  return sample;
 }
 
 bool LineAligner::bank_reads_as(const LineGlyph& glyph, Char1252 ch) {
+  return reads_as(matcher_.normalise(line_.ink, glyph), ch);
+}
+
+bool LineAligner::glyph_reads_as(std::int32_t index, Char1252 ch) {
+  return reads_as(sample_of(static_cast<std::size_t>(index)), ch);
+}
+
+bool LineAligner::reads_as(const GreyRaster& sample, Char1252 ch) {
   // How much further than the nearest character the named one may lie: about the spread
   // of one character's own samples.
   constexpr std::int32_t kNearlyNearest = 10;
+  // Asked for the characters within that of the nearest alone: the rest cannot answer yes,
+  // and the bank spares their distances.
   const std::vector<PatternBank::Candidate> nearest =
-      matcher_.nearest(matcher_.normalise(line_.ink, glyph), GlyphMatcher::kCandidates);
+      matcher_.nearest(sample, GlyphMatcher::kCandidates, kNearlyNearest);
   for (const PatternBank::Candidate& candidate : nearest) {
     if (candidate.ch != ch) continue;
     return candidate.distance <= PatternBank::kAcceptDistance &&
@@ -91,30 +225,9 @@ std::int32_t LineAligner::single_cost(const LineGlyph& glyph, std::int32_t index
 }
 
 TypographicClass LineAligner::run_class(std::int32_t first, std::int32_t count) const {
-  bool letters = false;
-  bool tall = false;
-  bool descends = false;
-  for (std::int32_t k = first; k < first + count; ++k) {
-    switch (ClassOf(static_cast<Char1252>(text_[static_cast<std::size_t>(k)]))) {
-      case TypographicClass::kXHeight:
-        letters = true;
-        break;
-      case TypographicClass::kAscender:
-        letters = tall = true;
-        break;
-      case TypographicClass::kDescender:
-        letters = descends = true;
-        break;
-      case TypographicClass::kTall:
-        letters = tall = descends = true;
-        break;
-      default:
-        break;
-    }
-  }
-  if (!letters) return TypographicClass::kAny;
-  if (tall) return descends ? TypographicClass::kTall : TypographicClass::kAscender;
-  return descends ? TypographicClass::kDescender : TypographicClass::kXHeight;
+  RunShape shape;
+  for (std::int32_t k = first; k < first + count; ++k) shape.add(char_classes_[static_cast<std::size_t>(k)]);
+  return shape.run_class();
 }
 
 bool LineAligner::run_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
@@ -146,11 +259,9 @@ std::vector<AlignmentStep> LineAligner::align() {
   const auto at = [&](std::int32_t i, std::int32_t j) -> std::size_t {
     return static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(j);
   };
-  // Only characters near the glyph's share of the line are weighed against it.
-  const std::int32_t band = std::max<std::int32_t>(12, n / 4);
   const auto near = [&](std::int32_t i, std::int32_t j) {
-    const std::int32_t expected = m > 0 ? static_cast<std::int32_t>(std::int64_t{i} * n / m) : 0;
-    return std::abs(j - expected) <= band;
+    const std::int32_t first = first_near(i);
+    return j >= first && j - first < near_columns();
   };
   const auto relax = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars, std::int32_t step) {
     const std::int32_t total = cost[at(i, j)] + step;
@@ -159,10 +270,31 @@ std::vector<AlignmentStep> LineAligner::align() {
       from[at(i + glyphs, j + chars)] = {i, glyphs, j, chars, step};
     }
   };
-  std::vector<LineGlyph> joined(static_cast<std::size_t>(std::max(m - 1, 0)));
-  for (std::int32_t i = 0; i + 1 < m; ++i)
-    joined[static_cast<std::size_t>(i)] = Joined(line_.ink, glyphs_[static_cast<std::size_t>(i)],
-                                                 glyphs_[static_cast<std::size_t>(i + 1)]);
+  prepare_place_costs();
+  // The bank's patterns by character; the distances found for characters whose patterns
+  // have changed since the last align are forgotten.
+  const std::size_t slots = static_cast<std::size_t>(2 * m);
+  if (near_distances_.size() != slots * 256) {
+    near_distances_.assign(slots * 256, -1);
+    sample_inks_.assign(slots, {});
+    sample_ink_known_.assign(slots, false);
+    distance_generations_.fill(0);
+  }
+  for (std::size_t ch = 0; ch < 256; ++ch) {
+    const std::uint64_t generation = bank_.char_generation(static_cast<Char1252>(ch));
+    if (distance_generations_[ch] == generation) continue;
+    distance_generations_[ch] = generation;
+    for (std::size_t slot = 0; slot < slots; ++slot) near_distances_[slot * 256 + ch] = -1;
+  }
+  char_first_.fill(0);
+  for (std::int32_t p = 0; p < bank_.size(); ++p) ++char_first_[bank_.pattern(p).char_code + 1u];
+  for (std::size_t ch = 1; ch < char_first_.size(); ++ch) char_first_[ch] += char_first_[ch - 1];
+  char_patterns_.resize(static_cast<std::size_t>(bank_.size()));
+  std::array<std::int32_t, 256> next{};
+  std::copy(char_first_.begin(), char_first_.end() - 1, next.begin());
+  for (std::int32_t p = 0; p < bank_.size(); ++p)
+    char_patterns_[static_cast<std::size_t>(next[bank_.pattern(p).char_code]++)] = p;
+  constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
 
   cost[at(0, 0)] = 0;
   for (std::int32_t i = 0; i <= m; ++i) {
@@ -172,11 +304,12 @@ std::vector<AlignmentStep> LineAligner::align() {
       if (i == m) continue;
       relax(i, j, 1, 0, kSkipCost);
       if (j == n || !near(i, j)) continue;
-      const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
-      relax(i, j, 1, 1, single_cost(glyph, j) + space_cost(i, j, 1));
+      relax(i, j, 1, 1, near_single_cost(i, j, false) + space_cost(i, j, 1));
+      const std::size_t runs = (static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
+                                static_cast<std::size_t>(j - first_near(i))) * kRuns;
       for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k)
-        relax(i, j, 1, k, run_cost(glyph, j, k) + space_cost(i, j, k));
-      if (i + 1 < m) relax(i, j, 2, 1, single_cost(joined[static_cast<std::size_t>(i)], j) + kJoinCost + space_cost(i, j, 1));
+        relax(i, j, 1, k, run_costs_[runs + static_cast<std::size_t>(k - 2)]);
+      if (i + 1 < m) relax(i, j, 2, 1, near_single_cost(i, j, true) + kJoinCost + space_cost(i, j, 1));
     }
   }
 
@@ -211,24 +344,30 @@ TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
 
 std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
                                     const std::vector<std::string>& texts) {
-  // How unlike a page line's classes and a text's characters' classes are: their edit
-  // distance over the longer length, 0 to 1000.
-  const auto unlike = [](const std::vector<TypographicClass>& glyphs, const std::string& text) -> std::int32_t {
-    std::vector<TypographicClass> chars;
+  // Per text, its characters' classes; per page line and text, how unlike their classes
+  // are: their edit distance over the longer length, 0 to 1000.
+  std::vector<std::vector<TypographicClass>> text_classes;
+  for (const std::string& text : texts) {
+    text_classes.emplace_back();
     for (const char c : text)
-      if (static_cast<Char1252>(c) > ' ') chars.push_back(ClassOf(static_cast<Char1252>(c)));
+      if (static_cast<Char1252>(c) > ' ') text_classes.back().push_back(ClassOf(static_cast<Char1252>(c)));
+  }
+  std::vector<std::int32_t> previous;
+  std::vector<std::int32_t> current;
+  const auto unlike = [&](const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars) {
     const std::size_t a = glyphs.size();
     const std::size_t b = chars.size();
     if (a == 0 && b == 0) return 0;
-    std::vector<std::int32_t> previous(b + 1);
-    std::vector<std::int32_t> current(b + 1);
+    previous.resize(b + 1);
+    current.resize(b + 1);
     for (std::size_t j = 0; j <= b; ++j) previous[j] = static_cast<std::int32_t>(j);
     for (std::size_t i = 1; i <= a; ++i) {
+      const TypographicClass glyph = glyphs[i - 1];
       current[0] = static_cast<std::int32_t>(i);
       for (std::size_t j = 1; j <= b; ++j) {
-        const bool same = glyphs[i - 1] == chars[j - 1] || glyphs[i - 1] == TypographicClass::kAny ||
-                          chars[j - 1] == TypographicClass::kAny;
-        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+        const bool same =
+            glyph == chars[j - 1] || glyph == TypographicClass::kAny || chars[j - 1] == TypographicClass::kAny;
+        current[j] = std::min(std::min(previous[j], current[j - 1]) + 1, previous[j - 1] + (same ? 0 : 1));
       }
       std::swap(previous, current);
     }
@@ -254,7 +393,7 @@ std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicCla
           move[ni * columns + nj] = kind;
         }
       };
-      if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], texts[j]), 1);
+      if (i < pages && j < lines) relax(i + 1, j + 1, unlike(line_classes[i], text_classes[j]), 1);
       // Of equally good pairings the one that leaves out later lines wins: a transcription
       // more often stops short than misses a line in its middle.
       if (i < pages) relax(i + 1, j, kSkipPageLine + static_cast<std::int32_t>(pages - i), 2);

@@ -5,6 +5,7 @@
 // widths and places on the line (the typographic classes) where it does not.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class LineAligner {
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
   bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
+  // The same of the line's glyph `index`, its sample kept as align keeps it.
+  bool glyph_reads_as(std::int32_t index, Char1252 ch);
+  // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
+  // their samples would add up.
+  void forget_samples() { samples_.clear(); }
   // The class the characters [first, first + count) make together: reaching up when one
   // does, down when one does; kAny when none is a letter.
   TypographicClass run_class(std::int32_t first, std::int32_t count) const;
@@ -80,11 +86,56 @@ class LineAligner {
   const std::string& text() const { return text_; }
 
  private:
+  // How a glyph's place and width fit one character, capped as single_cost caps them.
+  struct PlaceFit {
+    std::int32_t misfit = 0;
+    std::int32_t width = 0;
+  };
+  // The first character weighed against glyph `i` in align: only characters near the
+  // glyph's share of the line are.
+  std::int32_t first_near(std::int32_t i) const;
+  std::int32_t near_columns() const { return 2 * band_ + 1; }
+  // What of the alignment's costs the bank does not change, found in the first align and
+  // kept for the later ones (the bank grows between them, the line does not).
+  void prepare_place_costs();
+  // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band,
+  // its distance asked of the bank once per character in each align.
+  std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined);
+  // The smallest distance of the sample to the patterns `indices` name; 254 without any.
+  // The sample of glyph `slot` (a glyph, then a joined glyph), normalised once and kept
+  // until forget_samples.
+  const GreyRaster& sample_of(std::size_t slot);
+  bool reads_as(const GreyRaster& sample, Char1252 ch);
+  // `ink` is SampleInkOf(sample, bank's pattern size).
+  std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
+                             std::size_t count) const;
+
   const PatternBank& bank_;
   const LineInk& line_;
   LineMetrics metrics_;
   std::string text_;
   std::vector<LineGlyph> glyphs_;
+  std::vector<LineGlyph> joined_;               // glyph i joined to glyph i + 1
+  std::vector<TypographicClass> char_classes_;  // per character of the text
+  std::int32_t band_ = 0;
+  // Per glyph and near character (first_near on): the place fits of the glyph and of the
+  // joined glyph, and the cost of the glyph standing for runs of 2 .. kMaxCharsPerGlyph
+  // characters from there, word spaces counted.
+  std::vector<PlaceFit> place_fits_;
+  std::vector<PlaceFit> joined_place_fits_;
+  std::vector<std::int32_t> run_costs_;
+  // Within one align, while the bank stays as it is: each character's patterns (the
+  // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_).
+  std::array<std::int32_t, 257> char_first_{};
+  std::vector<std::int32_t> char_patterns_;
+  // Per glyph (then per joined glyph) and character the distance found, or -1; it holds
+  // from one align to the next while the bank's patterns of the character stay as they
+  // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
+  std::vector<std::int16_t> near_distances_;
+  std::array<std::uint64_t, 256> distance_generations_{};
+  std::vector<GreyRaster> samples_;
+  std::vector<SampleInk> sample_inks_;
+  std::vector<bool> sample_ink_known_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
   std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
   std::vector<bool> space_before_;    // per character, a space before it in the text

@@ -74,6 +74,12 @@ class LineLearner {
   // glyphs that stand alone for one character, the second the rest (joined, cut), judged
   // by what the first taught. Returns how many glyphs it learned.
   std::int32_t learn(bool sure_only) {
+    // A round learns only characters still left out: a line without any has nothing to align.
+    if (std::find(learned_chars_.begin(), learned_chars_.end(), false) == learned_chars_.end()) return 0;
+    const struct ForgetSamples {
+      LineAligner& aligner;
+      ~ForgetSamples() { aligner.forget_samples(); }
+    } forget{aligner_};
     const std::vector<AlignmentStep> steps = aligner_.align();
     const std::string& text = aligner_.text();
     if (!trustworthy(steps)) return 0;
@@ -153,18 +159,25 @@ class LineLearner {
   // Where the bank knows the characters placed one to one, most of the glyphs must lie
   // within its accepted distance of them.
   bool bank_agrees(const std::vector<AlignmentStep>& steps, bool& judged) {
-    std::int32_t known = 0;
-    std::int32_t near = 0;
+    std::vector<const AlignmentStep*> known;
     for (const AlignmentStep& step : steps) {
       if (step.glyphs != 1 || step.chars != 1) continue;
-      const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)]);
-      if (bank_.index_of_char(ch) < 0) continue;
-      ++known;
-      const LineGlyph& glyph = aligner_.glyphs()[static_cast<std::size_t>(step.first_glyph)];
-      if (aligner_.bank_reads_as(glyph, ch)) ++near;
+      if (bank_.index_of_char(static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(step.first_char)])) < 0)
+        continue;
+      known.push_back(&step);
     }
-    judged = known >= 3;
-    return !judged || near * 100 >= known * kMinBankAgreement;
+    judged = known.size() >= 3;
+    if (!judged) return true;
+    const auto enough = [&](std::size_t near) {
+      return near * 100 >= known.size() * static_cast<std::size_t>(kMinBankAgreement);
+    };
+    // The bank is asked only until the answer is sure either way.
+    std::size_t near = 0;
+    for (std::size_t k = 0; k < known.size() && !enough(near) && enough(near + known.size() - k); ++k) {
+      const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(known[k]->first_char)]);
+      if (aligner_.glyph_reads_as(known[k]->first_glyph, ch)) ++near;
+    }
+    return enough(near);
   }
 
   static std::int32_t placed_glyphs(const std::vector<AlignmentStep>& steps) {

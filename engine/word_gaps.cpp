@@ -64,8 +64,10 @@ double PageBorder(std::vector<double> gaps) {
 }
 
 // The line's own border near the page's: the widest jump between its sorted gaps between
-// half and twice the page's border, where one stands out; else the page's border.
-double LineBorder(std::vector<double> gaps, double page_border) {
+// half and twice the page's border, where one stands out; else the page's border. Gaps are
+// whole pixels, so a jump is judged with two pixels added to either side: at small sizes a
+// step from 2 to 3 pixels is rounding within the letter gaps, not a border.
+double LineBorder(std::vector<double> gaps, double page_border, double pixel) {
   if (page_border == kNoSpace) return kNoSpace;
   std::sort(gaps.begin(), gaps.end());
   double best_ratio = 1.3;
@@ -74,7 +76,7 @@ double LineBorder(std::vector<double> gaps, double page_border) {
     const double low = gaps[k - 1];
     const double high = gaps[k];
     if (high < page_border / 2 || low > page_border * 2) continue;
-    const double ratio = (high + 0.05) / (low + 0.05);
+    const double ratio = (high + 2 * pixel) / (low + 2 * pixel);
     if (ratio > best_ratio) {
       best_ratio = ratio;
       border = (low + high) / 2;
@@ -133,14 +135,15 @@ std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect
 
   std::vector<std::vector<double>> scaled(lines.size());
   std::vector<double> all;
+  std::vector<double> scales;
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const double scale = LineScale(lines[l], l < metrics.size() ? metrics[l] : LineMetrics{});
-    for (const double gap : GapsOf(lines[l])) scaled[l].push_back(gap / scale);
+    scales.push_back(LineScale(lines[l], l < metrics.size() ? metrics[l] : LineMetrics{}));
+    for (const double gap : GapsOf(lines[l])) scaled[l].push_back(gap / scales.back());
     all.insert(all.end(), scaled[l].begin(), scaled[l].end());
   }
   const double page_border = PageBorder(all);
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const double border = LineBorder(scaled[l], page_border);
+    const double border = LineBorder(scaled[l], page_border, 1 / scales[l]);
     for (const double gap : scaled[l]) spaces[l].push_back(gap > border);
   }
   return spaces;

@@ -144,7 +144,7 @@ TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
   Frame(page, 40, 20, 20, 3);
   const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
   ASSERT_EQ(line.glyphs.size(), 1u);
-  const PieceScore slivers_read_well = [](const LineGlyph& piece) {
+  const PieceScore slivers_read_well = [](const LineGlyph& piece, std::int32_t) {
     return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
   };
   std::int32_t mean = 0;

@@ -231,6 +231,15 @@ void ExpectNearestAsEveryDistance(const PatternBank& bank, const std::vector<Gre
     // One search of the probe asked every case in turn: each question goes on from what
     // the ones before found, and must answer as a fresh one.
     PatternBank::Search search(bank, probes[p]);
+    // Whether any pattern lies nearer than a limit, asked first: the questions after it go
+    // on from what it found.
+    const auto nearest_one = NearestByEveryDistance(bank, probes[p], 1, 255);
+    const std::int32_t least = nearest_one.empty() ? 255 : nearest_one[0].distance;
+    for (const std::int32_t limit : {0, least / 2, least, least + 1, 101, 255}) {
+      const std::string label = where + ": probe " + std::to_string(p) + ", reaching below " + std::to_string(limit);
+      EXPECT_EQ(PatternBank::Search(bank, probes[p]).reaches(limit), least < limit) << label;
+      EXPECT_EQ(search.reaches(limit), least < limit) << label << ", asked after the others";
+    }
     for (const Case c : cases) {
       const std::string label = where + ": probe " + std::to_string(p) + ", count " + std::to_string(c.count) +
                                 ", spread " + std::to_string(c.spread);

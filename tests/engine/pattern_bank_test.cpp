@@ -148,6 +148,26 @@ TEST(PatternList, IndexOfCharFromAndClear) {
   EXPECT_EQ(bank.recognize(Bar(0, 4)), '~');
 }
 
+TEST(PatternList, ACharactersGenerationChangesWithItsPatternsAlone) {
+  PatternBank bank(64);
+  bank.learn('A', Bar(0, 4), false, 90);
+  bank.learn('B', Bar(10, 14), false, 90);
+  const auto a = bank.char_generation('A');
+  const auto b = bank.char_generation('B');
+  const auto c = bank.char_generation('C');
+  bank.learn('A', Bar(0, 5), false, 90);  // blends into A's pattern
+  ASSERT_EQ(bank.size(), 2);
+  EXPECT_NE(bank.char_generation('A'), a);
+  EXPECT_EQ(bank.char_generation('B'), b);
+  bank.add(Flat('C', 0));
+  EXPECT_NE(bank.char_generation('C'), c);
+  EXPECT_EQ(bank.char_generation('B'), b);
+  const auto d = bank.char_generation('D');
+  bank.clear();
+  EXPECT_NE(bank.char_generation('B'), b);
+  EXPECT_NE(bank.char_generation('D'), d);
+}
+
 TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
   PatternBank bank(64);
   for (int i = 0; i < 8; ++i) bank.add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));

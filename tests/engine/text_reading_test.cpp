@@ -10,6 +10,7 @@
 #include "engine/line_glyphs.h"
 #include "engine/line_metrics.h"
 #include "engine/page_scanner.h"
+#include "engine/pattern.h"
 #include "engine/pattern_bank.h"
 #include "engine/text_reader.h"
 #include "engine/transcript_alignment.h"
@@ -143,6 +144,13 @@ TEST(WordGapsTest, SpacesAreTheGapsClearlyWiderThanTheLinesLetterGaps) {
        {Row({0, 0, 2, 0, 3, 12, 0, 2, 1, 0, 0, 13, 2, 0, 0, 3, 0})},
        {{false, false, false, false, false, true, false, false, false, false, false, true, false, false, false, false,
          false}}},
+      {"a line whose gaps run evenly from 2 to 9 pixels keeps the page's border, not the step from 2 to 3",
+       {Row({2, 3, 9, 2, 3, 10, 2, 3}), Row({3, 2, 10, 3, 2, 9, 3, 2}), Row({2, 3, 9, 2, 3, 10, 3, 2}),
+        Row({2, 3, 4, 5, 2, 6, 3, 7, 8, 2, 9})},
+       {{false, false, true, false, false, true, false, false},
+        {false, false, true, false, false, true, false, false},
+        {false, false, true, false, false, true, false, false},
+        {false, false, false, true, false, true, false, true, true, false, true}}},
       {"even gaps: a sample sheet", {Row({40, 44, 38, 41, 43, 40}), Row({42, 39, 41, 40})}, {{}, {}}},
       {"one line of single words borrows nothing it lacks", {Row({2, 2, 3, 2})}, {{}}},
   };
@@ -219,14 +227,21 @@ TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
   // The same sum pixel by pixel, on random patterns and samples.
   std::mt19937 random(7);
   for (int round = 0; round < 50; ++round) {
-    GreyRaster pattern(64, 64);
+    Pattern bank_pattern(64);
+    GreyRaster& pattern = bank_pattern.raster;
     GreyRaster sample(64, 64);
+    // Some rounds with much pure ink in the pattern, which the bank's distance counts.
+    const unsigned pure_ink = round % 2 == 0 ? 0 : 3;
     for (std::int32_t y = 0; y < 64; ++y) {
       for (std::int32_t x = 0; x < 64; ++x) {
-        pattern.scan_line(y)[x] = static_cast<std::uint8_t>(random() % 255);
+        pattern.scan_line(y)[x] =
+            pure_ink > 0 && random() % pure_ink == 0 ? kInk : static_cast<std::uint8_t>(random() % 255);
         sample.scan_line(y)[x] = random() % 3 == 0 ? kInk : kWhite;
       }
     }
+    // What lets a reader pass over glyphs no pattern comes near: the two-sided distance
+    // is never below the smaller of the bank's distance and 128.
+    EXPECT_GE(TwoSidedDistance(pattern, sample), std::min(bank_pattern.distance(sample), 128));
     std::int64_t sum = 0;
     std::int64_t count = 0;
     for (std::int32_t y = 0; y < 64; ++y) {
@@ -243,6 +258,58 @@ TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
   GreyRaster blank = BlankPage(64, 64);
   EXPECT_EQ(TwoSidedDistance(blank, blank), 254);
   EXPECT_EQ(TwoSidedDistance(blank, Glyph({{0, 0, 64, 64}})), 254);
+}
+
+TEST(GlyphMatcherTest, AChoiceWantedBelowAScoreIsTheWholeChoiceOrNoMatch) {
+  // Glyphs and column pieces of them, some near a pattern and some far from every one,
+  // each asked for with bounds below, at and above its score.
+  PatternBank bank(64);
+  bank.learn('l', Glyph({{26, 0, 38, 64}}), false, 0);
+  bank.learn('o', Glyph({{0, 0, 64, 10}, {0, 54, 64, 64}, {0, 0, 10, 64}, {54, 0, 64, 64}}), false, 0);
+  bank.learn('m', Glyph({{0, 0, 64, 12}, {0, 0, 10, 64}, {27, 0, 37, 64}, {54, 0, 64, 64}}), false, 0);
+  bank.learn('.', Glyph({{20, 20, 44, 44}}), false, 0);
+  GreyRaster page = BlankPage(300, 80);
+  std::int32_t x = 10;
+  for (const char c : std::string("lom moll")) {
+    if (c == ' ') {
+      x += 12;
+    } else {
+      DrawBoxLetter(page, x, 60, c, 14, 3);
+    }
+  }
+  Ink(page, x + 4, 56, 4, 4);
+  const LineInk line = FindLineGlyphs(page, {0, 0, 300, 80});
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+  const LineMetrics metrics = MeasureLine(boxes);
+  std::vector<LineGlyph> probes;
+  for (const LineGlyph& glyph : line.glyphs) {
+    probes.push_back(glyph);
+    for (std::int32_t cut = 2; cut < glyph.box.width(); cut += 3) {
+      probes.push_back(PieceOf(line.ink, glyph, glyph.box.left, glyph.box.left + cut));
+      probes.push_back(PieceOf(line.ink, glyph, glyph.box.left + cut, glyph.box.right));
+    }
+  }
+  GlyphMatcher whole(bank);
+  GlyphMatcher bounded(bank);
+  std::int32_t passed_over = 0;
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    const GlyphChoice full = whole.choose(line.ink, probes[p], metrics);
+    for (const std::int32_t worth : {0, 1, 20, full.score, full.score + 1, 60, 101, 200, 255}) {
+      const GlyphChoice got = bounded.choose(line.ink, probes[p], metrics, worth);
+      const std::string where = "probe " + std::to_string(p) + ", worth " + std::to_string(worth);
+      const bool same = got.ch == full.ch && got.distance == full.distance && got.score == full.score;
+      if (full.ch != PatternBank::kNoMatchChar && full.score < worth) {
+        EXPECT_TRUE(same) << where << ": got '" << got.ch << "' " << got.score << ", not '" << full.ch << "' "
+                          << full.score;
+      } else if (!same) {
+        EXPECT_EQ(got.ch, PatternBank::kNoMatchChar) << where;
+        EXPECT_EQ(got.score, 254) << where;
+        ++passed_over;
+      }
+    }
+  }
+  EXPECT_GT(passed_over, 0);
 }
 
 // A page of two lines, each three words of letters from a small alphabet of box shapes.
@@ -425,6 +492,47 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
     for (const AlignmentStep& step : aligner.align()) steps.push_back({step.glyphs, step.chars});
     EXPECT_EQ(steps, c.steps);
   }
+}
+
+// The aligner keeps what the bank told it from one alignment to the next: after the bank
+// learns (a new character, a sample blended into a pattern), it must align as a new one would.
+TEST(TranscriptAlignmentTest, AlignsAgainAsAFreshAlignerWouldAfterTheBankLearns) {
+  GreyRaster page = BlankPage(300, 80);
+  Ink(page, 10, 30, 14, 3);  // o: a frame
+  Ink(page, 10, 47, 14, 3);
+  Ink(page, 10, 30, 3, 20);
+  Ink(page, 21, 30, 3, 20);
+  Ink(page, 30, 30, 3, 20);  // l: a bar
+  Ink(page, 39, 30, 16, 3);  // o: a wider frame with thicker walls
+  Ink(page, 39, 46, 16, 4);
+  Ink(page, 39, 30, 4, 20);
+  Ink(page, 51, 30, 4, 20);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 300, 60});
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
+  PatternBank bank(64);
+  GlyphMatcher matcher(bank);
+  LineAligner kept(bank, line, metrics, "olo");
+  const auto steps_of = [](LineAligner& aligner) {
+    std::vector<std::vector<std::int32_t>> steps;
+    for (const AlignmentStep& s : aligner.align())
+      steps.push_back({s.first_glyph, s.glyphs, s.first_char, s.chars, s.cost});
+    return steps;
+  };
+  steps_of(kept);
+  const struct {
+    const char* what;
+    Char1252 ch;
+    std::size_t glyph;
+  } lessons[] = {
+      {"a new character", 'o', 0}, {"a sample blended into its pattern", 'o', 2}, {"another character", 'l', 1}};
+  for (const auto& lesson : lessons) {
+    SCOPED_TRACE(lesson.what);
+    bank.learn(lesson.ch, matcher.normalise(line.ink, line.glyphs[lesson.glyph]), false, 90);
+    LineAligner fresh(bank, line, metrics, "olo");
+    EXPECT_EQ(steps_of(kept), steps_of(fresh));
+  }
+  EXPECT_EQ(bank.size(), 2);  // the second o blended into the first
 }
 
 TEST(TranscriptAlignmentTest, PageLinesPairWithTheTextLinesTheirLettersFit) {
