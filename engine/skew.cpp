@@ -202,8 +202,9 @@ class InkStretches {
 GreyRaster Straightening::apply(const GreyRaster& page) const {
   // Each straightened pixel looks up the point of the page it comes from and weighs the
   // ink of the four pixels around that point, each by how near it is (fixed point, 8 bits
-  // a pixel each way, so the four weights make 65536). A copy of the nearest pixel would
-  // shift whole rows and columns by a pixel at once and tear strokes there.
+  // a pixel each way, so the four weights make 65536). A copy of the nearest pixel keeps
+  // every step and every thinned hairline of the turned scan as it is, and adds steps of
+  // its own where whole rows and columns shift by a pixel at once.
   GreyRaster out(width_, height_);
   const std::int32_t page_width = page.width(), page_height = page.height();
   const InkStretches stretches(page);
