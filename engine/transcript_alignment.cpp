@@ -85,6 +85,8 @@ LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const Lin
   width_before_.push_back(0);
   for (const char c : text_) width_before_.push_back(width_before_.back() + unit * RelativeWidth(static_cast<Char1252>(c)));
   for (const char c : text_) char_classes_.push_back(ClassOf(static_cast<Char1252>(c)));
+  spaces_up_to_.push_back(0);
+  for (const bool space : space_before_) spaces_up_to_.push_back(spaces_up_to_.back() + (space ? 1 : 0));
   for (std::size_t i = 0; i + 1 < glyphs_.size(); ++i)
     joined_.push_back(Joined(line_.ink, glyphs_[i], glyphs_[i + 1]));
   band_ = std::max<std::int32_t>(12, static_cast<std::int32_t>(text_.size()) / 4);
@@ -105,8 +107,19 @@ void LineAligner::prepare_place_costs() {
   place_fits_.resize(cells);
   joined_place_fits_.resize(cells);
   run_costs_.assign(cells * kRuns, kUnreached);
+  // Glyphs of one width recur along a line (a face's letters): the width cost of each width
+  // against each run is found once, or -1.
+  std::vector<std::int32_t> widths;
+  for (const LineGlyph& glyph : glyphs_)
+    if (std::find(widths.begin(), widths.end(), glyph.box.width()) == widths.end()) widths.push_back(glyph.box.width());
+  const std::size_t runs_per_width = static_cast<std::size_t>(n) * kRuns;
+  std::vector<std::int32_t> run_width_costs(widths.size() * runs_per_width, -1);
   for (std::int32_t i = 0; i < m; ++i) {
     const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
+    std::int32_t* width_costs =
+        run_width_costs.data() +
+        static_cast<std::size_t>(std::find(widths.begin(), widths.end(), glyph.box.width()) - widths.begin()) *
+            runs_per_width;
     const std::array<std::int32_t, kClassCount> misfits = CappedMisfits(glyph.box, metrics_);
     std::array<std::int32_t, kClassCount> joined_misfits{};
     if (i + 1 < m) joined_misfits = CappedMisfits(joined_[static_cast<std::size_t>(i)].box, metrics_);
@@ -124,9 +137,11 @@ void LineAligner::prepare_place_costs() {
       shape.add(char_classes_[static_cast<std::size_t>(j)]);
       for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
         shape.add(char_classes_[static_cast<std::size_t>(j + k - 1)]);
+        std::int32_t& width = width_costs[static_cast<std::size_t>(j) * kRuns + static_cast<std::size_t>(k - 2)];
+        if (width < 0) width = width_cost(glyph.box.width(), expected_width(j, k));
         run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
-            kUnknownCharCost * k + kRunCost + misfits[static_cast<std::size_t>(shape.run_class())] +
-            width_cost(glyph.box.width(), expected_width(j, k)) + space_cost(i, j, k);
+            kUnknownCharCost * k + kRunCost + misfits[static_cast<std::size_t>(shape.run_class())] + width +
+            space_cost(i, j, k);
       }
     }
   }
@@ -245,8 +260,9 @@ std::int32_t LineAligner::space_cost(std::int32_t first_glyph, std::int32_t firs
   if (first_glyph > 0 && first_char > 0 &&
       glyph_spaces_[static_cast<std::size_t>(first_glyph - 1)] != space_before_[static_cast<std::size_t>(first_char)])
     cost += kSpaceMisfitCost;
-  for (std::int32_t k = first_char + 1; k < first_char + chars; ++k)
-    if (space_before_[static_cast<std::size_t>(k)]) cost += kSpaceWithinCost;
+  if (chars > 1)
+    cost += kSpaceWithinCost * (spaces_up_to_[static_cast<std::size_t>(first_char + chars)] -
+                                spaces_up_to_[static_cast<std::size_t>(first_char + 1)]);
   return cost;
 }
 

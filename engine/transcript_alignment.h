@@ -139,6 +139,7 @@ class LineAligner {
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
   std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
   std::vector<bool> space_before_;    // per character, a space before it in the text
+  std::vector<std::int32_t> spaces_up_to_;  // prefix counts of space_before_
   GlyphMatcher matcher_;
 };
 
