@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -21,6 +20,11 @@ constexpr double kOnSideRatio = 2.0;
 constexpr double kLevelShare = 0.9;
 // Straightening that moves the page's far end by less than this many pixels is skipped.
 constexpr double kDriftThatMatters = 2.0;
+// A straightened pixel is ink when its four page pixels give more than this weight of ink
+// (of 65536): a little under half, since a turned scan's threshold has already thinned
+// its hairlines and cut them here and there; half gives thinner strokes than the level
+// page's and costs accuracy.
+constexpr std::int64_t kInkWeight = 65536 * 2 / 5;
 
 double slope_of(double degrees) { return std::tan(degrees * std::numbers::pi / 180.0); }
 
@@ -146,36 +150,114 @@ bool skew_matters(double degrees, std::int32_t width) {
 }
 
 Straightening::Straightening(double degrees, std::int32_t width, std::int32_t height)
-    : slope_(slope_of(degrees)), width_(width), height_(height) {}
+    : cos_(std::cos(degrees * std::numbers::pi / 180.0)),
+      sin_(std::sin(degrees * std::numbers::pi / 180.0)),
+      width_(width),
+      height_(height) {}
 
-GreyRaster Straightening::apply(const GreyRaster& page) const {
-  // Straightened pixel (x, y) comes from page pixel (x - (y - cy) s, y + (x - cx) s): a
-  // turn about the centre, scaled by sqrt(1 + s^2) (under 0.4% within the range), whose
-  // row offset depends on x alone and column offset on y alone. Each output row is thus
-  // a few runs copied whole from page rows.
-  GreyRaster out(width_, height_);
-  const double cx = width_ / 2.0, cy = height_ / 2.0;
+namespace {
 
-  struct Run {
-    std::int32_t from, to, row_offset;
-  };
-  std::vector<Run> runs;
-  for (std::int32_t x = 0; x < width_; ++x) {
-    const auto offset = static_cast<std::int32_t>(std::lround((x - cx) * slope_));
-    if (runs.empty() || runs.back().row_offset != offset) runs.push_back({x, x + 1, offset});
-    else runs.back().to = x + 1;
+// Which stretches of a page's rows hold ink, kStretch pixels each: most of a page is
+// paper, and a straightened pixel whose page pixels lie in empty stretches is paper too.
+class InkStretches {
+ public:
+  static constexpr std::int32_t kStretch = 16;
+
+  explicit InkStretches(const GreyRaster& page)
+      : width_(page.width()), height_(page.height()), per_row_((page.width() + kStretch - 1) / kStretch) {
+    inked_.resize(static_cast<std::size_t>(per_row_) * height_);
+    for (std::int32_t y = 0; y < height_; ++y) {
+      const std::uint8_t* row = page.scan_line(y);
+      std::uint8_t* inked = &inked_[static_cast<std::size_t>(y) * per_row_];
+      for (std::int32_t b = 0; b < per_row_; ++b) {
+        const std::uint8_t* stretch = row + b * kStretch;
+        const std::int32_t length = std::min(kStretch, width_ - b * kStretch);
+        bool any_ink = false;
+        for (std::int32_t x = 0; x < length; ++x) any_ink |= stretch[x] == kInk;
+        inked[b] = any_ink ? 1 : 0;
+      }
+    }
   }
 
+  // Whether any page pixel in columns left..right and rows top..bottom (inclusive, each
+  // clipped to the page) is ink, give or take the stretches they fall in.
+  bool any(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_ - 1);
+    bottom = std::min(bottom, height_ - 1);
+    for (std::int32_t y = top; y <= bottom; ++y)
+      for (std::int32_t b = left / kStretch; b <= right / kStretch && left <= right; ++b)
+        if (inked_[static_cast<std::size_t>(y) * per_row_ + b]) return true;
+    return false;
+  }
+
+ private:
+  std::int32_t width_, height_, per_row_;
+  std::vector<std::uint8_t> inked_;
+};
+
+}  // namespace
+
+GreyRaster Straightening::apply(const GreyRaster& page) const {
+  // Each straightened pixel looks up the point of the page it comes from and weighs the
+  // ink of the four pixels around that point, each by how near it is (fixed point, 8 bits
+  // a pixel each way, so the four weights make 65536). A copy of the nearest pixel keeps
+  // every step and every thinned hairline of the turned scan as it is, and adds steps of
+  // its own where whole rows and columns shift by a pixel at once.
+  GreyRaster out(width_, height_);
+  const std::int32_t page_width = page.width(), page_height = page.height();
+  const InkStretches stretches(page);
+  const auto ink_at = [&](std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && x < page_width && y < page_height && page.scan_line(y)[x] == kInk;
+  };
+  constexpr double kFixed = 65536.0;
+  constexpr std::int32_t kRun = InkStretches::kStretch;
+  const auto step_x = static_cast<std::int64_t>(std::llround(cos_ * kFixed));
+  const auto step_y = static_cast<std::int64_t>(std::llround(sin_ * kFixed));
+  const double cx = width_ / 2.0, cy = height_ / 2.0;
   for (std::int32_t y = 0; y < height_; ++y) {
-    const auto shift = static_cast<std::int32_t>(std::lround(-(y - cy) * slope_));
+    // Pixel centres sit at half pixels: the page point of (x, y)'s centre, less a half,
+    // has the pixel above and left of it at its integer part.
+    const double dx = 0.5 - cx, dy = y + 0.5 - cy;
+    const std::int64_t row_x = std::llround((cx + dx * cos_ - dy * sin_ - 0.5) * kFixed);
+    const std::int64_t row_y = std::llround((cy + dx * sin_ + dy * cos_ - 0.5) * kFixed);
     std::uint8_t* target = out.scan_line(y);
-    for (const Run& run : runs) {
-      const std::int32_t source_row = y + run.row_offset;
-      if (source_row < 0 || source_row >= page.height()) continue;
-      const std::int32_t from = std::max(run.from, -shift);
-      const std::int32_t to = std::min(run.to, page.width() - shift);
-      if (from >= to) continue;
-      std::memcpy(target + from, page.scan_line(source_row) + from + shift, static_cast<std::size_t>(to - from));
+    for (std::int32_t run = 0; run < width_; run += kRun) {
+      // The page pixels of a run of straightened pixels lie in a box a row or two high.
+      const std::int32_t last = std::min(run + kRun, width_) - 1;
+      const std::int64_t first_x = row_x + run * step_x, first_y = row_y + run * step_y;
+      const std::int64_t last_x = row_x + last * step_x, last_y = row_y + last * step_y;
+      if (!stretches.any(static_cast<std::int32_t>(std::min(first_x, last_x) >> 16),
+                         static_cast<std::int32_t>(std::min(first_y, last_y) >> 16),
+                         static_cast<std::int32_t>(std::max(first_x, last_x) >> 16) + 1,
+                         static_cast<std::int32_t>(std::max(first_y, last_y) >> 16) + 1))
+        continue;
+      std::int64_t source_x = first_x, source_y = first_y;
+      for (std::int32_t x = run; x <= last; ++x, source_x += step_x, source_y += step_y) {
+        const auto left = static_cast<std::int32_t>(source_x >> 16), top = static_cast<std::int32_t>(source_y >> 16);
+        const std::int64_t right_share = (source_x >> 8) & 255, lower_share = (source_y >> 8) & 255;
+        bool upper_left, upper_right, lower_left, lower_right;
+        if (left >= 0 && top >= 0 && left + 1 < page_width && top + 1 < page_height) {
+          const std::uint8_t* upper = page.scan_line(top) + left;
+          const std::uint8_t* lower = page.scan_line(top + 1) + left;
+          if (std::min({upper[0], upper[1], lower[0], lower[1]}) != kInk) continue;
+          upper_left = upper[0] == kInk;
+          upper_right = upper[1] == kInk;
+          lower_left = lower[0] == kInk;
+          lower_right = lower[1] == kInk;
+        } else {
+          upper_left = ink_at(left, top);
+          upper_right = ink_at(left + 1, top);
+          lower_left = ink_at(left, top + 1);
+          lower_right = ink_at(left + 1, top + 1);
+        }
+        const std::int64_t weight = (upper_left ? (256 - right_share) * (256 - lower_share) : 0) +
+                                    (upper_right ? right_share * (256 - lower_share) : 0) +
+                                    (lower_left ? (256 - right_share) * lower_share : 0) +
+                                    (lower_right ? right_share * lower_share : 0);
+        if (weight > kInkWeight) target[x] = kInk;
+      }
     }
   }
   return out;
@@ -204,15 +286,16 @@ Rect moved_box(const Rect& box, Move&& move) {
 
 Rect Straightening::map_box(const Rect& box) const {
   const double cx = width_ / 2.0, cy = height_ / 2.0;
-  const double scale = 1.0 / (1.0 + slope_ * slope_);
   return moved_box(box, [&](double x, double y) {
-    return std::pair{cx + ((x - cx) + slope_ * (y - cy)) * scale, cy + (-slope_ * (x - cx) + (y - cy)) * scale};
+    return std::pair{cx + (x - cx) * cos_ + (y - cy) * sin_, cy - (x - cx) * sin_ + (y - cy) * cos_};
   });
 }
 
 Rect Straightening::page_box(const Rect& box) const {
   const double cx = width_ / 2.0, cy = height_ / 2.0;
-  return moved_box(box, [&](double x, double y) { return std::pair{x - (y - cy) * slope_, y + (x - cx) * slope_}; });
+  return moved_box(box, [&](double x, double y) {
+    return std::pair{cx + (x - cx) * cos_ - (y - cy) * sin_, cy + (x - cx) * sin_ + (y - cy) * cos_};
+  });
 }
 
 }  // namespace lexavo

@@ -32,8 +32,9 @@ SkewMeasure measure_skew(const std::vector<Rect>& letters);
 bool skew_matters(double degrees, std::int32_t width);
 
 // Maps the pixels of a page whose lines slope by `degrees` to the same-size raster in
-// which they run level, turning about the page's centre. Pixels that come from outside
-// the page are white.
+// which they run level, turning about the page's centre; a pixel is ink when the page
+// around the point it comes from is mostly ink, so that edges follow the turned strokes
+// rather than stepping with whole rows. Pixels that come from outside the page are white.
 class Straightening {
  public:
   Straightening(double degrees, std::int32_t width, std::int32_t height);
@@ -46,7 +47,8 @@ class Straightening {
   Rect page_box(const Rect& box) const;
 
  private:
-  double slope_;
+  double cos_;
+  double sin_;
   std::int32_t width_;
   std::int32_t height_;
 };

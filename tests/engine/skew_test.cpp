@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/skew.h"
 #include "tests/engine/synthetic_page.h"
@@ -100,6 +101,63 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
     EXPECT_NEAR(back_on_page.top, turned_letter.top, 4);
     EXPECT_NEAR(back_on_page.right, turned_letter.right, 4);
     EXPECT_NEAR(back_on_page.bottom, turned_letter.bottom, 4);
+  }
+}
+
+// `page` turned by `degrees` as a scanner sees a turned sheet: each pixel takes the ink
+// around the point it comes from, weighed by nearness, and is ink when that is over half.
+GreyRaster ScanTurned(const GreyRaster& page, double degrees) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  const double cx = page.width() / 2.0, cy = page.height() / 2.0;
+  const auto ink = [&](std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && x < page.width() && y < page.height() && page.scan_line(y)[x] == kInk ? 1.0 : 0.0;
+  };
+  GreyRaster out = BlankPage(page.width(), page.height());
+  for (std::int32_t y = 0; y < page.height(); ++y) {
+    for (std::int32_t x = 0; x < page.width(); ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double sx = cx + c * dx + s * dy - 0.5, sy = cy - s * dx + c * dy - 0.5;
+      const auto left = static_cast<std::int32_t>(std::floor(sx)), top = static_cast<std::int32_t>(std::floor(sy));
+      const double u = sx - left, v = sy - top;
+      const double cover = (ink(left, top) * (1 - u) + ink(left + 1, top) * u) * (1 - v) +
+                           (ink(left, top + 1) * (1 - u) + ink(left + 1, top + 1) * u) * v;
+      if (cover > 0.5) out.scan_line(y)[x] = kInk;
+    }
+  }
+  return out;
+}
+
+TEST(Skew, StraighteningAScannedTurnKeepsThinStrokesWholeAndAsWide) {
+  // Upright bars two pixels wide, at every offset to the pixel grid, turned as a scanner
+  // turns them and straightened back: each row of a bar holds one run of its width, give
+  // or take a pixel.
+  const std::int32_t width = 900, height = 400, pen = 2;
+  GreyRaster page = BlankPage(width, height);
+  std::vector<std::int32_t> lefts;
+  for (std::int32_t x = 100; x < 800; x += 23) {
+    test_support::Ink(page, x, 100, pen, 200);
+    lefts.push_back(x);
+  }
+  for (const double degrees : {-3.0, 1.7, 3.0}) {
+    SCOPED_TRACE(degrees);
+    const GreyRaster level = Straightening(degrees, width, height).apply(ScanTurned(page, degrees));
+    int broken = 0, thinned = 0;
+    for (const std::int32_t bar : lefts) {
+      for (std::int32_t y = 110; y < 290; ++y) {
+        const std::uint8_t* row = level.scan_line(y);
+        std::int32_t runs = 0, inked = 0;
+        for (std::int32_t x = bar - 4; x < bar + pen + 4; ++x) {
+          if (row[x] != kInk) continue;
+          ++inked;
+          if (row[x - 1] != kInk) ++runs;
+        }
+        broken += runs != 1;
+        thinned += inked < pen;
+      }
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(thinned, 0);
   }
 }
 
