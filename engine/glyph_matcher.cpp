@@ -19,8 +19,9 @@ CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
   constexpr TypographicClass kClasses[] = {
       TypographicClass::kAny,  TypographicClass::kXHeight,  TypographicClass::kAscender, TypographicClass::kDescender,
       TypographicClass::kTall, TypographicClass::kHighMark, TypographicClass::kLowMark,  TypographicClass::kMiddle};
+  const std::int32_t contradiction = ReadingContradiction(metrics);
   for (const TypographicClass cls : kClasses)
-    class_fits[static_cast<std::size_t>(cls)] = ClassMisfit(cls, box, metrics) <= kClassContradiction;
+    class_fits[static_cast<std::size_t>(cls)] = ClassMisfit(cls, box, metrics) <= contradiction;
   CharSet fitting;
   for (std::size_t ch = 0; ch < fitting.size(); ++ch)
     fitting[ch] = class_fits[static_cast<std::size_t>(ClassOf(static_cast<Char1252>(ch)))];
@@ -149,10 +150,11 @@ GlyphChoice GlyphMatcher::choose_among(const std::vector<PatternBank::Candidate>
                                        bool& best_fits) const {
   GlyphChoice best;
   best_fits = false;
+  const std::int32_t contradiction = ReadingContradiction(metrics);
   for (const PatternBank::Candidate& candidate : candidates) {
     const std::int32_t two_sided = TwoSidedDistance(bank_.pattern(candidate.index).raster, sample);
     const std::int32_t misfit = ClassMisfit(ClassOf(candidate.ch), glyph.box, metrics);
-    const bool fits = misfit <= kClassContradiction;
+    const bool fits = misfit <= contradiction;
     // Within its class a glyph may still sit better for one candidate than another (s
     // and S of a face whose capitals are short): the misfit counts, gently.
     const std::int32_t score = (candidate.distance + two_sided) / 2 + (fits ? misfit / 2 : 0);

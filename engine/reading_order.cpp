@@ -13,8 +13,9 @@ namespace {
 constexpr std::int32_t kWordGapHalves = 3;
 // and at least this much (x 1/2) of the page's wide gaps between neighbours on a row (the
 // gap of this share of them, 1/10: the word spaces), for monospaced and widely spaced
-// faces, but never more than this many letter heights (x 1/2).
-constexpr std::int32_t kWideGapHalves = 3;
+// faces (twice: a comma set mid-cell in a monospaced face widens the space after it), but
+// never more than this many letter heights (x 1/2).
+constexpr std::int32_t kWideGapHalves = 4;
 constexpr std::size_t kWideGapTenths = 9;
 constexpr std::int32_t kMostWordGapHalves = 5;
 // A column gap is at least this wide.

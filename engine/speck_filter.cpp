@@ -21,7 +21,8 @@ constexpr std::int64_t kDustStrokes = 2;
 // while a bold face's dots of i and of accents can have little more than half the pixels
 // of its stops.
 constexpr std::int64_t kMarkShareDivisor = 2;
-// Two marks stacked this close (in letter heights x 1/5) are a colon or a semicolon.
+// Two marks stacked this close (in letter heights x 1/5) are a colon or a semicolon. The
+// lower may be a comma that is not small, but it is less than two thirds of a letter high.
 constexpr std::int32_t kStackFifths = 3;
 // Pieces this close (in pixels, or this part of a letter height when more) all but touch.
 constexpr std::int32_t kTouchingGap = 2;
@@ -65,6 +66,11 @@ bool belongs_to(const Rect& mark, const InkComponents& ink, std::int32_t index, 
   // a descender the baseline is the previous letter's.
   if (2 * gap <= 3 * l && 4 * std::abs(mark.bottom - letter.bottom) <= l) return true;
   if (gap <= l && 4 * std::abs(mark.top - letter.top) <= l) return true;
+  // Beside a letter that reaches below the baseline (a y, a g), a stop sits within the
+  // letter's rows but above its bottom, on a baseline the letter's box does not show.
+  if (gap <= l && 4 * letter.height() >= 5 * l && mark.top >= letter.top && mark.bottom <= letter.bottom &&
+      2 * (letter.bottom - mark.bottom) <= l)
+    return true;
   const InkSpan span = ink_under(ink, index, mark, l / 4);
   if (!span.found) return false;
   if (mark.bottom <= span.top + l / 4 && 5 * (span.top - mark.bottom) <= 2 * l) return true;
@@ -193,7 +199,7 @@ std::size_t mark_specks(const InkComponents& ink, std::int32_t letter_height, st
         pieces.any_near({box.left, box.top - stack_gap, box.right, box.bottom + stack_gap}, [&](std::int32_t other) {
           const Rect& near = ink.components[static_cast<std::size_t>(other)].box;
           const Verdict verdict = verdicts[static_cast<std::size_t>(other)];
-          const bool mark = verdict == Verdict::kept || (verdict == Verdict::not_small && 2 * near.height() < l);
+          const bool mark = verdict == Verdict::kept || (verdict == Verdict::not_small && 3 * near.height() < 2 * l);
           return mark && near.left < box.right &&
                  box.left < near.right && std::max(near.top - box.bottom, box.top - near.bottom) <= stack_gap;
         });

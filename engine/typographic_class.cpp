@@ -57,6 +57,18 @@ std::int32_t Outside(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 constexpr std::int32_t kOpen = 1 << 20;
 
+// The height of capitals and ascenders above the baseline, in hundredths of the x-height.
+std::int32_t AscenderHeight(const LineMetrics& metrics) {
+  return std::max(metrics.ascender * 100 / metrics.x_height, 100);
+}
+
+// How far a top may stray from the x-height or the ascender height and still count as
+// there: the leeway's share of the distance between the two, at least a tenth of the
+// x-height, and more on a line whose letters of one height differ much (a hand).
+std::int32_t TopSlack(const LineMetrics& metrics, std::int32_t ascender, std::int32_t leeway) {
+  return std::max({10, (ascender - 100) * leeway / 100, 2 * metrics.jitter * 100 / metrics.x_height});
+}
+
 }  // namespace
 
 TypographicClass ClassOf(Char1252 ch) { return Table()[ch]; }
@@ -67,11 +79,8 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
   const std::int32_t x = metrics.x_height;
   const std::int32_t top = (metrics.baseline - box.top) * 100 / x;
   const std::int32_t bottom = (metrics.baseline - box.bottom) * 100 / x;
-  const std::int32_t ascender = std::max(metrics.ascender * 100 / x, 100);
-  // How far a top may stray from the x-height or the ascender height and still count as
-  // there: the leeway's share of the distance between the two, at least a tenth of the
-  // x-height, and more on a line whose letters of one height differ much (a hand).
-  const std::int32_t slack = std::max({10, (ascender - 100) * leeway / 100, 2 * metrics.jitter * 100 / x});
+  const std::int32_t ascender = AscenderHeight(metrics);
+  const std::int32_t slack = TopSlack(metrics, ascender, leeway);
   const std::int32_t x_top_high = 100 + slack;
   const std::int32_t tall_top_low = ascender - slack;
   switch (cls) {
@@ -95,6 +104,15 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
       break;
   }
   return 0;
+}
+
+std::int32_t ReadingContradiction(const LineMetrics& metrics) {
+  if (!metrics.known || metrics.x_height <= 0 || metrics.jitter > 0) return kClassContradiction;
+  // A typeset line whose capitals stand little above its x-height: an x-height box misses a
+  // capital's top by no more than that step less the slack, so the step sets the bar.
+  const std::int32_t ascender = AscenderHeight(metrics);
+  const std::int32_t apart = ascender - 100 - TopSlack(metrics, ascender, kReadingLeeway);
+  return std::clamp(apart - kContradictionMargin, kLeastContradiction, kClassContradiction);
 }
 
 std::int32_t RelativeWidth(Char1252 ch) {

@@ -50,6 +50,13 @@ std::int32_t ClassMisfit(TypographicClass cls, const Rect& box, const LineMetric
                          std::int32_t leeway = kReadingLeeway);
 inline constexpr std::int32_t kClassContradiction = 30;
 
+// The misfit above which a reading's class is contradicted on this line: kClassContradiction,
+// or less on a typeset line (letters of one height all alike) whose capitals stand so little
+// above its x-height that an x-height box would not otherwise contradict a capital.
+std::int32_t ReadingContradiction(const LineMetrics& metrics);
+inline constexpr std::int32_t kContradictionMargin = 3;
+inline constexpr std::int32_t kLeastContradiction = 10;
+
 // A rough advance of the character relative to a lowercase "n" (100), for aligning a
 // transcription with boxes before the bank knows the face.
 std::int32_t RelativeWidth(Char1252 ch);

@@ -16,6 +16,7 @@ namespace {
 
 using test_support::BlankPage;
 using test_support::DrawTextLike;
+using test_support::Frame;
 using test_support::Ink;
 using test_support::InkCount;
 using test_support::TextLikeInk;
@@ -290,6 +291,35 @@ TEST(PageLayout, ColumnsUnderAFullWidthParagraphAndAFooterKeepTheirOrder) {
     EXPECT_GT(block, last);
     last = block;
   }
+}
+
+TEST(PageLayout, AMonospacedFacesStopsAfterDescendersAndSemicolonsStay) {
+  // Cells of 26 pixels, letters 18 high: a stop set mid-cell after a y stands a cell's
+  // width from the letters on the baseline, and above the y's bottom; a semicolon's dot
+  // after a d is neither beside its top nor over its ink, but stands on a comma that is too
+  // tall to be small.
+  GreyRaster page = BlankPage(1100, 260);
+  constexpr std::int32_t kCell = 26, kX = 18, kPen = 3;
+  for (const std::int32_t base : {80, 180}) {
+    std::int32_t cell = 40;
+    for (const char* word : {"ooo", "oy.", "od;", "oooo", "oy.", "ooo", "od;", "oo", "oy.", "oo"}) {
+      for (const char* c = word; *c != '\0'; ++c, cell += kCell) {
+        const std::int32_t x = cell + 4;
+        if (*c == '.' || *c == ';') {
+          Ink(page, cell + 11, *c == '.' ? base - 4 : base - kX, 4, 4);
+          if (*c == ';') Ink(page, cell + 11, base - 4, 4, 11);
+          continue;
+        }
+        Frame(page, x, base - kX, kX, kPen);
+        if (*c == 'y') Ink(page, x + kX - kPen, base - kX, kPen, kX + 9);
+        if (*c == 'd') Ink(page, x + kX - kPen, base - kX - 10, kPen, kX + 10);
+      }
+      cell += kCell;
+    }
+  }
+  const PageLayout layout = analyse_layout(page);
+  EXPECT_EQ(layout.specks_removed, 0u);
+  EXPECT_EQ(Difference(layout.page, page), 0);
 }
 
 TEST(PageLayout, ARowOfWidelySpacedWordsStaysOneLineOfItsParagraph) {

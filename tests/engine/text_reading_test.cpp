@@ -106,6 +106,36 @@ TEST(LineMetricsTest, BaselineAndXHeightComeFromTheLettersAndPlacesJudgeCandidat
   EXPECT_EQ(ClassMisfit(ClassOf('o'), boxes[8], capitals), 0);
 }
 
+TEST(LineMetricsTest, OnALineOfShortCapitalsAnXHeightBoxStillContradictsACapital) {
+  // Capitals 26 high over an x-height of 20: an o misses an O's top by less than the usual
+  // bar, so a typeset line lowers the bar; a hand's line, whose letters of one height
+  // differ, keeps it.
+  const auto line = [](const std::vector<std::int32_t>& heights) {
+    std::vector<Rect> boxes;
+    for (const std::int32_t height : heights) {
+      const std::int32_t left = static_cast<std::int32_t>(boxes.size()) * 20;
+      boxes.push_back({left, kBaseline - height, left + 12, kBaseline});
+    }
+    return boxes;
+  };
+  const std::vector<Rect> typeset = line({20, 20, 20, 20, 20, 20, 20, 20, 26, 26, 26});
+  const LineMetrics metrics = MeasureLine(typeset);
+  ASSERT_TRUE(metrics.known);
+  ASSERT_EQ(metrics.jitter, 0);
+  const std::int32_t bar = ReadingContradiction(metrics);
+  EXPECT_LT(bar, kClassContradiction);
+  EXPECT_GT(ClassMisfit(ClassOf('O'), typeset[0], metrics), bar);
+  EXPECT_LE(ClassMisfit(ClassOf('o'), typeset[0], metrics), bar);
+  EXPECT_GT(ClassMisfit(ClassOf('o'), typeset[8], metrics), bar);
+  EXPECT_LE(ClassMisfit(ClassOf('O'), typeset[8], metrics), bar);
+
+  const LineMetrics hand = MeasureLine(line({18, 22, 19, 21, 20, 23, 17, 20, 30, 27, 33, 29, 31, 28}));
+  ASSERT_TRUE(hand.known);
+  ASSERT_GT(hand.jitter, 0);
+  EXPECT_EQ(ReadingContradiction(hand), kClassContradiction);
+  EXPECT_EQ(ReadingContradiction(LineMetrics{}), kClassContradiction);
+}
+
 TEST(LineMetricsTest, ALineOfOneHeightBorrowsThePagesMetrics) {
   std::vector<std::vector<Rect>> lines(2);
   for (std::int32_t i = 0; i < 6; ++i) lines[0].push_back({i * 20, 40 - (i < 4 ? 20 : 30), i * 20 + 12, 40});
