@@ -55,26 +55,110 @@ constexpr std::int32_t kPieceCost = 20;
 
 // A speck of ink at most half the x-height wide and tall that reads as nothing, or as a
 // mark only worse than the bank accepts a glyph (its place contradicting one), right
-// after a letter: the end of the letter's stroke (a script
-// letter's exit stroke broken off, or cut away from it because the bank learned the
-// letter without it). It joins the letter, whose reading stays.
-void FoldStubs(const InkComponents& ink, std::int32_t unit, std::vector<ExplainedGlyph>& glyphs) {
+// after a letter: the end of the letter's stroke (a script letter's exit stroke broken
+// off, or cut away from it because the bank learned the letter without it). The same for
+// a bit of ink no larger than the x-height that reads as a mark poorly for its line
+// (worse than `poor`) and touches letters on both sides: marks stand at a word's edges,
+// not between two letters of it. It joins the letter, whose reading stays.
+void FoldStubs(const InkComponents& ink, std::int32_t unit, std::int32_t poor, std::vector<ExplainedGlyph>& glyphs) {
   const std::int32_t touching = std::max(1, unit / 8);
+  const auto is_letter = [](const ExplainedGlyph& glyph) {
+    return glyph.choice.ch != PatternBank::kNoMatchChar && !IsMark(ClassOf(glyph.choice.ch));
+  };
   for (std::size_t i = 1; i < glyphs.size();) {
     const ExplainedGlyph& stub = glyphs[i];
     ExplainedGlyph& letter = glyphs[i - 1];
     const Rect& box = stub.glyph.box;
     const bool small = box.width() * 2 <= unit && box.height() * 2 <= unit;
-    const bool unread = stub.choice.ch == PatternBank::kNoMatchChar ||
-                        (IsMark(ClassOf(stub.choice.ch)) && stub.choice.score > PatternBank::kAcceptDistance);
-    const bool after_letter = letter.choice.ch != PatternBank::kNoMatchChar && !IsMark(ClassOf(letter.choice.ch)) &&
-                              box.left - letter.glyph.box.right <= touching;
-    if (!small || !unread || !after_letter) {
+    const bool mark = IsMark(ClassOf(stub.choice.ch));
+    const bool unread =
+        stub.choice.ch == PatternBank::kNoMatchChar || (mark && stub.choice.score > PatternBank::kAcceptDistance);
+    const bool after_letter = is_letter(letter) && box.left - letter.glyph.box.right <= touching;
+    const bool before_letter = i + 1 < glyphs.size() && is_letter(glyphs[i + 1]) &&
+                               glyphs[i + 1].glyph.box.left - box.right <= touching;
+    const bool within_word = mark && stub.choice.score > poor && box.width() <= unit && box.height() <= unit &&
+                             before_letter;
+    if (!after_letter || !((small && unread) || within_word)) {
       ++i;
       continue;
     }
     letter.glyph = Joined(ink, letter.glyph, stub.glyph);
     glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// What a line's glyphs are measured by: its size unit (LineUnit), its glyphs' median
+// score, and the score above which a glyph reads poorly on it.
+struct LineScale {
+  std::int32_t unit = 1;
+  std::int32_t median = 0;
+  std::int32_t poor = 0;
+};
+
+// Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
+// letter drawn in broken or outlined strokes falls into several), when they read better
+// together than any of them alone, give or take the line's roughness.
+void JoinBrokenLetters(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher, const LineScale& scale,
+                       std::vector<ExplainedGlyph>& glyphs) {
+  for (std::size_t i = 0; i + 1 < glyphs.size();) {
+    std::size_t best_span = 0;
+    ExplainedGlyph best;
+    LineGlyph joined = glyphs[i].glyph;
+    bool any_poor = glyphs[i].choice.score > scale.poor;
+    std::int32_t least = glyphs[i].choice.score;
+    std::int32_t most = glyphs[i].choice.score;
+    for (std::size_t span = 2; span <= kMostJoined && i + span <= glyphs.size(); ++span) {
+      const ExplainedGlyph& a = glyphs[i + span - 2];
+      const ExplainedGlyph& b = glyphs[i + span - 1];
+      const std::int32_t gap = b.glyph.box.left - std::max(joined.box.right, b.glyph.box.left);
+      if (gap * 3 > scale.unit) break;
+      any_poor = any_poor || b.choice.score > scale.poor;
+      least = std::min(least, b.choice.score);
+      most = std::max(most, b.choice.score);
+      // Two pieces sharing most of the narrower one's columns, or a small piece sharing
+      // some columns with its neighbour, are likely one letter broken apart: the joined
+      // glyph need only read as well as the worse of them.
+      const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
+      const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
+                                ? a.glyph.box
+                                : b.glyph.box;
+      const bool small = smaller.width() * 3 <= scale.unit * 2 && smaller.height() * 3 <= scale.unit * 2;
+      const bool sharing_most = shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width());
+      const bool overlapping = span == 2 && (sharing_most || (shared > 0 && small));
+      // A small piece beside a letter read surely is more often a stroke's end (a script
+      // letter's hairline broken off) than the rest of a broken letter: joined, the letter
+      // must still read about as well as it does alone. (Beside a mark it may make a
+      // mark of two parts, as a semicolon's dot does.)
+      const ExplainedGlyph& larger = smaller == a.glyph.box ? b : a;
+      const bool beside_sure =
+          overlapping && !sharing_most && larger.choice.score <= scale.poor && !IsMark(ClassOf(larger.choice.ch));
+      // Two high marks side by side are likely the strokes of one double mark (" or a
+      // double quote's curly forms), which each stroke alone reads as a single quote.
+      const bool high_marks = span == 2 && ClassOf(a.choice.ch) == TypographicClass::kHighMark &&
+                              ClassOf(b.choice.ch) == TypographicClass::kHighMark;
+      joined = Joined(line.ink, joined, b.glyph);
+      if (joined.box.width() > scale.unit * 2) break;
+      if (!any_poor && !overlapping && !high_marks) continue;
+      const std::int32_t noise = scale.median / kJoinNoiseDivisor;
+      const std::int32_t needed = beside_sure                 ? larger.choice.score + noise + 1
+                                  : overlapping || high_marks ? most + 1
+                                                              : least + noise;
+      const GlyphChoice choice =
+          matcher.choose(line.ink, joined, metrics, best_span == 0 ? needed : std::min(needed, best.choice.score));
+      if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
+      if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
+          (best_span == 0 || choice.score < best.choice.score)) {
+        best_span = span;
+        best = {joined, choice};
+      }
+    }
+    if (best_span > 0) {
+      glyphs[i] = std::move(best);
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   glyphs.begin() + static_cast<std::ptrdiff_t>(i + best_span));
+      continue;  // the joined glyph may take its next neighbours too
+    }
+    ++i;
   }
 }
 
@@ -176,59 +260,8 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     return matcher.choose(line.ink, glyph, metrics, worth_below);
   };
 
-  // Joins: a poorly read glyph and its close neighbours (up to kMostJoined in all: a
-  // letter drawn in broken or outlined strokes falls into several), when they read better
-  // together than any of them alone, give or take the line's roughness.
-  for (std::size_t i = 0; i + 1 < glyphs.size();) {
-    std::size_t best_span = 0;
-    ExplainedGlyph best;
-    LineGlyph joined = glyphs[i].glyph;
-    bool any_poor = glyphs[i].choice.score > poor;
-    std::int32_t least = glyphs[i].choice.score;
-    std::int32_t most = glyphs[i].choice.score;
-    for (std::size_t span = 2; span <= kMostJoined && i + span <= glyphs.size(); ++span) {
-      const ExplainedGlyph& a = glyphs[i + span - 2];
-      const ExplainedGlyph& b = glyphs[i + span - 1];
-      const std::int32_t gap = b.glyph.box.left - std::max(joined.box.right, b.glyph.box.left);
-      if (gap * 3 > unit) break;
-      any_poor = any_poor || b.choice.score > poor;
-      least = std::min(least, b.choice.score);
-      most = std::max(most, b.choice.score);
-      // Two pieces sharing most of the narrower one's columns, or a small piece sharing
-      // some columns with its neighbour, are likely one letter broken apart: the joined
-      // glyph need only read as well as the worse of them.
-      const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
-      const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
-                                ? a.glyph.box
-                                : b.glyph.box;
-      const bool small = smaller.width() * 3 <= unit * 2 && smaller.height() * 3 <= unit * 2;
-      const bool overlapping =
-          span == 2 &&
-          (shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width()) || (shared > 0 && small));
-      // Two high marks side by side are likely the strokes of one double mark (" or a
-      // double quote's curly forms), which each stroke alone reads as a single quote.
-      const bool high_marks = span == 2 && ClassOf(a.choice.ch) == TypographicClass::kHighMark &&
-                              ClassOf(b.choice.ch) == TypographicClass::kHighMark;
-      joined = Joined(line.ink, joined, b.glyph);
-      if (joined.box.width() > unit * 2) break;
-      if (!any_poor && !overlapping && !high_marks) continue;
-      const std::int32_t needed = overlapping || high_marks ? most + 1 : least + median / kJoinNoiseDivisor;
-      const GlyphChoice choice = choose_below(joined, best_span == 0 ? needed : std::min(needed, best.choice.score));
-      if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
-      if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&
-          (best_span == 0 || choice.score < best.choice.score)) {
-        best_span = span;
-        best = {joined, choice};
-      }
-    }
-    if (best_span > 0) {
-      glyphs[i] = std::move(best);
-      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                   glyphs.begin() + static_cast<std::ptrdiff_t>(i + best_span));
-      continue;  // the joined glyph may take its next neighbours too
-    }
-    ++i;
-  }
+  const LineScale scale{unit, median, poor};
+  JoinBrokenLetters(line, metrics, matcher, scale, glyphs);
 
   // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
   // that read best, when they read clearly better than the whole.
@@ -280,7 +313,10 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
     }
     for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
   }
-  FoldStubs(line.ink, unit, result);
+  // A letter in pieces, one of them cut from the next letter it touches (a script d's
+  // bowl apart from its stem, which joins the next letter), can only be joined once cut.
+  if (result.size() > glyphs.size()) JoinBrokenLetters(line, metrics, matcher, scale, result);
+  FoldStubs(line.ink, unit, poor, result);
   return result;
 }
 

@@ -157,9 +157,14 @@ LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& 
   for (const std::int32_t c : b.components)
     if (std::find(joined.components.begin(), joined.components.end(), c) == joined.components.end())
       joined.components.push_back(c);
-  // Two pieces of one cut ink keep their outer limits; whole glyphs have none.
-  joined.from = std::min(a.from, b.from);
-  joined.to = std::max(a.to, b.to);
+  // Two pieces of one cut ink keep their outer limits; whole glyphs have none. A whole
+  // glyph joined to a cut piece is limited to its own columns, so that the rest of the
+  // piece's ink stays out.
+  const bool both_whole = IsWhole(a) && IsWhole(b);
+  const auto from_of = [&](const LineGlyph& g) { return IsWhole(g) && !both_whole ? g.box.left : g.from; };
+  const auto to_of = [&](const LineGlyph& g) { return IsWhole(g) && !both_whole ? g.box.right : g.to; };
+  joined.from = std::min(from_of(a), from_of(b));
+  joined.to = std::max(to_of(a), to_of(b));
   joined.box = InkBoxOf(ink, joined.components, joined.from, joined.to);
   return joined;
 }

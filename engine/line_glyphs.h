@@ -15,12 +15,16 @@
 
 namespace lexavo {
 
+// The column limits of a glyph that is not a cut piece: all of its components' ink.
+inline constexpr std::int32_t kWholeFrom = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kWholeTo = std::numeric_limits<std::int32_t>::max();
+
 struct LineGlyph {
   Rect box;                               // tight box of its ink, in page pixels
   std::vector<std::int32_t> components;   // indices into the line's InkComponents
   // Only the columns [from, to) of those components belong to it.
-  std::int32_t from = std::numeric_limits<std::int32_t>::min();
-  std::int32_t to = std::numeric_limits<std::int32_t>::max();
+  std::int32_t from = kWholeFrom;
+  std::int32_t to = kWholeTo;
 };
 
 struct LineInk {
@@ -46,6 +50,8 @@ LineInk FindLineGlyphs(const GreyRaster& page, const Rect& line, double slant = 
 // The part of `glyph` in columns [from, to), with its box trimmed to its ink; an empty box
 // when it holds none.
 LineGlyph PieceOf(const InkComponents& ink, const LineGlyph& glyph, std::int32_t from, std::int32_t to);
+// True when the glyph is no cut piece.
+inline bool IsWhole(const LineGlyph& glyph) { return glyph.from == kWholeFrom && glyph.to == kWholeTo; }
 // Two glyphs taken as one.
 LineGlyph Joined(const InkComponents& ink, const LineGlyph& a, const LineGlyph& b);
 

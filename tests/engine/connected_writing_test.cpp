@@ -113,6 +113,18 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
        },
        "o"},
       {"two bars close together", [](GreyRaster& p) { Ink(p, 10, 30, 4, 30); Ink(p, 17, 30, 4, 30); }, "ll"},
+      {"a frame broken in two, its right half running on into the next frame",
+       [](GreyRaster& p) {
+         Ink(p, 10, 40, 3, 20);  // [ apart
+         Ink(p, 10, 40, 9, 3);
+         Ink(p, 10, 57, 9, 3);
+         Ink(p, 21, 40, 9, 3);  // ] and a stroke along the baseline into the next frame
+         Ink(p, 21, 57, 9, 3);
+         Ink(p, 27, 40, 3, 20);
+         Ink(p, 30, 57, 8, 3);
+         Frame(p, 38, 40, 20, 3);
+       },
+       "oo"},
       {"two frames whose columns overlap but whose ink does not touch",
        [](GreyRaster& p) {
          Frame(p, 10, 40, 20, 3);
@@ -129,8 +141,12 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
     LineMetrics metrics = MeasureLine(BoxesOf(line));
     GlyphMatcher matcher(bank);
     std::string read;
-    for (const ExplainedGlyph& glyph : ExplainLine(line, metrics, matcher)) read += static_cast<char>(glyph.choice.ch);
+    const std::vector<ExplainedGlyph> explained = ExplainLine(line, metrics, matcher);
+    for (const ExplainedGlyph& glyph : explained) read += static_cast<char>(glyph.choice.ch);
     EXPECT_EQ(read, c.read);
+    // A letter joined from pieces holds none of the ink of the letter after it.
+    for (std::size_t g = 0; g + 1 < explained.size(); ++g)
+      EXPECT_LT(explained[g].glyph.box.right, explained[g + 1].glyph.box.right);
   }
 }
 
@@ -191,6 +207,52 @@ TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) 
     if (c.glyphs == 2) {
       EXPECT_EQ(read[0].glyph.box.right, 35);
     }
+  }
+}
+
+TEST(GlyphCuttingTest, APoorMarkBetweenTwoLettersItTouchesJoinsTheLetterBeforeIt) {
+  // A script letter's exit hairline broken off between two letters may read, poorly, as a
+  // dot: it joins the letter before it, whose reading stays. A dot the bank reads well, or
+  // a poor one standing clear of the next letter (a word's last mark), stays a mark.
+  PageScanner scanner;
+  {
+    GreyRaster taught = BlankPage(100, 80);
+    Frame(taught, 10, 30, 20, 3);
+    Ink(taught, 40, 45, 5, 5);
+    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 60});
+    GlyphMatcher matcher(scanner.bank());
+    scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+    scanner.bank().learn('.', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+  }
+  struct Case {
+    const char* what;
+    bool hairline;        // a thin rising stroke, else a dot like the bank's
+    std::int32_t after;   // columns between the piece and the next letter
+    const char* read;
+  };
+  const Case cases[] = {
+      {"a hairline touching both letters", true, 1, "oo"},
+      {"a hairline clear of the next letter", true, 12, "o.o"},
+      {"a dot touching both letters", false, 1, "o.o"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(160, 80);
+    Frame(page, 10, 30, 20, 3);
+    if (c.hairline) {
+      for (std::int32_t k = 0; k < 7; ++k) Ink(page, 31 + k, 49 - k, 2, 2);  // rising to the right
+    } else {
+      Ink(page, 32, 45, 5, 5);
+    }
+    const std::int32_t next = (c.hairline ? 40 : 37) + c.after;
+    Frame(page, next, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 160, 60});
+    ASSERT_EQ(line.glyphs.size(), 3u);
+    GlyphMatcher matcher(scanner.bank());
+    std::string read;
+    for (const ExplainedGlyph& glyph : ExplainLine(line, MeasureLine(BoxesOf(line)), matcher))
+      read += static_cast<char>(glyph.choice.ch);
+    EXPECT_EQ(read, c.read);
   }
 }
 
