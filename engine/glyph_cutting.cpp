@@ -139,10 +139,13 @@ void JoinBrokenLetters(const LineInk& line, const LineMetrics& metrics, GlyphMat
       joined = Joined(line.ink, joined, b.glyph);
       if (joined.box.width() > scale.unit * 2) break;
       if (!any_poor && !overlapping && !high_marks) continue;
+      // A double mark's pattern is learned from far fewer samples than a single quote's,
+      // so the pair need only read as a sure match, not as well as each stroke alone.
       const std::int32_t noise = scale.median / kJoinNoiseDivisor;
-      const std::int32_t needed = beside_sure                 ? larger.choice.score + noise + 1
-                                  : overlapping || high_marks ? most + 1
-                                                              : least + noise;
+      const std::int32_t needed = high_marks    ? std::max(most + 1, kSureScore)
+                                  : beside_sure ? larger.choice.score + noise + 1
+                                  : overlapping ? most + 1
+                                                : least + noise;
       const GlyphChoice choice =
           matcher.choose(line.ink, joined, metrics, best_span == 0 ? needed : std::min(needed, best.choice.score));
       if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;

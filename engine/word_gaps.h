@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/grey_raster.h"
+#include "engine/platform.h"
 #include "engine/typographic_class.h"
 
 namespace lexavo {
@@ -14,5 +15,12 @@ namespace lexavo {
 // neighbouring boxes: true where a word space lies.
 std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect>>& lines,
                                               const std::vector<LineMetrics>& metrics);
+
+// Drops the spaces (as FindWordSpaces gives them) that what the boxes read as rules out:
+// one before a comma or a full stop, and one between two digits that stand no further
+// apart than the page's neighbouring digits mostly do. Digits share one width in most
+// faces, so a narrow 1 leaves a gap beside it as wide as a word space.
+void DropSpacesTheReadingRulesOut(std::vector<std::vector<bool>>& spaces, const std::vector<std::vector<Rect>>& lines,
+                                  const std::vector<std::vector<Char1252>>& chars);
 
 }  // namespace lexavo

@@ -213,6 +213,28 @@ TEST(WordGapsTest, AFixedPitchFaceHasItsSpacesWhereACellIsEmpty) {
   EXPECT_EQ(FindWordSpaces(lines, {LineMetrics{}})[0], expected);
 }
 
+TEST(WordGapsTest, NoSpaceBeforeAStopNorInsideANumberWhoseNarrowOneLeavesAWideGap) {
+  // Digits 28 apart centre to centre; a 1 is 6 wide against 16, so its gaps are as wide as
+  // the word space between "14" and "60" (centres 40 apart). The gaps as the boxes gave
+  // them: a space after each 1, between the numbers, and before the comma.
+  const auto at = [](std::int32_t centre, std::int32_t width) {
+    return Rect{centre - width / 2, 0, centre + width / 2, 20};
+  };
+  const std::vector<std::vector<Rect>> lines{
+      {at(10, 6), at(38, 16), at(78, 16), at(106, 16), at(123, 4)},  // 1 4  6 0 ,
+      {at(10, 16), at(38, 16), at(66, 6), at(94, 16)}};             // 2 5 1 7
+  const std::vector<std::vector<Char1252>> chars{{'1', '4', '6', '0', ','}, {'2', '5', '1', '7'}};
+  std::vector<std::vector<bool>> spaces{{true, true, false, true}, {false, false, true}};
+  DropSpacesTheReadingRulesOut(spaces, lines, chars);
+  EXPECT_EQ(spaces[0], (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(spaces[1], (std::vector<bool>{false, false, false}));
+
+  // Too few digits to tell their usual step: the gaps stand as found.
+  std::vector<std::vector<bool>> few{{true, true, false, true}};
+  DropSpacesTheReadingRulesOut(few, {lines[0]}, {{'1', '4', 'a', 'b', 'c'}});
+  EXPECT_EQ(few[0], (std::vector<bool>{true, true, false, true}));
+}
+
 std::vector<Rect> BoxesOf(const LineInk& line) {
   std::vector<Rect> boxes;
   for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
