@@ -68,6 +68,23 @@ TEST(LineGlyphsTest, PiecesAreColumnRangesOfTheirInkAndJoinBack) {
   EXPECT_EQ(columns.back(), 20);
 }
 
+TEST(LineGlyphsTest, AWholeGlyphJoinedToAPieceTakesNoneOfThePiecesOtherInk) {
+  // A letter's bowl apart from its stem, and the stem joined to the next letter by a
+  // stroke along the baseline: the bowl joined to the stem cut off is the letter alone.
+  GreyRaster page = BlankPage(120, 80);
+  Ink(page, 10, kBaseline - 20, 3, 20);  // the bowl, [
+  Ink(page, 10, kBaseline - 20, 8, 3);
+  Ink(page, 10, kBaseline - 3, 8, 3);
+  Ink(page, 20, kBaseline - 30, 3, 30);  // the stem, its foot running into a frame
+  Ink(page, 23, kBaseline - 3, 12, 3);
+  Frame(page, 35, kBaseline - 20, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 120, 70});
+  ASSERT_EQ(line.glyphs.size(), 2u);
+  const LineGlyph stem = PieceOf(line.ink, line.glyphs[1], 0, 24);
+  EXPECT_EQ(Joined(line.ink, line.glyphs[0], stem).box, (Rect{10, kBaseline - 30, 24, kBaseline}));
+  EXPECT_EQ(Joined(line.ink, stem, line.glyphs[0]).box, (Rect{10, kBaseline - 30, 24, kBaseline}));
+}
+
 TEST(LineMetricsTest, BaselineAndXHeightComeFromTheLettersAndPlacesJudgeCandidates) {
   std::vector<Rect> boxes;
   for (std::int32_t i = 0; i < 8; ++i) boxes.push_back({i * 20, kBaseline - 20, i * 20 + 12, kBaseline});  // o
