@@ -99,7 +99,8 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
       if (stopped) break;
       explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
       boxes.emplace_back();
-      for (const ExplainedGlyph& glyph : explained.back()) boxes.back().push_back(glyph.glyph.box);
+      for (const ExplainedGlyph& glyph : explained.back())
+        boxes.back().push_back(SpacingBox(line.ink.ink, glyph.glyph, glyph.choice.ch, line.metrics));
       metrics.push_back(line.metrics);
       stopped = !go_on();
     }

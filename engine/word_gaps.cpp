@@ -142,6 +142,26 @@ double DigitStep(const std::vector<std::vector<bool>>& spaces, const std::vector
 
 }  // namespace
 
+Rect SpacingBox(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch, const LineMetrics& metrics) {
+  Rect box = glyph.box;
+  // Typeset lines only (letters of one height all alike): a hand's f joins the next letter
+  // at its top, where its hook would be.
+  if (ch != 'f' || !metrics.known || metrics.x_height <= 0 || metrics.jitter > 0) return box;
+  const std::int32_t top = metrics.baseline - metrics.x_height;
+  std::int32_t right = box.left;
+  for (const std::int32_t c : glyph.components) {
+    ink.for_each_run(c, [&](const InkRun& run) {
+      if (run.row < top || run.row >= metrics.baseline) return;
+      const std::int32_t left = std::max(run.left, glyph.from);
+      const std::int32_t end = std::min(run.right, glyph.to);
+      if (end > left) right = std::max(right, end);
+    });
+  }
+  // A glyph with no ink there is no f as the line sets it: its box stands.
+  if (right > box.left) box.right = std::min(box.right, right);
+  return box;
+}
+
 void DropSpacesTheReadingRulesOut(std::vector<std::vector<bool>>& spaces, const std::vector<std::vector<Rect>>& lines,
                                   const std::vector<std::vector<Char1252>>& chars) {
   const double digit_step = DigitStep(spaces, lines, chars);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/grey_raster.h"
+#include "engine/line_glyphs.h"
 #include "engine/platform.h"
 #include "engine/typographic_class.h"
 
@@ -15,6 +16,11 @@ namespace lexavo {
 // neighbouring boxes: true where a word space lies.
 std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect>>& lines,
                                               const std::vector<LineMetrics>& metrics);
+
+// The box a glyph read as `ch` takes in judging the gaps beside it: its own, except that
+// an f, whose hook reaches over the next letter and over a word space after it, ends where
+// its ink below the line's x-height ends (its crossbar and stem), on a typeset line.
+Rect SpacingBox(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch, const LineMetrics& metrics);
 
 // Drops the spaces (as FindWordSpaces gives them) that what the boxes read as rules out:
 // one before a comma or a full stop, and one between two digits that stand no further

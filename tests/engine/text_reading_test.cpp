@@ -252,6 +252,33 @@ TEST(WordGapsTest, NoSpaceBeforeAStopNorInsideANumberWhoseNarrowOneLeavesAWideGa
   EXPECT_EQ(few[0], (std::vector<bool>{true, true, false, true}));
 }
 
+TEST(WordGapsTest, AnFsHookOverAWordSpaceDoesNotCloseIt) {
+  // An f: a stem from the ascender to the baseline, a hook along its top reaching 12
+  // columns right, a crossbar at the x-height reaching 6. Its gaps are judged from the
+  // crossbar's end; any other reading, a line with no known x-height, or a hand's line
+  // (whose f joins the next letter at its top) keeps the box.
+  GreyRaster page = BlankPage(100, 80);
+  Ink(page, 20, 20, 3, 40);  // stem, rows 20-59: baseline 60
+  Ink(page, 20, 20, 15, 3);  // hook
+  Ink(page, 17, 40, 9, 3);   // crossbar at the x-height (20 rows above the baseline)
+  const LineInk line = FindLineGlyphs(page, {0, 10, 100, 70});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const LineGlyph& f = line.glyphs[0];
+  LineMetrics metrics;
+  metrics.known = true;
+  metrics.baseline = 60;
+  metrics.x_height = 20;
+  metrics.ascender = 40;
+  EXPECT_EQ(f.box.right, 35);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', metrics).right, 26);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', metrics).left, f.box.left);
+  EXPECT_EQ(SpacingBox(line.ink, f, 't', metrics).right, 35);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', LineMetrics{}).right, 35);
+  LineMetrics hand = metrics;
+  hand.jitter = 2;
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', hand).right, 35);
+}
+
 std::vector<Rect> BoxesOf(const LineInk& line) {
   std::vector<Rect> boxes;
   for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
