@@ -212,7 +212,11 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       joined = Joined(line.ink, joined, b.glyph);
       if (joined.box.width() > unit * 2) break;
       if (!any_poor && !overlapping && !high_marks) continue;
-      const std::int32_t needed = overlapping || high_marks ? most + 1 : least + median / kJoinNoiseDivisor;
+      // A double mark's pattern is learned from far fewer samples than a single quote's,
+      // so the pair need only read as a sure match, not as well as each stroke alone.
+      const std::int32_t needed = high_marks    ? std::max(most + 1, kSureScore)
+                                  : overlapping ? most + 1
+                                                : least + median / kJoinNoiseDivisor;
       const GlyphChoice choice = choose_below(joined, best_span == 0 ? needed : std::min(needed, best.choice.score));
       if (high_marks && ClassOf(choice.ch) != TypographicClass::kHighMark) continue;
       if (choice.ch != PatternBank::kNoMatchChar && choice.score < needed &&

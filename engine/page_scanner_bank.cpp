@@ -20,6 +20,7 @@ void PageScanner::load_shipped_bank(const std::string& file_name) {
 
 void PageScanner::copy_bank_from(const PageScanner& other) {
   bank_.clear();
+  bank_.reserve(static_cast<std::size_t>(other.bank_.size()));
   for (std::int32_t i = 0; i < other.bank_.size(); ++i) bank_.add_copy(other.bank_, i);
   shipped_parts_ = other.shipped_parts_;
 }

@@ -57,11 +57,13 @@ void PatternBank::store_bounded(std::size_t index) {
   const GreyRaster& raster = patterns_[index]->raster;
   if (raster.width() != kBoundedSize || raster.height() != kBoundedSize) return;
   std::int32_t& slot = bounded_slot_[index];
-  if (slot < 0) {
-    slot = static_cast<std::int32_t>(bounded_store_.size() / kBoundedBytes);
-    bounded_store_.resize(bounded_store_.size() + kBoundedBytes);
-  }
   const std::uint8_t* pixels = raster.scan_line(0);
+  if (slot < 0) {
+    // Appended as they are: filling the room first would only be written over.
+    slot = static_cast<std::int32_t>(bounded_store_.size() / kBoundedBytes);
+    bounded_store_.insert(bounded_store_.end(), pixels, pixels + kBoundedBytes);
+    return;
+  }
   std::copy(pixels, pixels + kBoundedBytes, bounded_store_.begin() + static_cast<std::ptrdiff_t>(slot) * kBoundedBytes);
 }
 

@@ -50,6 +50,9 @@ class PatternBank {
   // Appends `from`'s pattern `index`, with what `from` knows of it. The two banks share
   // the pattern until either blends a sample into it, so a copy costs no raster.
   void add_copy(const PatternBank& from, std::int32_t index);
+  // Makes room for this many patterns in all, so that adding up to them copies nothing
+  // already held (a bank of thousands would otherwise be copied as it doubles).
+  void reserve(std::size_t room);
 
   std::int32_t index_of_char(Char1252 ch) const;
   std::int32_t index_of_char_from(std::int32_t start, Char1252 ch) const;
@@ -137,7 +140,6 @@ class PatternBank {
   // Make room for one more pattern, or for `room` patterns in all, in every list, so that
   // appending cannot fail half way.
   void reserve_one_more();
-  void reserve(std::size_t room);
   // Appends a pattern whose room is reserved, with its zones and blocks.
   void append_reserved(std::shared_ptr<Pattern> pattern);
   void append_reserved(std::shared_ptr<Pattern> pattern, const PatternBlocks<8>& coarse, const PatternBlocks<4>& fine);

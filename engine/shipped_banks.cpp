@@ -1,5 +1,6 @@
 #include "engine/shipped_banks.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -60,6 +61,7 @@ std::unique_ptr<PatternBank> BankWithOnePart(const PatternBank& bank, const std:
       left_out[static_cast<std::size_t>(i)] = true;
   }
   auto copy = std::make_unique<PatternBank>(bank.pattern_size());
+  copy->reserve(static_cast<std::size_t>(std::count(left_out.begin(), left_out.end(), false)));
   for (std::int32_t i = 0; i < bank.size(); ++i) {
     if (!left_out[static_cast<std::size_t>(i)]) copy->add_copy(bank, i);
   }

@@ -99,12 +99,19 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
       if (stopped) break;
       explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
       boxes.emplace_back();
-      for (const ExplainedGlyph& glyph : explained.back()) boxes.back().push_back(glyph.glyph.box);
+      for (const ExplainedGlyph& glyph : explained.back())
+        boxes.back().push_back(SpacingBox(line.ink.ink, glyph.glyph, glyph.choice.ch, line.metrics));
       metrics.push_back(line.metrics);
       stopped = !go_on();
     }
   }
-  const auto spaces = FindWordSpaces(boxes, metrics);
+  auto spaces = FindWordSpaces(boxes, metrics);
+  std::vector<std::vector<Char1252>> chars;
+  for (const auto& line : explained) {
+    chars.emplace_back();
+    for (const ExplainedGlyph& glyph : line) chars.back().push_back(glyph.choice.ch);
+  }
+  DropSpacesTheReadingRulesOut(spaces, boxes, chars);
 
   // A stopped reading holds the lines read so far, and the blocks they are in.
   std::size_t next = 0;

@@ -116,7 +116,67 @@ double FixedPitch(const std::vector<std::vector<Rect>>& lines) {
   return fitting * 5 >= steps.size() * 4 ? pitch : 0;
 }
 
+// A step between two digits' centres up to this much (x 1/100) of the page's usual one is
+// within a number: a word space adds a third of that or more.
+constexpr double kDigitStepPercent = 120;
+// Fewer pairs of neighbouring digits than this tell no usual step.
+constexpr std::size_t kLeastDigitPairs = 3;
+
+bool IsDigit(Char1252 ch) { return ch >= '0' && ch <= '9'; }
+
+double CentreStep(const Rect& a, const Rect& b) { return (b.left + b.right - a.left - a.right) / 2.0; }
+
+// The median step between the centres of neighbouring digits, of pairs not set apart by
+// a space; 0 when too few.
+double DigitStep(const std::vector<std::vector<bool>>& spaces, const std::vector<std::vector<Rect>>& lines,
+                 const std::vector<std::vector<Char1252>>& chars) {
+  std::vector<double> steps;
+  for (std::size_t l = 0; l < lines.size(); ++l)
+    for (std::size_t i = 1; i < lines[l].size() && i < chars[l].size(); ++i)
+      if (!spaces[l][i - 1] && IsDigit(chars[l][i - 1]) && IsDigit(chars[l][i]))
+        steps.push_back(CentreStep(lines[l][i - 1], lines[l][i]));
+  if (steps.size() < kLeastDigitPairs) return 0;
+  std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+  return steps[steps.size() / 2];
+}
+
 }  // namespace
+
+Rect SpacingBox(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch, const LineMetrics& metrics) {
+  Rect box = glyph.box;
+  // Typeset lines only (letters of one height all alike): a hand's f joins the next letter
+  // at its top, where its hook would be.
+  if (ch != 'f' || !metrics.known || metrics.x_height <= 0 || metrics.jitter > 0) return box;
+  const std::int32_t top = metrics.baseline - metrics.x_height;
+  std::int32_t right = box.left;
+  for (const std::int32_t c : glyph.components) {
+    ink.for_each_run(c, [&](const InkRun& run) {
+      if (run.row < top || run.row >= metrics.baseline) return;
+      const std::int32_t left = std::max(run.left, glyph.from);
+      const std::int32_t end = std::min(run.right, glyph.to);
+      if (end > left) right = std::max(right, end);
+    });
+  }
+  // A glyph with no ink there is no f as the line sets it: its box stands.
+  if (right > box.left) box.right = std::min(box.right, right);
+  return box;
+}
+
+void DropSpacesTheReadingRulesOut(std::vector<std::vector<bool>>& spaces, const std::vector<std::vector<Rect>>& lines,
+                                  const std::vector<std::vector<Char1252>>& chars) {
+  const double digit_step = DigitStep(spaces, lines, chars);
+  for (std::size_t l = 0; l < lines.size() && l < chars.size(); ++l) {
+    for (std::size_t i = 1; i < lines[l].size() && i < chars[l].size(); ++i) {
+      if (!spaces[l][i - 1]) continue;
+      const Char1252 before = chars[l][i - 1];
+      const Char1252 after = chars[l][i];
+      const bool stop = after == ',' || after == '.';
+      const bool within_number = digit_step > 0 && IsDigit(before) && IsDigit(after) &&
+                                 CentreStep(lines[l][i - 1], lines[l][i]) * 100 <= digit_step * kDigitStepPercent;
+      if (stop || within_number) spaces[l][i - 1] = false;
+    }
+  }
+}
 
 std::vector<std::vector<bool>> FindWordSpaces(const std::vector<std::vector<Rect>>& lines,
                                               const std::vector<LineMetrics>& metrics) {

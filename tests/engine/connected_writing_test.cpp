@@ -194,6 +194,48 @@ TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) 
   }
 }
 
+TEST(GlyphCuttingTest, TwoQuotesSideBySideReadAsTheDoubleQuoteTheBankKnows) {
+  // The bank learned ' from many ticks and " from a few of another cut, so each stroke of a
+  // double quote reads as ' more nearly than the pair reads as ": the pair is still one
+  // mark. Two quotes a word apart stay two.
+  PatternBank bank(64);
+  LearnFrameAndBar(bank);
+  {
+    GreyRaster taught = BlankPage(100, 80);
+    Frame(taught, 10, 40, 20, 3);
+    Ink(taught, 40, 30, 4, 10);
+    Ink(taught, 60, 30, 6, 10);
+    Ink(taught, 70, 30, 6, 10);
+    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 70});
+    ASSERT_EQ(line.glyphs.size(), 4u);
+    GlyphMatcher matcher(bank);
+    bank.learn('\'', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+    bank.learn('"', matcher.normalise(line.ink, Joined(line.ink, line.glyphs[2], line.glyphs[3])), false, 90);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t apart;  // columns between the two ticks
+    std::string read;
+  };
+  const Case cases[] = {{"a double quote", 4, "ol\"lo"}, {"two quotes a word apart", 24, "ol''lo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GreyRaster page = BlankPage(200, 80);
+    Frame(page, 10, 40, 20, 3);
+    Ink(page, 36, 30, 4, 30);
+    Ink(page, 50, 30, 4, 10);
+    Ink(page, 54 + c.apart, 30, 4, 10);
+    Ink(page, 68 + c.apart, 30, 4, 30);
+    Frame(page, 78 + c.apart, 40, 20, 3);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 200, 70});
+    GlyphMatcher matcher(bank);
+    std::string read;
+    for (const ExplainedGlyph& glyph : ExplainLine(line, MeasureLine(BoxesOf(line)), matcher))
+      read += static_cast<char>(glyph.choice.ch);
+    EXPECT_EQ(read, c.read);
+  }
+}
+
 TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
   // Three glyphs with a word gap between the second and the third, and the text "ab cd".
   GreyRaster page = BlankPage(200, 80);

@@ -213,6 +213,55 @@ TEST(WordGapsTest, AFixedPitchFaceHasItsSpacesWhereACellIsEmpty) {
   EXPECT_EQ(FindWordSpaces(lines, {LineMetrics{}})[0], expected);
 }
 
+TEST(WordGapsTest, NoSpaceBeforeAStopNorInsideANumberWhoseNarrowOneLeavesAWideGap) {
+  // Digits 28 apart centre to centre; a 1 is 6 wide against 16, so its gaps are as wide as
+  // the word space between "14" and "60" (centres 40 apart). The gaps as the boxes gave
+  // them: a space after each 1, between the numbers, and before the comma.
+  const auto at = [](std::int32_t centre, std::int32_t width) {
+    return Rect{centre - width / 2, 0, centre + width / 2, 20};
+  };
+  const std::vector<std::vector<Rect>> lines{
+      {at(10, 6), at(38, 16), at(78, 16), at(106, 16), at(123, 4)},  // 1 4  6 0 ,
+      {at(10, 16), at(38, 16), at(66, 6), at(94, 16)}};             // 2 5 1 7
+  const std::vector<std::vector<Char1252>> chars{{'1', '4', '6', '0', ','}, {'2', '5', '1', '7'}};
+  std::vector<std::vector<bool>> spaces{{true, true, false, true}, {false, false, true}};
+  DropSpacesTheReadingRulesOut(spaces, lines, chars);
+  EXPECT_EQ(spaces[0], (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(spaces[1], (std::vector<bool>{false, false, false}));
+
+  // Too few digits to tell their usual step: the gaps stand as found.
+  std::vector<std::vector<bool>> few{{true, true, false, true}};
+  DropSpacesTheReadingRulesOut(few, {lines[0]}, {{'1', '4', 'a', 'b', 'c'}});
+  EXPECT_EQ(few[0], (std::vector<bool>{true, true, false, true}));
+}
+
+TEST(WordGapsTest, AnFsHookOverAWordSpaceDoesNotCloseIt) {
+  // An f: a stem from the ascender to the baseline, a hook along its top reaching 12
+  // columns right, a crossbar at the x-height reaching 6. Its gaps are judged from the
+  // crossbar's end; any other reading, a line with no known x-height, or a hand's line
+  // (whose f joins the next letter at its top) keeps the box.
+  GreyRaster page = BlankPage(100, 80);
+  Ink(page, 20, 20, 3, 40);  // stem, rows 20-59: baseline 60
+  Ink(page, 20, 20, 15, 3);  // hook
+  Ink(page, 17, 40, 9, 3);   // crossbar at the x-height (20 rows above the baseline)
+  const LineInk line = FindLineGlyphs(page, {0, 10, 100, 70});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  const LineGlyph& f = line.glyphs[0];
+  LineMetrics metrics;
+  metrics.known = true;
+  metrics.baseline = 60;
+  metrics.x_height = 20;
+  metrics.ascender = 40;
+  EXPECT_EQ(f.box.right, 35);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', metrics).right, 26);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', metrics).left, f.box.left);
+  EXPECT_EQ(SpacingBox(line.ink, f, 't', metrics).right, 35);
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', LineMetrics{}).right, 35);
+  LineMetrics hand = metrics;
+  hand.jitter = 2;
+  EXPECT_EQ(SpacingBox(line.ink, f, 'f', hand).right, 35);
+}
+
 std::vector<Rect> BoxesOf(const LineInk& line) {
   std::vector<Rect> boxes;
   for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
