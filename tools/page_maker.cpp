@@ -99,13 +99,18 @@ std::vector<QRectF> Balanced(std::vector<QRectF> frames, const FontFace& face, c
   return frames;
 }
 
+// Turning by `degrees` about the page's centre. Qt turns clockwise on a y-down page; a
+// positive skew lifts the lines' right ends.
+QTransform Turning(double degrees) {
+  const QPointF centre(kPageWidth / 2.0, kPageHeight / 2.0);
+  return QTransform().translate(centre.x(), centre.y()).rotate(-degrees).translate(-centre.x(), -centre.y());
+}
+
 QImage Turned(const QImage& page, double degrees) {
   QImage turned = BlankGreyPage();
   QPainter painter(&turned);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QPointF centre(page.width() / 2.0, page.height() / 2.0);
-  // Qt turns clockwise on a y-down page; a positive skew lifts the lines' right ends.
-  painter.setTransform(QTransform().translate(centre.x(), centre.y()).rotate(-degrees).translate(-centre.x(), -centre.y()));
+  painter.setTransform(Turning(degrees));
   painter.drawImage(0, 0, page);
   return turned;
 }
@@ -146,18 +151,25 @@ Page MakePage(const PageOptions& options) {
   QRect picture;
   const std::vector<QRectF> frames =
       Balanced(ColumnFrames(options, &picture, random), face, paragraphs);
-  if (options.picture) DrawPicture(grey, picture, random);
+  // A turned sheet is scanned once: its text is drawn turned, from the outlines, as the
+  // scanner sees it. Turning the drawn page would blur every stroke a second time (thin
+  // ones break), which no scan does and which the level page is spared. The picture is a
+  // raster of its own and is turned as one.
+  if (options.picture) {
+    DrawPicture(grey, picture, random);
+    if (options.skew_degrees != 0) grey = Turned(grey, options.skew_degrees);
+  }
 
   {
     QPainter painter(&grey);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
+    painter.setTransform(Turning(options.skew_degrees));
     for (const PlacedLine& line : SetParagraphs(face, paragraphs, frames)) {
       face.draw(painter, line.origin, line.text);
       page.lines.append(line.text);
     }
   }
-  if (options.skew_degrees != 0) grey = Turned(grey, options.skew_degrees);
   Threshold(grey);
   // The scanner's margins and dust do not turn with the page.
   DrawScannerMargins(grey, options.margin_edges, random);

@@ -134,6 +134,49 @@ TEST(PageMakerTest, ASkewedPageIsTurnedByTheAskedAngle) {
   }
 }
 
+// Pieces of ink (touching at sides or corners) of fewer than `pixels` pixels.
+int Crumbs(const QImage& image, int pixels) {
+  std::vector<bool> seen(static_cast<std::size_t>(image.width()) * image.height(), false);
+  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * image.width() + x; };
+  int crumbs = 0;
+  std::vector<QPoint> stack;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (seen[at(x, y)] || !Ink(image, x, y)) continue;
+      seen[at(x, y)] = true;
+      stack.push_back({x, y});
+      int size = 0;
+      while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        ++size;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = p.x() + dx, ny = p.y() + dy;
+            if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height()) continue;
+            if (seen[at(nx, ny)] || !Ink(image, nx, ny)) continue;
+            seen[at(nx, ny)] = true;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+      crumbs += size < pixels;
+    }
+  }
+  return crumbs;
+}
+
+TEST(PageMakerTest, TurningAPageBreaksNoStrokes) {
+  // Small letters with strokes about a pixel wide: a scan of the sheet turned has no more
+  // crumbs of broken strokes than the level page (none).
+  PageOptions options = Options(6, 2);
+  const int level = Crumbs(MakePage(options).image, 6);
+  for (const double degrees : {2.0, -3.0}) {
+    options.skew_degrees = degrees;
+    EXPECT_LE(Crumbs(MakePage(options).image, 6), level) << degrees << " degrees";
+  }
+}
+
 TEST(PageMakerTest, SpecksAreLightSaltAndPepper) {
   PageOptions options = Options();
   options.specks = 1;
