@@ -107,6 +107,7 @@ void LineAligner::prepare_place_costs() {
   place_fits_.resize(cells);
   joined_place_fits_.resize(cells);
   run_costs_.assign(cells * kRuns, kUnreached);
+  joined_run_costs_.assign(cells * kRuns, kUnreached);
   // Glyphs of one width recur along a line (a face's letters): the width cost of each width
   // against each run is found once, or -1.
   std::vector<std::int32_t> widths;
@@ -123,6 +124,12 @@ void LineAligner::prepare_place_costs() {
     const std::array<std::int32_t, kClassCount> misfits = CappedMisfits(glyph.box, metrics_);
     std::array<std::int32_t, kClassCount> joined_misfits{};
     if (i + 1 < m) joined_misfits = CappedMisfits(joined_[static_cast<std::size_t>(i)].box, metrics_);
+    // Glyph i may end in a fragment of the letter that glyph i + 1 goes on with (joined
+    // writing broken in a hairline) when their columns meet or overlap: glyphs with a
+    // column between them are letters of their own.
+    const bool fragment_before =
+        i + 1 < m && glyphs_[static_cast<std::size_t>(i + 1)].box.left <= glyph.box.right &&
+        (glyph_spaces_.empty() || !glyph_spaces_[static_cast<std::size_t>(i)]);
     const std::int32_t first = first_near(i);
     for (std::int32_t j = std::max(first, 0); j < n && j - first < near_columns(); ++j) {
       const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
@@ -142,6 +149,13 @@ void LineAligner::prepare_place_costs() {
         run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
             kUnknownCharCost * k + kRunCost + misfits[static_cast<std::size_t>(shape.run_class())] + width +
             space_cost(i, j, k);
+        // The run may also begin with a piece of its first letter that fell apart (a
+        // script d's bowl touching the stem that joins the next letter).
+        if (fragment_before)
+          joined_run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
+              kUnknownCharCost * k + kRunCost + kJoinCost +
+              joined_misfits[static_cast<std::size_t>(shape.run_class())] +
+              width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected_width(j, k)) + space_cost(i, j, k);
       }
     }
   }
@@ -323,8 +337,10 @@ std::vector<AlignmentStep> LineAligner::align() {
       relax(i, j, 1, 1, near_single_cost(i, j, false) + space_cost(i, j, 1));
       const std::size_t runs = (static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
                                 static_cast<std::size_t>(j - first_near(i))) * kRuns;
-      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k)
+      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
         relax(i, j, 1, k, run_costs_[runs + static_cast<std::size_t>(k - 2)]);
+        if (i + 1 < m) relax(i, j, 2, k, joined_run_costs_[runs + static_cast<std::size_t>(k - 2)]);
+      }
       if (i + 1 < m) relax(i, j, 2, 1, near_single_cost(i, j, true) + kJoinCost + space_cost(i, j, 1));
     }
   }

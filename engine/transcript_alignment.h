@@ -1,6 +1,7 @@
 // Aligns a text line's glyphs with the characters of its transcription, and the page's
 // lines with the transcription's lines. A glyph may stand for one character or for
-// several that touch (a cursive word), and two glyphs for one character that fell apart.
+// several that touch (a cursive word), and two glyphs for one character that fell apart,
+// or for several whose first letter fell apart where its columns meet the rest.
 // Costs come from the bank's distances where it knows a character, and from the glyphs'
 // widths and places on the line (the typographic classes) where it does not.
 #pragma once
@@ -124,6 +125,7 @@ class LineAligner {
   std::vector<PlaceFit> place_fits_;
   std::vector<PlaceFit> joined_place_fits_;
   std::vector<std::int32_t> run_costs_;
+  std::vector<std::int32_t> joined_run_costs_;  // the same for the glyph joined to the next
   // Within one align, while the bank stays as it is: each character's patterns (the
   // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_).
   std::array<std::int32_t, 257> char_first_{};

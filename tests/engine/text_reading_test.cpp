@@ -548,7 +548,9 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
   // Letters 14 wide and 20 high on one line, as drawn, with the text each line says.
   struct Case {
     const char* what;
-    std::vector<std::int32_t> widths;  // 0 starts a letter broken in two, 30 two touching
+    // 0 starts a letter broken in two, -1 one whose second half touches the next letter,
+    // 30 two touching
+    std::vector<std::int32_t> widths;
     std::string text;
     std::vector<std::pair<int, int>> steps;  // glyphs and characters of each step
   };
@@ -556,6 +558,7 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
       {"one to one", {14, 14, 14, 14}, "oooo", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
       {"two touching letters", {14, 30, 14}, "oooo", {{1, 1}, {1, 2}, {1, 1}}},
       {"a letter broken in two", {14, 0, 14}, "ooo", {{1, 1}, {2, 1}, {1, 1}}},
+      {"a letter broken in two, its second half touching the next letter", {14, -1, 14}, "ooo", {{1, 1}, {2, 2}}},
       {"a character without ink", {14, 14, 14}, "oooo", {{0, 1}, {1, 1}, {1, 1}, {1, 1}}},
       {"spaces are not characters", {14, 14, 14}, "o o o", {{1, 1}, {1, 1}, {1, 1}}},
   };
@@ -572,6 +575,16 @@ TEST(TranscriptAlignmentTest, GlyphsTakeOneOrSeveralCharactersAndBrokenOnesJoin)
         Ink(page, x + 9, 30, 5, 3);
         Ink(page, x + 9, 47, 5, 3);
         Ink(page, x + 11, 30, 3, 20);
+        x += 14 + 6;
+        continue;
+      }
+      if (width == -1) {  // [ apart, then a bar and a stem whose foot runs on into the next letter
+        Ink(page, x, 30, 3, 20);
+        Ink(page, x, 30, 8, 3);
+        Ink(page, x, 47, 8, 3);
+        Ink(page, x + 6, 38, 8, 3);
+        Ink(page, x + 11, 30, 3, 20);
+        Ink(page, x + 11, 47, 9, 3);
         x += 14 + 6;
         continue;
       }
