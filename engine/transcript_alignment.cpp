@@ -146,16 +146,17 @@ void LineAligner::prepare_place_costs() {
         shape.add(char_classes_[static_cast<std::size_t>(j + k - 1)]);
         std::int32_t& width = width_costs[static_cast<std::size_t>(j) * kRuns + static_cast<std::size_t>(k - 2)];
         if (width < 0) width = width_cost(glyph.box.width(), expected_width(j, k));
-        run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
-            kUnknownCharCost * k + kRunCost + misfits[static_cast<std::size_t>(shape.run_class())] + width +
-            space_cost(i, j, k);
+        const auto run_cost = [&](const std::array<std::int32_t, kClassCount>& fits, std::int32_t width_misfit) {
+          return kUnknownCharCost * k + kRunCost + fits[static_cast<std::size_t>(shape.run_class())] + width_misfit +
+                 space_cost(i, j, k);
+        };
+        run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] = run_cost(misfits, width);
         // The run may also begin with a piece of its first letter that fell apart (a
         // script d's bowl touching the stem that joins the next letter).
         if (fragment_before)
           joined_run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
-              kUnknownCharCost * k + kRunCost + kJoinCost +
-              joined_misfits[static_cast<std::size_t>(shape.run_class())] +
-              width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected_width(j, k)) + space_cost(i, j, k);
+              kJoinCost + run_cost(joined_misfits,
+                                   width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected_width(j, k)));
       }
     }
   }

@@ -73,15 +73,22 @@ TEST(SlantTest, TheShearStandsALeaningStemUprightAndItsBoxMapsBack) {
   EXPECT_EQ(back.bottom, leaning.glyphs[0].box.bottom);
 }
 
+// Teaches the bank the glyphs of the text line `line` of `page`, left to right, as the
+// characters of `chars`, one each.
+void LearnGlyphsOfLine(PatternBank& bank, const GreyRaster& page, const Rect& line, const std::string& chars) {
+  const LineInk ink = FindLineGlyphs(page, line);
+  ASSERT_EQ(ink.glyphs.size(), chars.size());
+  GlyphMatcher matcher(bank);
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    bank.learn(static_cast<Char1252>(chars[i]), matcher.normalise(ink.ink, ink.glyphs[i]), false, 90);
+}
+
 // A bank of a frame ('o', 20 x 20) and a bar ('l', 4 x 30), each learned from its own ink.
 void LearnFrameAndBar(PatternBank& bank) {
   GreyRaster page = BlankPage(100, 80);
   Frame(page, 10, 40, 20, 3);
   Ink(page, 50, 30, 4, 30);
-  const LineInk line = FindLineGlyphs(page, {0, 20, 100, 70});
-  GlyphMatcher matcher(bank);
-  bank.learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
-  bank.learn('l', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+  LearnGlyphsOfLine(bank, page, {0, 20, 100, 70}, "ol");
 }
 
 TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart) {
@@ -164,9 +171,7 @@ TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) 
   {
     GreyRaster taught = BlankPage(100, 80);
     Frame(taught, 10, 30, 20, 3);
-    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 60});
-    GlyphMatcher matcher(scanner.bank());
-    scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+    LearnGlyphsOfLine(scanner.bank(), taught, {0, 20, 100, 60}, "o");
   }
   struct Case {
     const char* what;
@@ -203,10 +208,7 @@ TEST(GlyphCuttingTest, APoorMarkBetweenTwoLettersItTouchesJoinsTheLetterBeforeIt
     GreyRaster taught = BlankPage(100, 80);
     Frame(taught, 10, 30, 20, 3);
     Ink(taught, 40, 45, 5, 5);
-    const LineInk line = FindLineGlyphs(taught, {0, 20, 100, 60});
-    GlyphMatcher matcher(scanner.bank());
-    scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
-    scanner.bank().learn('.', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
+    LearnGlyphsOfLine(scanner.bank(), taught, {0, 20, 100, 60}, "o.");
   }
   struct Case {
     const char* what;
@@ -412,11 +414,7 @@ TEST(TranscriptLearningTest, ALoneGlyphNearItsCharactersPatternIsLearnedThoughTh
       Ink(page, 80, 30, 4, 30);
       Ink(page, 76, 30, 12, 3);
       Ink(page, 76, 57, 12, 3);
-      const LineInk line = FindLineGlyphs(page, {0, 20, 200, 70});
-      GlyphMatcher matcher(scanner.bank());
-      scanner.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
-      scanner.bank().learn('l', matcher.normalise(line.ink, line.glyphs[1]), false, 90);
-      scanner.bank().learn('I', matcher.normalise(line.ink, line.glyphs[2]), false, 90);
+      LearnGlyphsOfLine(scanner.bank(), page, {0, 20, 200, 70}, "olI");
     }
     GreyRaster drawn = BlankPage(400, 160);
     for (const std::int32_t baseline : {60, 120}) {
@@ -464,9 +462,7 @@ TEST(TranscriptLearningTest, APoorFirstSampleDoesNotKeepOutTheCharactersCutSampl
   {
     GreyRaster blot = BlankPage(100, 80);
     Ink(blot, 10, 30, 20, 20);
-    const LineInk line = FindLineGlyphs(blot, {0, 20, 100, 60});
-    GlyphMatcher matcher(taught.bank());
-    taught.bank().learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 90);
+    LearnGlyphsOfLine(taught.bank(), blot, {0, 20, 100, 60}, "o");
   }
   EXPECT_EQ(taught.learn_text(&page, lines, false, 90).learned, 3);
 }
