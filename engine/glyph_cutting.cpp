@@ -37,6 +37,9 @@ constexpr std::int32_t kSureScore = PatternBank::kAcceptDistance / 2;
 // width before it costs: faces differ by about that much.
 constexpr std::int32_t kWidthLeeway = 40;
 
+// How much better than the whole glyph its cut's mean score must be.
+constexpr std::int32_t kCutGain = 5;
+
 // The most glyphs joined into one letter.
 constexpr std::size_t kMostJoined = 4;
 // A join may read this part of the line's median score worse than its best piece: on a
@@ -196,7 +199,7 @@ std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& 
 
 std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
                                     std::int32_t max_width, std::int32_t piece_cost, const PieceScore& score,
-                                    std::int32_t& mean_score) {
+                                    std::int32_t mean_below, std::int32_t& mean_score) {
   std::vector<std::int32_t> bounds{0};
   for (const std::int32_t cut : CutColumns(ink, glyph, min_width)) bounds.push_back(cut);
   const std::int32_t width = glyph.box.width();
@@ -209,6 +212,10 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
   };
   // best[k]: the lowest sum of score x width of pieces covering [0, bounds[k]).
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  // A cut matters only when its sum comes below this: a piece that cannot keep its cut
+  // under it need not be read to the end.
+  const bool bounded = mean_below < kAnyMean;
+  const std::int64_t must_beat = bounded ? std::int64_t{std::max(mean_below, 0)} * std::max(width, 1) : kNone;
   std::vector<std::int64_t> best(n, kNone);
   std::vector<std::size_t> previous(n, 0);
   std::vector<LineGlyph> pieces_to(n);  // the last piece of best[k]
@@ -220,8 +227,8 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
       if (best[j] == kNone || piece_width < min_width) continue;
       // The piece must score below this to better the cut to bounds[k] found so far.
       std::int32_t worth_below = 255;
-      if (best[k] != kNone) {
-        const std::int64_t room = best[k] - best[j] - piece_cost - cut_cost(j);
+      if (const std::int64_t beat = std::min(best[k], must_beat); beat != kNone) {
+        const std::int64_t room = beat - best[j] - piece_cost - cut_cost(j);
         if (room <= 0) continue;
         worth_below = static_cast<std::int32_t>(std::min<std::int64_t>(255, (room + piece_width - 1) / piece_width));
       }
@@ -238,8 +245,8 @@ std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& g
       }
     }
   }
-  if (best[n - 1] == kNone) {
-    mean_score = score(glyph, 255);
+  if (best[n - 1] == kNone || best[n - 1] >= must_beat) {
+    mean_score = bounded ? mean_below : score(glyph, 255);
     return {glyph};
   }
   std::vector<LineGlyph> pieces;
@@ -299,12 +306,19 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
       result.push_back(std::move(explained));
       continue;
     }
+    // A cut must read clearly better than the whole.
+    const std::int32_t mean_below = explained.choice.score - kCutGain;
+    if (mean_below <= 0) {
+      result.push_back(std::move(explained));
+      continue;
+    }
     std::int32_t mean = 254;
     whole = &glyph;
-    std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, glyph, min_width, max_width, piece_cost, piece_score, mean);
+    std::vector<LineGlyph> pieces =
+        SegmentGlyph(line.ink, glyph, min_width, max_width, piece_cost, piece_score, mean_below, mean);
     // Every piece must read, and read better than the whole: a T is no I beside a bar.
     std::vector<ExplainedGlyph> cut;
-    bool better = pieces.size() >= 2 && mean + 5 < explained.choice.score;
+    bool better = pieces.size() >= 2 && mean < mean_below;
     for (std::size_t k = 0; better && k < pieces.size(); ++k) {
       const GlyphChoice choice = choose(pieces[k]);
       better = choice.ch != PatternBank::kNoMatchChar && choice.score < explained.choice.score;

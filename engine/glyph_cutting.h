@@ -34,9 +34,12 @@ using PieceScore = std::function<std::int32_t(const LineGlyph& piece, std::int32
 // `piece_cost` for each piece (so that slivers which happen to read as something do not
 // win over whole letters) and several times that for each cut through two strokes or more
 // (a letter's bowl, where joined letters meet in one stroke); that sum over the glyph's
-// width goes to `mean_score`. The whole glyph when no cut is better or none fits the widths.
+// width goes to `mean_score`. Only a cut whose mean comes below `mean_below` matters
+// (kAnyMean: any cut): the whole glyph, with `mean_score` that bar, when none does; and the
+// whole glyph with its own score when no cut fits the widths or is better.
+constexpr std::int32_t kAnyMean = 255;
 std::vector<LineGlyph> SegmentGlyph(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width,
                                     std::int32_t max_width, std::int32_t piece_cost, const PieceScore& score,
-                                    std::int32_t& mean_score);
+                                    std::int32_t mean_below, std::int32_t& mean_score);
 
 }  // namespace lexavo

@@ -155,12 +155,52 @@ TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
     return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
   };
   std::int32_t mean = 0;
-  const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, mean);
+  const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, kAnyMean, mean);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[0].box.left, 10);
   EXPECT_EQ(pieces[1].box.right, 60);
   EXPECT_GT(pieces[0].box.right, 30);
   EXPECT_LT(pieces[1].box.left, 40);
+}
+
+TEST(GlyphCuttingTest, ACutThatCannotComeBelowTheBarAsksForNoPieceReadToTheEnd) {
+  // The whole glyph reads only so badly: a cut matters only when its mean comes below
+  // that bar, so no piece need be read to the end, and a bar the best cut cannot reach
+  // leaves the glyph whole without changing which cut wins when it can.
+  GreyRaster page = BlankPage(80, 60);
+  Frame(page, 10, 20, 20, 3);
+  Ink(page, 30, 37, 10, 3);
+  Frame(page, 40, 20, 20, 3);
+  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  ASSERT_EQ(line.glyphs.size(), 1u);
+  bool read_to_the_end = false;
+  const PieceScore slivers_read_well = [&](const LineGlyph& piece, std::int32_t worth_below) {
+    read_to_the_end = read_to_the_end || worth_below >= 255;
+    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+  };
+  std::int32_t best_mean = 0;
+  const std::vector<LineGlyph> best =
+      SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, kAnyMean, best_mean);
+  ASSERT_EQ(best.size(), 2u);
+  struct Case {
+    std::int32_t bar;
+    std::size_t pieces;
+  };
+  for (const Case c : {Case{best_mean + 1, 2u}, Case{best_mean, 1u}, Case{1, 1u}}) {
+    SCOPED_TRACE(c.bar);
+    read_to_the_end = false;
+    std::int32_t mean = 0;
+    const std::vector<LineGlyph> pieces =
+        SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, c.bar, mean);
+    EXPECT_FALSE(read_to_the_end);
+    ASSERT_EQ(pieces.size(), c.pieces);
+    if (c.pieces == 2) {
+      EXPECT_EQ(mean, best_mean);
+      EXPECT_EQ(pieces[0].box, best[0].box);
+    } else {
+      EXPECT_EQ(mean, c.bar);
+    }
+  }
 }
 
 TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) {
