@@ -1,9 +1,15 @@
 #include "engine/skew.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lexavo {
 
@@ -169,12 +175,14 @@ class InkStretches {
     for (std::int32_t y = 0; y < height_; ++y) {
       const std::uint8_t* row = page.scan_line(y);
       std::uint8_t* inked = &inked_[static_cast<std::size_t>(y) * per_row_];
-      for (std::int32_t b = 0; b < per_row_; ++b) {
-        const std::uint8_t* stretch = row + b * kStretch;
-        const std::int32_t length = std::min(kStretch, width_ - b * kStretch);
-        bool any_ink = false;
-        for (std::int32_t x = 0; x < length; ++x) any_ink |= stretch[x] == kInk;
-        inked[b] = any_ink ? 1 : 0;
+      // Searching for ink skips the paper between letters far faster than a look at
+      // every pixel does.
+      for (std::int32_t x = 0; x < width_;) {
+        const void* found = std::memchr(row + x, kInk, static_cast<std::size_t>(width_ - x));
+        if (found == nullptr) break;
+        const auto b = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(found) - row) / kStretch;
+        inked[b] = 1;
+        x = (b + 1) * kStretch;
       }
     }
   }
@@ -199,6 +207,26 @@ class InkStretches {
 
 }  // namespace
 
+namespace {
+
+// Which of the 32 page pixels from `pixels` on are ink, one bit each, the first lowest.
+std::uint32_t InkMask32(const std::uint8_t* pixels) {
+#if defined(__SSE2__)
+  const __m128i ink = _mm_set1_epi8(static_cast<char>(kInk));
+  const auto low = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), ink)));
+  const auto high = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), ink)));
+  return low | high << 16;
+#else
+  std::uint32_t mask = 0;
+  for (std::uint32_t x = 0; x < 32; ++x) mask |= static_cast<std::uint32_t>(pixels[x] == kInk) << x;
+  return mask;
+#endif
+}
+
+}  // namespace
+
 GreyRaster Straightening::apply(const GreyRaster& page) const {
   // Each straightened pixel looks up the point of the page it comes from and weighs the
   // ink of the four pixels around that point, each by how near it is (fixed point, 8 bits
@@ -213,6 +241,9 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
   };
   constexpr double kFixed = 65536.0;
   constexpr std::int32_t kRun = InkStretches::kStretch;
+  // A run's page pixels span at most this many rows (kRun x sin 5 degrees, and the row
+  // below), and fewer than 32 columns.
+  constexpr std::int32_t kMostRows = 4;
   const auto step_x = static_cast<std::int64_t>(std::llround(cos_ * kFixed));
   const auto step_y = static_cast<std::int64_t>(std::llround(sin_ * kFixed));
   const double cx = width_ / 2.0, cy = height_ / 2.0;
@@ -228,24 +259,34 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
       const std::int32_t last = std::min(run + kRun, width_) - 1;
       const std::int64_t first_x = row_x + run * step_x, first_y = row_y + run * step_y;
       const std::int64_t last_x = row_x + last * step_x, last_y = row_y + last * step_y;
-      if (!stretches.any(static_cast<std::int32_t>(std::min(first_x, last_x) >> 16),
-                         static_cast<std::int32_t>(std::min(first_y, last_y) >> 16),
-                         static_cast<std::int32_t>(std::max(first_x, last_x) >> 16) + 1,
-                         static_cast<std::int32_t>(std::max(first_y, last_y) >> 16) + 1))
-        continue;
+      const auto box_left = static_cast<std::int32_t>(std::min(first_x, last_x) >> 16);
+      const auto box_top = static_cast<std::int32_t>(std::min(first_y, last_y) >> 16);
+      const auto box_right = static_cast<std::int32_t>(std::max(first_x, last_x) >> 16) + 1;
+      const auto box_bottom = static_cast<std::int32_t>(std::max(first_y, last_y) >> 16) + 1;
+      if (!stretches.any(box_left, box_top, box_right, box_bottom)) continue;
+      // Inside the page, the box's ink as a bit mask a row: each pixel then tests bits.
+      const bool masked = box_left >= 0 && box_top >= 0 && box_left + 32 <= page_width &&
+                          box_bottom < page_height && box_bottom - box_top < kMostRows && box_right - box_left < 32;
+      std::array<std::uint32_t, kMostRows> masks{};
+      if (masked) {
+        std::uint32_t any = 0;
+        for (std::int32_t r = 0; r <= box_bottom - box_top; ++r)
+          any |= masks[static_cast<std::size_t>(r)] = InkMask32(page.scan_line(box_top + r) + box_left);
+        if (any == 0) continue;
+      }
       std::int64_t source_x = first_x, source_y = first_y;
       for (std::int32_t x = run; x <= last; ++x, source_x += step_x, source_y += step_y) {
         const auto left = static_cast<std::int32_t>(source_x >> 16), top = static_cast<std::int32_t>(source_y >> 16);
         const std::int64_t right_share = (source_x >> 8) & 255, lower_share = (source_y >> 8) & 255;
         bool upper_left, upper_right, lower_left, lower_right;
-        if (left >= 0 && top >= 0 && left + 1 < page_width && top + 1 < page_height) {
-          const std::uint8_t* upper = page.scan_line(top) + left;
-          const std::uint8_t* lower = page.scan_line(top + 1) + left;
-          if (std::min({upper[0], upper[1], lower[0], lower[1]}) != kInk) continue;
-          upper_left = upper[0] == kInk;
-          upper_right = upper[1] == kInk;
-          lower_left = lower[0] == kInk;
-          lower_right = lower[1] == kInk;
+        if (masked) {
+          const std::uint32_t upper = masks[static_cast<std::size_t>(top - box_top)] >> (left - box_left);
+          const std::uint32_t lower = masks[static_cast<std::size_t>(top - box_top + 1)] >> (left - box_left);
+          if (((upper | lower) & 3u) == 0) continue;
+          upper_left = (upper & 1u) != 0;
+          upper_right = (upper & 2u) != 0;
+          lower_left = (lower & 1u) != 0;
+          lower_right = (lower & 2u) != 0;
         } else {
           upper_left = ink_at(left, top);
           upper_right = ink_at(left + 1, top);
