@@ -2,11 +2,13 @@
 // start-up and file loading stay out of the figures. bench/text_speed.sh makes the pages
 // and banks and runs this; by hand:
 //
-//   text_pages_bench [benchmark flags] MERGED.OCR FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1 ...
+//   text_pages_bench [benchmark flags] MERGED.OCR FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1[:TURNED2] ...
 //
 // For each face: Read/FACE reads page 2 with the merged bank (every face learned),
 // ReadOwn/FACE reads it with the face's own bank, Learn/FACE learns page 1 from its
-// transcription into an empty bank.
+// transcription into an empty bank. Given page 2 turned, ReadTurnedOwn/FACE reads that
+// with the face's own bank and Layout/FACE times its layout alone (skew, straightening,
+// specks, blocks): the steps a scan adds to reading.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "engine/codepage_1252.h"
+#include "engine/grey_raster.h"
+#include "engine/page_layout.h"
 #include "engine/page_scanner.h"
 #include "io/page_image.h"
 
@@ -32,6 +36,7 @@ struct Face {
   std::string read_page;
   std::string learn_page;
   std::string truth;
+  std::string turned_page;  // may be empty
 };
 
 QImage LoadImage(const std::string& path) {
@@ -69,6 +74,15 @@ void ReadWith(benchmark::State& state, const std::string& bank, const std::strin
   state.counters["glyphs"] = benchmark::Counter(static_cast<double>(glyphs), benchmark::Counter::kAvgIterations);
 }
 
+void Layout(benchmark::State& state, const std::string& page_path) {
+  GreyRaster raster;
+  if (!ImagePage(LoadImage(page_path)).copy_into(raster)) throw std::runtime_error(page_path + ": cannot copy");
+  for (auto _ : state) {
+    const PageLayout layout = analyse_layout(raster);
+    benchmark::DoNotOptimize(layout.page.scan_line(0));
+  }
+}
+
 void Learn(benchmark::State& state, const Face& face) {
   const ImagePage page(LoadImage(face.learn_page));
   const std::vector<std::string> truth = LoadTruth(face.truth);
@@ -89,8 +103,9 @@ Face ParseFace(const std::string& spec) {
   for (std::size_t colon; (colon = spec.find(':', start)) != std::string::npos; start = colon + 1)
     parts.push_back(spec.substr(start, colon - start));
   parts.push_back(spec.substr(start));
-  if (parts.size() != 5) throw std::runtime_error(spec + ": want FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1");
-  return Face{parts[0], parts[1], parts[2], parts[3], parts[4]};
+  if (parts.size() != 5 && parts.size() != 6)
+    throw std::runtime_error(spec + ": want FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1[:TURNED2]");
+  return Face{parts[0], parts[1], parts[2], parts[3], parts[4], parts.size() == 6 ? parts[5] : std::string()};
 }
 
 }  // namespace
@@ -99,7 +114,7 @@ Face ParseFace(const std::string& spec) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (argc < 3) {
-    std::cerr << "usage: text_pages_bench [benchmark flags] MERGED.OCR FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1 ...\n";
+    std::cerr << "usage: text_pages_bench [benchmark flags] MERGED.OCR FACE:OWN.OCR:PAGE2:PAGE1:TRUTH1[:TURNED2] ...\n";
     return 2;
   }
   try {
@@ -118,6 +133,15 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("Learn/" + face.name).c_str(),
                                    [face](benchmark::State& state) { lexavo::Learn(state, face); })
+          ->Unit(benchmark::kMillisecond);
+      if (face.turned_page.empty()) continue;
+      benchmark::RegisterBenchmark(("ReadTurnedOwn/" + face.name).c_str(),
+                                   [face](benchmark::State& state) {
+                                     lexavo::ReadWith(state, face.own_bank, face.turned_page);
+                                   })
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Layout/" + face.name).c_str(),
+                                   [face](benchmark::State& state) { lexavo::Layout(state, face.turned_page); })
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

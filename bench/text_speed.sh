@@ -6,7 +6,9 @@
 # and by CPU time (text_pages_bench, Google Benchmark), page 2 is read with the merged
 # bank and with the face's own 12-pt bank, and page 1 is learned from an empty bank;
 # beside them, ocrad (and with --tesseract, Tesseract) reads the same page 2 as a process
-# of its own, by CPU time, start-up included.
+# of its own, by CPU time, start-up included. Page 2 turned by 2 degrees is read with the
+# face's own bank too, and its layout (skew, straightening, specks, blocks) timed alone:
+# the share of reading a scan that those steps take.
 #
 #   bench/text_speed.sh [BUILD_DIR] [--faces A,B] [--tesseract] [--keep DIR]
 #                       [--reuse DIR] [--min-time SECONDS]
@@ -85,6 +87,8 @@ while IFS='|' read -r name kind package file; do
   done
   "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.png" 2>/dev/null
   "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.pbm" --text "$work/$name-page2.pbm.txt" 2>/dev/null
+  "$pages" --font "$file" --size 12 --page 2 --skew 2.0 -o "$work/$name-page2-turned.png" \
+    --text "$work/$name-page2-turned.txt" 2>/dev/null
 done <<<"$face_lines"
 ((${#names[@]})) || { echo "text_speed: no face" >&2; exit 2; }
 
@@ -116,24 +120,30 @@ cpu_ms_per_run() {
   awk -v s="$ms" -v n="$runs" 'BEGIN { printf "%.0f", 1000 * s / n }'
 }
 
-printf '%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s\n' face kind "read ms" "own ms" "learn ms" learn/own \
-  "ocrad ms" "tess. ms" vs-ocrad vs-tess
+row='%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s %9s %9s %7s\n'
+printf "$row" face kind "read ms" "own ms" "learn ms" learn/own "ocrad ms" "tess. ms" vs-ocrad vs-tess \
+  "turned ms" "layout ms" layout/turned
 for name in "${names[@]}"; do
   spec="$name:$work/$name-12.OCR:$work/$name-page2.png:$work/$name-12-page1.png:$work/$name-12-page1.txt"
+  [[ -f $work/$name-page2-turned.png ]] && spec+=":$work/$name-page2-turned.png"
   csv=$("$bench" "$work/all.OCR" "$spec" --benchmark_format=csv --benchmark_min_time="$min_time" 2>"$work/bench.log") ||
     { cat "$work/bench.log" >&2; exit 1; }
   cpu_of() { awk -F, -v want="\"$1/$name\"" '$1 == want { printf "%.0f", $4 }' <<<"$csv"; }
   read_ms=$(cpu_of Read)
   own_ms=$(cpu_of ReadOwn)
   learn_ms=$(cpu_of Learn)
+  turned_ms=$(cpu_of ReadTurnedOwn)
+  layout_ms=$(cpu_of Layout)
   ocrad_ms=$(cpu_ms_per_run 5 ocrad "$work/$name-page2.pbm")
   tess_ms=-
   if ((tesseract)); then tess_ms=$(cpu_ms_per_run 1 tesseract "$work/$name-page2.png" - --psm 6); fi
-  ratio() { [[ $1 == - || $2 == - ]] && { echo -; return; }; awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-  printf '%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s\n' "$name" "${kinds[$name]:-}" "$read_ms" "$own_ms" \
+  ratio() { [[ -z $1 || -z $2 || $1 == - || $2 == - ]] && { echo -; return; }; awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+  printf "$row" "$name" "${kinds[$name]:-}" "$read_ms" "$own_ms" \
     "$learn_ms" "$(ratio "$learn_ms" "$own_ms")" "$ocrad_ms" "$tess_ms" "$(ratio "$read_ms" "$ocrad_ms")" \
-    "$(ratio "$tess_ms" "$read_ms")"
+    "$(ratio "$tess_ms" "$read_ms")" "${turned_ms:--}" "${layout_ms:--}" "$(ratio "$layout_ms" "$turned_ms")"
 done
 echo "read: page 2 (12 pt) with the merged bank of $patterns patterns; own: with the face's 12-pt bank;"
 echo "learn: page 1 from its transcription into an empty bank; CPU ms per page, one thread."
 echo "vs-ocrad: read / ocrad (<= 1 is as fast); vs-tess: Tesseract / read (>= 10 wanted)."
+echo "turned: page 2 turned by 2 degrees, read with the face's own bank; layout: its skew, straightening,"
+echo "specks and blocks alone, part of turned (layout/turned < 0.33 wanted)."
