@@ -77,7 +77,7 @@ PageLayout analyse_layout(const GreyRaster& page) {
   layout.skew_degrees = skew.degrees;
   const Straightening straightening(skew.degrees, width, height);
   if (skew_matters(skew.degrees, width)) {
-    layout.page = straightening.apply(layout.page);
+    layout.page = straightening.apply(layout.page, pieces);
     layout.straightened = true;
     for (Rect& box : pieces) box = straightening.map_box(box);
     for (LeftOutRegion& region : layout.left_out) region.box = straightening.map_box(region.box);

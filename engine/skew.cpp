@@ -205,10 +205,6 @@ class InkStretches {
   std::vector<std::uint8_t> inked_;
 };
 
-}  // namespace
-
-namespace {
-
 // Which of the 32 page pixels from `pixels` on are ink, one bit each, the first lowest.
 std::uint32_t InkMask32(const std::uint8_t* pixels) {
 #if defined(__SSE2__)
@@ -225,17 +221,18 @@ std::uint32_t InkMask32(const std::uint8_t* pixels) {
 #endif
 }
 
-}  // namespace
-
-GreyRaster Straightening::apply(const GreyRaster& page) const {
+// The straightened raster of `page`, looking only at the runs of kStretch straightened
+// pixels that `may_hold_ink(y, run, page box)` lets through: the others are white.
+template <typename MayHoldInk>
+GreyRaster StraightenedPixels(const GreyRaster& page, double cos, double sin, std::int32_t width,
+                              std::int32_t height, MayHoldInk&& may_hold_ink) {
   // Each straightened pixel looks up the point of the page it comes from and weighs the
   // ink of the four pixels around that point, each by how near it is (fixed point, 8 bits
   // a pixel each way, so the four weights make 65536). A copy of the nearest pixel keeps
   // every step and every thinned hairline of the turned scan as it is, and adds steps of
   // its own where whole rows and columns shift by a pixel at once.
-  GreyRaster out(width_, height_);
+  GreyRaster out(width, height);
   const std::int32_t page_width = page.width(), page_height = page.height();
-  const InkStretches stretches(page);
   const auto ink_at = [&](std::int32_t x, std::int32_t y) {
     return x >= 0 && y >= 0 && x < page_width && y < page_height && page.scan_line(y)[x] == kInk;
   };
@@ -244,26 +241,26 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
   // A run's page pixels span at most this many rows (kRun x sin 5 degrees, and the row
   // below), and fewer than 32 columns.
   constexpr std::int32_t kMostRows = 4;
-  const auto step_x = static_cast<std::int64_t>(std::llround(cos_ * kFixed));
-  const auto step_y = static_cast<std::int64_t>(std::llround(sin_ * kFixed));
-  const double cx = width_ / 2.0, cy = height_ / 2.0;
-  for (std::int32_t y = 0; y < height_; ++y) {
+  const auto step_x = static_cast<std::int64_t>(std::llround(cos * kFixed));
+  const auto step_y = static_cast<std::int64_t>(std::llround(sin * kFixed));
+  const double cx = width / 2.0, cy = height / 2.0;
+  for (std::int32_t y = 0; y < height; ++y) {
     // Pixel centres sit at half pixels: the page point of (x, y)'s centre, less a half,
     // has the pixel above and left of it at its integer part.
     const double dx = 0.5 - cx, dy = y + 0.5 - cy;
-    const std::int64_t row_x = std::llround((cx + dx * cos_ - dy * sin_ - 0.5) * kFixed);
-    const std::int64_t row_y = std::llround((cy + dx * sin_ + dy * cos_ - 0.5) * kFixed);
+    const std::int64_t row_x = std::llround((cx + dx * cos - dy * sin - 0.5) * kFixed);
+    const std::int64_t row_y = std::llround((cy + dx * sin + dy * cos - 0.5) * kFixed);
     std::uint8_t* target = out.scan_line(y);
-    for (std::int32_t run = 0; run < width_; run += kRun) {
+    for (std::int32_t run = 0; run < width; run += kRun) {
       // The page pixels of a run of straightened pixels lie in a box a row or two high.
-      const std::int32_t last = std::min(run + kRun, width_) - 1;
+      const std::int32_t last = std::min(run + kRun, width) - 1;
       const std::int64_t first_x = row_x + run * step_x, first_y = row_y + run * step_y;
       const std::int64_t last_x = row_x + last * step_x, last_y = row_y + last * step_y;
       const auto box_left = static_cast<std::int32_t>(std::min(first_x, last_x) >> 16);
       const auto box_top = static_cast<std::int32_t>(std::min(first_y, last_y) >> 16);
       const auto box_right = static_cast<std::int32_t>(std::max(first_x, last_x) >> 16) + 1;
       const auto box_bottom = static_cast<std::int32_t>(std::max(first_y, last_y) >> 16) + 1;
-      if (!stretches.any(box_left, box_top, box_right, box_bottom)) continue;
+      if (!may_hold_ink(y, run / kRun, box_left, box_top, box_right, box_bottom)) continue;
       // Inside the page, the box's ink as a bit mask a row: each pixel then tests bits.
       const bool masked = box_left >= 0 && box_top >= 0 && box_left + 32 <= page_width &&
                           box_bottom < page_height && box_bottom - box_top < kMostRows && box_right - box_left < 32;
@@ -302,6 +299,37 @@ GreyRaster Straightening::apply(const GreyRaster& page) const {
     }
   }
   return out;
+}
+
+}  // namespace
+
+GreyRaster Straightening::apply(const GreyRaster& page) const {
+  const InkStretches stretches(page);
+  return StraightenedPixels(page, cos_, sin_, width_, height_,
+                            [&](std::int32_t, std::int32_t, std::int32_t left, std::int32_t top, std::int32_t right,
+                                std::int32_t bottom) { return stretches.any(left, top, right, bottom); });
+}
+
+GreyRaster Straightening::apply(const GreyRaster& page, const std::vector<Rect>& ink_boxes) const {
+  // Which runs of straightened pixels lie near a box's straightened place: a pixel comes
+  // out ink only when a page pixel within one of the point it comes from is ink.
+  constexpr std::int32_t kRun = InkStretches::kStretch;
+  constexpr std::int32_t kNear = 2;
+  const std::int32_t per_row = (width_ + kRun - 1) / kRun;
+  std::vector<std::uint8_t> near(static_cast<std::size_t>(per_row) * static_cast<std::size_t>(std::max(height_, 0)));
+  for (const Rect& box : ink_boxes) {
+    const Rect moved = map_box(box);
+    const std::int32_t left = std::max(moved.left - kNear, 0), right = std::min(moved.right + kNear, width_);
+    const std::int32_t top = std::max(moved.top - kNear, 0), bottom = std::min(moved.bottom + kNear, height_);
+    if (left >= right) continue;
+    for (std::int32_t y = top; y < bottom; ++y) {
+      std::uint8_t* row = &near[static_cast<std::size_t>(y) * static_cast<std::size_t>(per_row)];
+      std::fill(row + left / kRun, row + (right - 1) / kRun + 1, std::uint8_t{1});
+    }
+  }
+  return StraightenedPixels(page, cos_, sin_, width_, height_,
+                            [&](std::int32_t y, std::int32_t run, std::int32_t, std::int32_t, std::int32_t,
+                                std::int32_t) { return near[static_cast<std::size_t>(y) * per_row + run] != 0; });
 }
 
 namespace {

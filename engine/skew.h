@@ -40,6 +40,9 @@ class Straightening {
   Straightening(double degrees, std::int32_t width, std::int32_t height);
 
   GreyRaster apply(const GreyRaster& page) const;
+  // The same, given boxes that hold every ink pixel of the page (its ink's components):
+  // only the straightened pixels near them are looked at.
+  GreyRaster apply(const GreyRaster& page, const std::vector<Rect>& ink_boxes) const;
   // The box in the straightened raster that holds what `box` held on the page.
   Rect map_box(const Rect& box) const;
   // The other way: the box on the page that holds what `box` holds in the straightened

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/connected_components.h"
 #include "engine/skew.h"
 #include "tests/engine/synthetic_page.h"
 #include "tests/engine/text_like_page.h"
@@ -77,6 +78,11 @@ TEST(Skew, StraighteningLevelsTheLinesAndKeepsTheSize) {
     const GreyRaster level = straightening.apply(turned);
     ASSERT_EQ(level.width(), width);
     ASSERT_EQ(level.height(), height);
+    // Told where the ink lies, it looks only there and comes out the same.
+    std::vector<Rect> ink_boxes;
+    for (const InkComponent& piece : FindInkComponents(turned, turned.clip_rect()).components)
+      ink_boxes.push_back(piece.box);
+    EXPECT_EQ(straightening.apply(turned, ink_boxes), level);
     // Nearly every ink pixel is back where it was, give or take a pixel.
     int back = 0, total = 0;
     for (std::int32_t y = 1; y + 1 < height; ++y) {
