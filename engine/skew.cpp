@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -265,15 +266,32 @@ GreyRaster StraightenedPixels(const GreyRaster& page, double cos, double sin, st
       const bool masked = box_left >= 0 && box_top >= 0 && box_left + 32 <= page_width &&
                           box_bottom < page_height && box_bottom - box_top < kMostRows && box_right - box_left < 32;
       std::array<std::uint32_t, kMostRows> masks{};
+      // The columns with ink in them or just right of them, in any of the box's rows.
+      std::uint32_t near_ink = 0;
       if (masked) {
-        std::uint32_t any = 0;
-        for (std::int32_t r = 0; r <= box_bottom - box_top; ++r)
-          any |= masks[static_cast<std::size_t>(r)] = InkMask32(page.scan_line(box_top + r) + box_left);
-        if (any == 0) continue;
+        for (std::int32_t r = 0; r <= box_bottom - box_top; ++r) {
+          const std::uint32_t mask = InkMask32(page.scan_line(box_top + r) + box_left);
+          masks[static_cast<std::size_t>(r)] = mask;
+          near_ink |= mask | mask >> 1;
+        }
+        if (near_ink == 0) continue;
       }
       std::int64_t source_x = first_x, source_y = first_y;
       for (std::int32_t x = run; x <= last; ++x, source_x += step_x, source_y += step_y) {
-        const auto left = static_cast<std::int32_t>(source_x >> 16), top = static_cast<std::int32_t>(source_y >> 16);
+        const auto left = static_cast<std::int32_t>(source_x >> 16);
+        if (masked) {
+          // Each pixel moves at most a column along the page: the pixels before the next
+          // column near ink are paper.
+          const std::uint32_t ahead = near_ink >> (left - box_left);
+          if (ahead == 0) break;
+          if (const std::int32_t paper = std::countr_zero(ahead); paper > 0) {
+            x += paper - 1;
+            source_x += (paper - 1) * step_x;
+            source_y += (paper - 1) * step_y;
+            continue;
+          }
+        }
+        const auto top = static_cast<std::int32_t>(source_y >> 16);
         const std::int64_t right_share = (source_x >> 8) & 255, lower_share = (source_y >> 8) & 255;
         bool upper_left, upper_right, lower_left, lower_right;
         if (masked) {
