@@ -141,19 +141,27 @@ TEST(GlyphCuttingTest, ALetterFallenIntoPiecesJoinsAgainAndLettersApartStayApart
   }
 }
 
-TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
-  // Two rings joined by one stroke along the baseline, scored by a bank that reads any
-  // narrow sliver well, a ring fairly and the whole badly: halves of the rings must not
-  // win over the two rings, cut where they are joined.
+// Two rings joined by one stroke along the baseline: one glyph.
+LineInk TwoRingsJoinedAlongTheBaseline() {
   GreyRaster page = BlankPage(80, 60);
   Frame(page, 10, 20, 20, 3);
   Ink(page, 30, 37, 10, 3);
   Frame(page, 40, 20, 20, 3);
-  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  return FindLineGlyphs(page, {0, 10, 80, 50});
+}
+
+// A bank that reads any narrow sliver well, a ring fairly and the whole badly.
+std::int32_t SliverScore(const LineGlyph& piece) {
+  return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+}
+
+TEST(GlyphCuttingTest, ACutGoesThroughTheStrokeJoiningTwoBowlsNotThroughABowl) {
+  // Two rings joined by one stroke along the baseline, scored by a bank that reads any
+  // narrow sliver well, a ring fairly and the whole badly: halves of the rings must not
+  // win over the two rings, cut where they are joined.
+  const LineInk line = TwoRingsJoinedAlongTheBaseline();
   ASSERT_EQ(line.glyphs.size(), 1u);
-  const PieceScore slivers_read_well = [](const LineGlyph& piece, std::int32_t) {
-    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
-  };
+  const PieceScore slivers_read_well = [](const LineGlyph& piece, std::int32_t) { return SliverScore(piece); };
   std::int32_t mean = 0;
   const std::vector<LineGlyph> pieces = SegmentGlyph(line.ink, line.glyphs[0], 2, 50, 100, slivers_read_well, kAnyMean, mean);
   ASSERT_EQ(pieces.size(), 2u);
@@ -167,16 +175,12 @@ TEST(GlyphCuttingTest, ACutThatCannotComeBelowTheBarAsksForNoPieceReadToTheEnd) 
   // The whole glyph reads only so badly: a cut matters only when its mean comes below
   // that bar, so no piece need be read to the end, and a bar the best cut cannot reach
   // leaves the glyph whole without changing which cut wins when it can.
-  GreyRaster page = BlankPage(80, 60);
-  Frame(page, 10, 20, 20, 3);
-  Ink(page, 30, 37, 10, 3);
-  Frame(page, 40, 20, 20, 3);
-  const LineInk line = FindLineGlyphs(page, {0, 10, 80, 50});
+  const LineInk line = TwoRingsJoinedAlongTheBaseline();
   ASSERT_EQ(line.glyphs.size(), 1u);
   bool read_to_the_end = false;
   const PieceScore slivers_read_well = [&](const LineGlyph& piece, std::int32_t worth_below) {
     read_to_the_end = read_to_the_end || worth_below >= 255;
-    return piece.box.width() <= 15 ? 5 : piece.box.width() <= 30 ? 10 : 100;
+    return SliverScore(piece);
   };
   std::int32_t best_mean = 0;
   const std::vector<LineGlyph> best =
