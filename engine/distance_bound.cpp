@@ -1,6 +1,7 @@
 #include "engine/distance_bound.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/cpu_features.h"
 #include "engine/distance_kernel.h"
@@ -157,12 +158,78 @@ void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, const std::vector
 }
 
 #ifdef LEXAVO_X86
-// Flattened, so that the vector sums are inlined into the loop over the patterns.
-__attribute__((target("avx2"), flatten)) void FloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
-                                                         const std::vector<std::int32_t>& indices,
-                                                         const SampleSummary& sample,
-                                                         std::vector<std::uint8_t>& floors) {
-  FloorsWith<SumsAvx2<8>>(patterns, indices, sample, floors);
+// The block sums of one pattern against the sample's 8-pixel blocks (`s0`, `s1`): what the
+// sample's ink adds at the least in eight 32-bit lanes, and the pattern-only pixels at the
+// least and at the most side by side in the 32-bit halves of four 64-bit lanes.
+__attribute__((target("avx2"))) inline void CoarseSumsAvx2(const PatternBlocks<8>& pattern, __m256i s0, __m256i s1,
+                                                           __m256i& added, __m256i& only_most) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  const __m256i pixels = _mm256_set1_epi8(64);
+  const __m256i l0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data()));
+  const __m256i l1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data() + 32));
+  const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data()));
+  const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + 32));
+  added = _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(l0, s0), ones16),
+                           _mm256_madd_epi16(_mm256_maddubs_epi16(l1, s1), ones16));
+  const __m256i only = _mm256_add_epi64(_mm256_sad_epu8(_mm256_subs_epu8(p0, s0), zero),
+                                        _mm256_sad_epu8(_mm256_subs_epu8(p1, s1), zero));
+  const __m256i most =
+      _mm256_add_epi64(_mm256_sad_epu8(_mm256_min_epu8(p0, _mm256_sub_epi8(pixels, s0)), zero),
+                       _mm256_sad_epu8(_mm256_min_epu8(p1, _mm256_sub_epi8(pixels, s1)), zero));
+  only_most = _mm256_or_si256(only, _mm256_slli_epi64(most, 32));
+}
+
+// Four patterns a step: their sums are folded together and FloorOf runs on all four at
+// once, in the same integer and double steps, so each floor is the one FloorOf gives.
+__attribute__((target("avx2"))) void FloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
+                                                const std::vector<std::int32_t>& indices, const SampleSummary& sample,
+                                                std::vector<std::uint8_t>& floors) {
+  if (sample.ink == 0) {
+    std::fill(floors.begin(), floors.end(), std::uint8_t{0});
+    return;
+  }
+  const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data()));
+  const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data() + 32));
+  const std::int32_t q = sample.least_quarter;
+  const __m128i threshold = _mm_set1_epi32(q * sample.ink - 1);
+  const __m128i quarter = _mm_set1_epi32(q);
+  const __m128i ink = _mm_set1_epi32(sample.ink);
+  const __m128i most_high = _mm_set1_epi32(255);
+  const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  std::size_t k = 0;
+  for (; k + 4 <= indices.size(); k += 4) {
+    __m256i added[4];
+    __m256i only_most[4];
+    for (std::size_t j = 0; j < 4; ++j)
+      CoarseSumsAvx2(patterns[static_cast<std::size_t>(indices[k + j])], s0, s1, added[j], only_most[j]);
+    // Lane j of `sums`: pattern j's least added.
+    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(added[0], added[1]), _mm256_hadd_epi32(added[2], added[3]));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    // 64-bit lane j: pattern j's pattern-only least (low half) and most (high half).
+    const __m256i t01 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[0], only_most[1]),
+                                         _mm256_unpackhi_epi64(only_most[0], only_most[1]));
+    const __m256i t23 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[2], only_most[3]),
+                                         _mm256_unpackhi_epi64(only_most[2], only_most[3]));
+    const __m256i pairs =
+        _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20), _mm256_permute2x128_si256(t01, t23, 0x31));
+    const __m256i split = _mm256_permutevar8x32_epi32(pairs, halves);
+    const __m128i least_n = _mm256_castsi256_si128(split);
+    const __m128i most_n = _mm256_extracti128_si256(split, 1);
+    const __m128i n = _mm_blendv_epi8(least_n, most_n, _mm_cmpgt_epi32(sums, threshold));
+    const __m256d numerator = _mm256_cvtepi32_pd(_mm_add_epi32(sums, _mm_mullo_epi32(quarter, n)));
+    const __m256d denominator = _mm256_cvtepi32_pd(_mm_add_epi32(ink, n));
+    const __m128i floor = _mm_min_epi32(_mm256_cvttpd_epi32(_mm256_div_pd(numerator, denominator)), most_high);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(floor, floor), _mm_setzero_si128());
+    const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    std::memcpy(floors.data() + k, &four, sizeof four);
+  }
+  for (; k < indices.size(); ++k) {
+    const std::int32_t floor = FloorOf(
+        SumsAvx2(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data(), 0, PatternBlocks<8>::kCount),
+        sample);
+    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
+  }
 }
 #endif
 
