@@ -42,9 +42,10 @@ void PatternBank::Search::prepare() {
   // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
   // so by counting): the nearest are then met early, and the rest stop at the first floor
   // that cannot come below what is found.
-  std::vector<std::int32_t> passed;
+  // Scratch of every search on this thread, which spares two allocations a glyph.
+  thread_local std::vector<std::int32_t> passed;
+  thread_local std::vector<std::uint8_t> floors;
   bank.zone_table_.matching(glyph_zones, passed);
-  std::vector<std::uint8_t> floors;
   DistanceFloors(bank.coarse_blocks_, passed, summary_, floors);
   std::array<std::int32_t, 257> starts{};
   for (const std::uint8_t floor : floors) ++starts[floor + 1u];
