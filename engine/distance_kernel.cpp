@@ -28,7 +28,29 @@ inline void AddPlain(DistanceSums& result, const std::uint8_t* pattern, const st
   }
 }
 
+// Pattern pixels darker than this are its ink, for the two-sided distance.
+constexpr std::uint8_t kPatternInk = 128;
+
+inline void AddTwoSidedPlain(DistanceSums& result, const std::uint8_t* pattern, const std::uint8_t* sample,
+                             std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (sample[i] == 0) {
+      result.sum += pattern[i];
+      ++result.count;
+    } else if (pattern[i] < kPatternInk) {
+      result.sum += 254u - pattern[i];
+      ++result.count;
+    }
+  }
+}
+
 }  // namespace
+
+DistanceSums TwoSidedSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  DistanceSums result;
+  AddTwoSidedPlain(result, pattern, sample, n);
+  return result;
+}
 
 DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
   DistanceSums result;
@@ -104,7 +126,70 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
   return result;
 }
 
+// 16 pixels a step: each pixel's term fits a byte (at most 254), summed by SAD.
+DistanceSums TwoSidedSumsSse2(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i white = _mm_set1_epi8(static_cast<char>(254));
+  const __m128i high_bit = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i sums = zero;
+  __m128i counts = zero;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + i));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + i));
+    const __m128i sample_ink = _mm_cmpeq_epi8(s, zero);
+    const __m128i pattern_ink = _mm_cmpeq_epi8(_mm_and_si128(p, high_bit), zero);
+    const __m128i lacking = _mm_andnot_si128(sample_ink, pattern_ink);
+    const __m128i terms = _mm_or_si128(_mm_and_si128(sample_ink, p), _mm_and_si128(lacking, _mm_sub_epi8(white, p)));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(terms, zero));
+    counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
+  }
+  DistanceSums result;
+  result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  result.count =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
+  AddTwoSidedPlain(result, pattern + i, sample + i, n - i);
+  return result;
+}
+
+__attribute__((target("avx2"))) DistanceSums TwoSidedSumsAvx2(const std::uint8_t* pattern,
+                                                              const std::uint8_t* sample, std::size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i white = _mm256_set1_epi8(static_cast<char>(254));
+  const __m256i high_bit = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i one = _mm256_set1_epi8(1);
+  __m256i sums = zero;
+  __m256i counts = zero;
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sample + i));
+    const __m256i sample_ink = _mm256_cmpeq_epi8(s, zero);
+    const __m256i pattern_ink = _mm256_cmpeq_epi8(_mm256_and_si256(p, high_bit), zero);
+    const __m256i lacking = _mm256_andnot_si256(sample_ink, pattern_ink);
+    const __m256i terms =
+        _mm256_or_si256(_mm256_and_si256(sample_ink, p), _mm256_and_si256(lacking, _mm256_sub_epi8(white, p)));
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(terms, zero));
+    counts = _mm256_add_epi64(counts, _mm256_sad_epu8(_mm256_and_si256(_mm256_or_si256(sample_ink, pattern_ink), one), zero));
+  }
+  alignas(32) std::uint64_t sum_lanes[4];
+  alignas(32) std::uint64_t count_lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sum_lanes), sums);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(count_lanes), counts);
+  DistanceSums result;
+  result.sum = static_cast<std::uint32_t>(sum_lanes[0] + sum_lanes[1] + sum_lanes[2] + sum_lanes[3]);
+  result.count = static_cast<std::uint32_t>(count_lanes[0] + count_lanes[1] + count_lanes[2] + count_lanes[3]);
+  AddTwoSidedPlain(result, pattern + i, sample + i, n - i);
+  return result;
+}
+
 }  // namespace
+
+DistanceSums TwoSidedSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  static const auto kernel = CpuHasAvx2() ? TwoSidedSumsAvx2 : TwoSidedSumsSse2;
+  return kernel(pattern, sample, n);
+}
 
 DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
   static const auto kernel = CpuHasAvx2() ? DistanceSumsAvx2 : DistanceSumsSse2;
@@ -113,6 +198,10 @@ DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* s
 #else
 DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
   return DistanceSumsPlain(pattern, sample, n);
+}
+
+DistanceSums TwoSidedSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
+  return TwoSidedSumsPlain(pattern, sample, n);
 }
 #endif
 

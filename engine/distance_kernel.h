@@ -18,4 +18,9 @@ struct DistanceSums {
 DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n);
 DistanceSums DistanceSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n);
 
+// The same for the distance that counts both sides' ink: where the sample is ink, add the
+// pattern's grey; where only the pattern is ink (below 128), add how far it lies from white.
+DistanceSums TwoSidedSumsPlain(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n);
+DistanceSums TwoSidedSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n);
+
 }  // namespace lexavo

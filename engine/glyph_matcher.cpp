@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "engine/distance_kernel.h"
 
 namespace lexavo {
 
 namespace {
-
-// Pattern pixels darker than this are its ink.
-constexpr std::uint8_t kPatternInk = 128;
 
 // The characters whose class fits a box on its line.
 CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
@@ -31,43 +26,20 @@ CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
 }  // namespace
 
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample) {
-  std::int64_t sum = 0;
-  std::int64_t count = 0;
   const std::int32_t height = std::min(pattern.height(), sample.height());
   const std::int32_t width = std::min(pattern.width(), sample.width());
-  for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint8_t* p = pattern.scan_line(y);
-    const std::uint8_t* s = sample.scan_line(y);
-    std::int32_t x = 0;
-#ifdef __SSE2__
-    // 16 pixels a step: each pixel's term fits a byte (at most 254), summed by SAD.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
-    const __m128i high_bit = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i one = _mm_set1_epi8(1);
-    __m128i sums = zero;
-    __m128i counts = zero;
-    for (; x + 16 <= width; x += 16) {
-      const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-      const __m128i sample_ink = _mm_cmpeq_epi8(sv, zero);
-      const __m128i pattern_ink = _mm_cmpeq_epi8(_mm_and_si128(pv, high_bit), zero);  // below 128
-      const __m128i lacking = _mm_andnot_si128(sample_ink, pattern_ink);
-      const __m128i terms = _mm_or_si128(_mm_and_si128(sample_ink, pv), _mm_and_si128(lacking, _mm_sub_epi8(white, pv)));
-      sums = _mm_add_epi64(sums, _mm_sad_epu8(terms, zero));
-      counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
-    }
-    sum += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    count += _mm_cvtsi128_si32(counts) + _mm_cvtsi128_si32(_mm_srli_si128(counts, 8));
-#endif
-    for (; x < width; ++x) {
-      const bool sample_ink = s[x] == kInk;
-      const bool pattern_ink = p[x] < kPatternInk;
-      sum += sample_ink ? p[x] : (pattern_ink ? kWhite - p[x] : 0);
-      count += (sample_ink || pattern_ink) ? 1 : 0;
+  DistanceSums sums;
+  if (height > 0 && pattern.width() == width && sample.width() == width) {
+    // Rows follow one another in both: the whole overlap in one run.
+    sums = TwoSidedSumsFast(pattern.scan_line(0), sample.scan_line(0), static_cast<std::size_t>(width) * height);
+  } else {
+    for (std::int32_t y = 0; y < height && width > 0; ++y) {
+      const DistanceSums row = TwoSidedSumsFast(pattern.scan_line(y), sample.scan_line(y), static_cast<std::size_t>(width));
+      sums.sum += row.sum;
+      sums.count += row.count;
     }
   }
-  return count == 0 ? 254 : static_cast<std::int32_t>(sum / count);
+  return sums.count == 0 ? 254 : static_cast<std::int32_t>(sums.sum / sums.count);
 }
 
 const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGlyph& glyph) {
