@@ -28,6 +28,29 @@ CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
   return fitting;
 }
 
+// The part of a glyph's own raster (its box, `width` x `height`) stretched onto the glyph
+// raster: as the design's trimming widens a box narrower than half its height, and the
+// same for a box flatter than half its width, so that a bar keeps its shape.
+Rect NormalisedSource(std::int32_t width, std::int32_t height) {
+  Rect source{0, 0, width, height};
+  if (width < height / 2) {
+    const std::int32_t d = (height / 2 - width) / 2;
+    source.left -= d;
+    source.right += d;
+  } else if (height < width / 2) {
+    const std::int32_t d = (width / 2 - height) / 2;
+    source.top -= d;
+    source.bottom += d;
+  }
+  return source;
+}
+
+// A glyph whose nearest pattern lies further than this is read again with each edge of
+// its box moved by a pixel: a page turned or shifted by a fraction of a pixel draws a
+// letter's edge rows and columns one pixel in or out, which moves its normalised strokes
+// by several pixels.
+constexpr std::int32_t kRetryDistance = 25;
+
 }  // namespace
 
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample) {
@@ -83,21 +106,7 @@ const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGl
   slot.ink = nullptr;
   GreyRaster& raster = slot.raster;
   PaintGlyph(ink, glyph, own_ink_);
-  const std::int32_t width = glyph.box.width();
-  const std::int32_t height = glyph.box.height();
-  Rect source{0, 0, width, height};
-  // As the design's trimming widens a box narrower than half its height, and the same
-  // for a box flatter than half its width.
-  if (width < height / 2) {
-    const std::int32_t d = (height / 2 - width) / 2;
-    source.left -= d;
-    source.right += d;
-  } else if (height < width / 2) {
-    const std::int32_t d = (width / 2 - height) / 2;
-    source.top -= d;
-    source.bottom += d;
-  }
-  StretchCopy(raster, raster.clip_rect(), own_ink_, source);
+  StretchCopy(raster, raster.clip_rect(), own_ink_, NormalisedSource(glyph.box.width(), glyph.box.height()));
   slot.glyph = glyph;
   slot.runs = ink.runs.data();
   slot.run_count = ink.runs.size();
@@ -140,6 +149,31 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
     const GlyphChoice further = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread, &fitting), sample,
                                              glyph, metrics, fits);
     if (fits) best = further;
+  }
+  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
+  return best;
+}
+
+GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
+                                 const GlyphChoice& first) {
+  GlyphChoice best = first;
+  if (first.distance <= kRetryDistance) return best;
+  PaintGlyph(ink, glyph, own_ink_);
+  const Rect source = NormalisedSource(glyph.box.width(), glyph.box.height());
+  for (std::int32_t edge = 0; edge < 4; ++edge) {
+    for (const std::int32_t step : {-1, 1}) {
+      Rect box = source;
+      std::int32_t& side = edge == 0 ? box.left : edge == 1 ? box.top : edge == 2 ? box.right : box.bottom;
+      side += step;
+      if (box.width() < 2 || box.height() < 2) continue;
+      StretchCopy(moved_, moved_.clip_rect(), own_ink_, box);
+      const std::vector<PatternBank::Candidate> candidates =
+          bank_.nearest(moved_, kCandidates, kCandidateSpread);
+      if (candidates.empty()) continue;
+      bool fits = false;
+      const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
+      if (fits && choice.score < best.score) best = choice;
+    }
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;
