@@ -45,11 +45,19 @@ Rect NormalisedSource(std::int32_t width, std::int32_t height) {
   return source;
 }
 
-// A glyph whose nearest pattern lies further than this is read again with each edge of
-// its box moved by a pixel: a page turned or shifted by a fraction of a pixel draws a
-// letter's edge rows and columns one pixel in or out, which moves its normalised strokes
-// by several pixels.
-constexpr std::int32_t kRetryDistance = 25;
+// A glyph whose nearest pattern lies further than this is read again with its box moved
+// by a pixel: a page turned or shifted by a fraction of a pixel draws a letter's edge rows
+// and columns one pixel in or out, which moves its normalised strokes by several pixels.
+constexpr std::int32_t kRetryDistance = 15;
+
+// The moves of a glyph's box it is read again with (left, top, right, bottom): each edge
+// a pixel in and out, and the whole box a pixel each way.
+struct BoxMove {
+  std::int32_t left, top, right, bottom;
+};
+constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0}, {1, 0, 0, 0},  {0, -1, 0, 0}, {0, 1, 0, 0},
+                                 {0, 0, -1, 0}, {0, 0, 1, 0},  {0, 0, 0, -1}, {0, 0, 0, 1},
+                                 {-1, 0, -1, 0}, {1, 0, 1, 0}, {0, -1, 0, -1}, {0, 1, 0, 1}};
 
 }  // namespace
 
@@ -160,20 +168,16 @@ GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyp
   if (first.distance <= kRetryDistance) return best;
   PaintGlyph(ink, glyph, own_ink_);
   const Rect source = NormalisedSource(glyph.box.width(), glyph.box.height());
-  for (std::int32_t edge = 0; edge < 4; ++edge) {
-    for (const std::int32_t step : {-1, 1}) {
-      Rect box = source;
-      std::int32_t& side = edge == 0 ? box.left : edge == 1 ? box.top : edge == 2 ? box.right : box.bottom;
-      side += step;
-      if (box.width() < 2 || box.height() < 2) continue;
-      StretchCopy(moved_, moved_.clip_rect(), own_ink_, box);
-      const std::vector<PatternBank::Candidate> candidates =
-          bank_.nearest(moved_, kCandidates, kCandidateSpread);
-      if (candidates.empty()) continue;
-      bool fits = false;
-      const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
-      if (fits && choice.score < best.score) best = choice;
-    }
+  for (const BoxMove& move : kBoxMoves) {
+    const Rect box{source.left + move.left, source.top + move.top, source.right + move.right,
+                   source.bottom + move.bottom};
+    if (box.width() < 2 || box.height() < 2) continue;
+    StretchCopy(moved_, moved_.clip_rect(), own_ink_, box);
+    const std::vector<PatternBank::Candidate> candidates = bank_.nearest(moved_, kCandidates, kCandidateSpread);
+    if (candidates.empty()) continue;
+    bool fits = false;
+    const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
+    if (fits && choice.score < best.score) best = choice;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;
