@@ -173,7 +173,12 @@ GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyp
                    source.bottom + move.bottom};
     if (box.width() < 2 || box.height() < 2) continue;
     StretchCopy(moved_, moved_.clip_rect(), own_ink_, box);
-    const std::vector<PatternBank::Candidate> candidates = bank_.nearest(moved_, kCandidates, kCandidateSpread);
+    // A choice scores at least the smaller of its distance and 128 (see choose), and one
+    // beyond the acceptance distance reads as nothing: only patterns nearer than both
+    // can better the choice, and the search stops as soon as it finds none is.
+    PatternBank::Search search(bank_, moved_);
+    const std::vector<PatternBank::Candidate> candidates = memo_.nearest(
+        search, kCandidates, kCandidateSpread, nullptr, std::min(best.score, PatternBank::kAcceptDistance + 1));
     if (candidates.empty()) continue;
     bool fits = false;
     const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
