@@ -49,6 +49,12 @@ Rect NormalisedSource(std::int32_t width, std::int32_t height) {
 // by a pixel: a page turned or shifted by a fraction of a pixel draws a letter's edge rows
 // and columns one pixel in or out, which moves its normalised strokes by several pixels.
 constexpr std::int32_t kRetryDistance = 15;
+// A glyph larger than this either way is left as read: a pixel is little of it.
+constexpr std::int32_t kMostRereadExtent = 48;
+// How much better than the first choice another character must score from a moved box:
+// of a bank of many faces some pattern lies near one of the moved glyphs by chance (i read
+// as the inverted !, l as I), while the first choice is the unmoved glyph's own reading.
+constexpr std::int32_t kRereadGain = 4;
 
 // The moves of a glyph's box it is read again with (left, top, right, bottom): each edge
 // a pixel in and out, and the whole box a pixel each way.
@@ -165,7 +171,8 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
 GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
                                  const GlyphChoice& first) {
   GlyphChoice best = first;
-  if (first.distance <= kRetryDistance) return best;
+  if (first.distance <= kRetryDistance || std::max(glyph.box.width(), glyph.box.height()) > kMostRereadExtent)
+    return best;
   PaintGlyph(ink, glyph, own_ink_);
   const Rect source = NormalisedSource(glyph.box.width(), glyph.box.height());
   for (const BoxMove& move : kBoxMoves) {
@@ -182,7 +189,7 @@ GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyp
     if (candidates.empty()) continue;
     bool fits = false;
     const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
-    if (fits && choice.score < best.score) best = choice;
+    if (fits && choice.score + (choice.ch == first.ch ? 0 : kRereadGain) < best.score) best = choice;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;
