@@ -118,16 +118,15 @@ void JoinBrokenLetters(const LineInk& line, const LineMetrics& metrics, GlyphMat
       any_poor = any_poor || b.choice.score > scale.poor;
       least = std::min(least, b.choice.score);
       most = std::max(most, b.choice.score);
-      // Two pieces sharing most of the narrower one's columns, or a small piece sharing
-      // some columns with its neighbour, are likely one letter broken apart: the joined
-      // glyph need only read as well as the worse of them.
+      // Two pieces with no blank column between them are likely one letter broken apart
+      // (a hairline drawn between two rows of pixels, as on a turned page, a stem whose
+      // arch came off): the joined glyph need only read as well as the worse of them.
       const std::int32_t shared = std::min(a.glyph.box.right, b.glyph.box.right) - b.glyph.box.left;
       const Rect& smaller = a.glyph.box.width() * a.glyph.box.height() < b.glyph.box.width() * b.glyph.box.height()
                                 ? a.glyph.box
                                 : b.glyph.box;
-      const bool small = smaller.width() * 3 <= scale.unit * 2 && smaller.height() * 3 <= scale.unit * 2;
       const bool sharing_most = shared * 2 >= std::min(a.glyph.box.width(), b.glyph.box.width());
-      const bool overlapping = span == 2 && (sharing_most || (shared > 0 && small));
+      const bool overlapping = span == 2 && b.glyph.box.left <= a.glyph.box.right;
       // A small piece beside a letter read surely is more often a stroke's end (a script
       // letter's hairline broken off) than the rest of a broken letter: joined, the letter
       // must still read about as well as it does alone. (Beside a mark it may make a

@@ -23,6 +23,43 @@ CharSet FittingChars(const Rect& box, const LineMetrics& metrics) {
   return fitting;
 }
 
+// The part of a glyph's own raster (its box, `width` x `height`) stretched onto the glyph
+// raster: as the design's trimming widens a box narrower than half its height, and the
+// same for a box flatter than half its width, so that a bar keeps its shape.
+Rect NormalisedSource(std::int32_t width, std::int32_t height) {
+  Rect source{0, 0, width, height};
+  if (width < height / 2) {
+    const std::int32_t d = (height / 2 - width) / 2;
+    source.left -= d;
+    source.right += d;
+  } else if (height < width / 2) {
+    const std::int32_t d = (width / 2 - height) / 2;
+    source.top -= d;
+    source.bottom += d;
+  }
+  return source;
+}
+
+// A glyph whose nearest pattern lies further than this is read again with its box moved
+// by a pixel: a page turned or shifted by a fraction of a pixel draws a letter's edge rows
+// and columns one pixel in or out, which moves its normalised strokes by several pixels.
+constexpr std::int32_t kRetryDistance = 15;
+// A glyph larger than this either way is left as read: a pixel is little of it.
+constexpr std::int32_t kMostRereadExtent = 48;
+// How much better than the first choice another character must score from a moved box:
+// of a bank of many faces some pattern lies near one of the moved glyphs by chance (i read
+// as the inverted !, l as I), while the first choice is the unmoved glyph's own reading.
+constexpr std::int32_t kRereadGain = 4;
+
+// The moves of a glyph's box it is read again with (left, top, right, bottom): each edge
+// a pixel in and out, and the whole box a pixel each way.
+struct BoxMove {
+  std::int32_t left, top, right, bottom;
+};
+constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0}, {1, 0, 0, 0},  {0, -1, 0, 0}, {0, 1, 0, 0},
+                                 {0, 0, -1, 0}, {0, 0, 1, 0},  {0, 0, 0, -1}, {0, 0, 0, 1},
+                                 {-1, 0, -1, 0}, {1, 0, 1, 0}, {0, -1, 0, -1}, {0, 1, 0, 1}};
+
 }  // namespace
 
 std::int32_t TwoSidedDistance(const GreyRaster& pattern, const GreyRaster& sample) {
@@ -55,21 +92,7 @@ const GreyRaster& GlyphMatcher::normalise(const InkComponents& ink, const LineGl
   slot.ink = nullptr;
   GreyRaster& raster = slot.raster;
   PaintGlyph(ink, glyph, own_ink_);
-  const std::int32_t width = glyph.box.width();
-  const std::int32_t height = glyph.box.height();
-  Rect source{0, 0, width, height};
-  // As the design's trimming widens a box narrower than half its height, and the same
-  // for a box flatter than half its width.
-  if (width < height / 2) {
-    const std::int32_t d = (height / 2 - width) / 2;
-    source.left -= d;
-    source.right += d;
-  } else if (height < width / 2) {
-    const std::int32_t d = (width / 2 - height) / 2;
-    source.top -= d;
-    source.bottom += d;
-  }
-  StretchCopy(raster, raster.clip_rect(), own_ink_, source);
+  StretchCopy(raster, raster.clip_rect(), own_ink_, NormalisedSource(glyph.box.width(), glyph.box.height()));
   slot.glyph = glyph;
   slot.runs = ink.runs.data();
   slot.run_count = ink.runs.size();
@@ -112,6 +135,33 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
     const GlyphChoice further = choose_among(memo_.nearest(search, kCandidates, kCandidateSpread, &fitting), sample,
                                              glyph, metrics, fits);
     if (fits) best = further;
+  }
+  if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
+  return best;
+}
+
+GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
+                                 const GlyphChoice& first) {
+  GlyphChoice best = first;
+  if (first.distance <= kRetryDistance || std::max(glyph.box.width(), glyph.box.height()) > kMostRereadExtent)
+    return best;
+  PaintGlyph(ink, glyph, own_ink_);
+  const Rect source = NormalisedSource(glyph.box.width(), glyph.box.height());
+  for (const BoxMove& move : kBoxMoves) {
+    const Rect box{source.left + move.left, source.top + move.top, source.right + move.right,
+                   source.bottom + move.bottom};
+    if (box.width() < 2 || box.height() < 2) continue;
+    StretchCopy(moved_, moved_.clip_rect(), own_ink_, box);
+    // A choice scores at least the smaller of its distance and 128 (see choose), and one
+    // beyond the acceptance distance reads as nothing: only patterns nearer than both
+    // can better the choice, and the search stops as soon as it finds none is.
+    PatternBank::Search search(bank_, moved_);
+    const std::vector<PatternBank::Candidate> candidates = memo_.nearest(
+        search, kCandidates, kCandidateSpread, nullptr, std::min(best.score, PatternBank::kAcceptDistance + 1));
+    if (candidates.empty()) continue;
+    bool fits = false;
+    const GlyphChoice choice = choose_among(candidates, moved_, glyph, metrics, fits);
+    if (fits && choice.score + (choice.ch == first.ch ? 0 : kRereadGain) < best.score) best = choice;
   }
   if (best.distance > PatternBank::kAcceptDistance) best.ch = PatternBank::kNoMatchChar;
   return best;

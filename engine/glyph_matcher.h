@@ -52,6 +52,15 @@ class GlyphMatcher {
   // A worth_below that wants every choice as it is, a match or not.
   static constexpr std::int32_t kAnyScore = std::numeric_limits<std::int32_t>::max();
 
+  // A small glyph read as `first` (by choose) whose nearest pattern is not near, read
+  // again with each edge of its box moved a pixel in and out and with the box moved a
+  // pixel each way: the choice, of those whose class fits the glyph's place, that scores
+  // lowest (another character by a margin). A page turned or shifted by a fraction of a
+  // pixel draws a letter's edge rows and columns a pixel in or out, and that moves its
+  // normalised strokes by several pixels.
+  GlyphChoice reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
+                     const GlyphChoice& first);
+
   // The nearest distance of the glyph to a pattern of `ch`, both sides counted; 254 when
   // the bank holds none.
   std::int32_t distance_to(const InkComponents& ink, const LineGlyph& glyph, Char1252 ch);
@@ -82,6 +91,7 @@ class GlyphMatcher {
 
   const PatternBank& bank_;
   GreyRaster own_ink_;
+  GreyRaster moved_{64, 64};
   std::array<Normalised, kNormalisedKept> normalised_;
   std::size_t next_normalised_ = 0;
   NearestMemo memo_;

@@ -98,6 +98,8 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
     for (const SegmentedLine& line : block) {
       if (stopped) break;
       explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
+      for (ExplainedGlyph& glyph : explained.back())
+        glyph.choice = matcher.reread(line.ink.ink, glyph.glyph, line.metrics, glyph.choice);
       boxes.emplace_back();
       for (const ExplainedGlyph& glyph : explained.back())
         boxes.back().push_back(SpacingBox(line.ink.ink, glyph.glyph, glyph.choice.ch, line.metrics));

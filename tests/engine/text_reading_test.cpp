@@ -408,6 +408,37 @@ TEST(GlyphMatcherTest, AChoiceWantedBelowAScoreIsTheWholeChoiceOrNoMatch) {
   EXPECT_GT(passed_over, 0);
 }
 
+TEST(GlyphMatcherTest, AGlyphReadFarIsReadAgainWithItsBoxMovedAPixel) {
+  // A ring learned as drawn, then met with its foot a row thicker (as a turned page draws
+  // an edge a pixel out): read again with the box's bottom a pixel up, it is the learned
+  // letter again. A glyph read near is left as it was read.
+  GreyRaster page = BlankPage(120, 80);
+  Frame(page, 10, kBaseline - 8, 8, 1);  // small and thin: a row is much of its height
+  Frame(page, 30, kBaseline - 8, 8, 1);
+  Ink(page, 30, kBaseline, 8, 1);
+  const LineInk line = FindLineGlyphs(page, {0, 20, 120, 75});
+  ASSERT_EQ(line.glyphs.size(), 2u);
+  PatternBank bank(64);
+  GlyphMatcher learner(bank);
+  bank.learn('o', learner.normalise(line.ink, line.glyphs[0]), false, 0);
+  bank.learn('l', Glyph({{26, 0, 38, 64}}), false, 0);
+  GlyphMatcher matcher(bank);
+  const LineMetrics unknown;
+
+  const GlyphChoice near = matcher.choose(line.ink, line.glyphs[0], unknown);
+  ASSERT_EQ(near.ch, 'o');
+  const GlyphChoice kept = matcher.reread(line.ink, line.glyphs[0], unknown, near);
+  EXPECT_EQ(kept.ch, near.ch);
+  EXPECT_EQ(kept.distance, near.distance);
+  EXPECT_EQ(kept.score, near.score);
+
+  const GlyphChoice far = matcher.choose(line.ink, line.glyphs[1], unknown);
+  EXPECT_GT(far.distance, 20);
+  const GlyphChoice again = matcher.reread(line.ink, line.glyphs[1], unknown, far);
+  EXPECT_EQ(again.ch, 'o');
+  EXPECT_EQ(again.distance, 0);
+}
+
 // A page of two lines, each three words of letters from a small alphabet of box shapes.
 struct ShapePage {
   GreyRaster page = BlankPage(400, 160);
