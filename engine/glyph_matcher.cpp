@@ -43,7 +43,9 @@ Rect NormalisedSource(std::int32_t width, std::int32_t height) {
 // A glyph whose nearest pattern lies further than this is read again with its box moved
 // by a pixel: a page turned or shifted by a fraction of a pixel draws a letter's edge rows
 // and columns one pixel in or out, which moves its normalised strokes by several pixels.
-constexpr std::int32_t kRetryDistance = 15;
+// (Nearer, many more glyphs of a page are read again for little: it costs a big bank's
+// reading about twice the time.)
+constexpr std::int32_t kRetryDistance = 25;
 // A glyph larger than this either way is left as read: a pixel is little of it.
 constexpr std::int32_t kMostRereadExtent = 48;
 // How much better than the first choice another character must score from a moved box:
@@ -52,13 +54,13 @@ constexpr std::int32_t kMostRereadExtent = 48;
 constexpr std::int32_t kRereadGain = 4;
 
 // The moves of a glyph's box it is read again with (left, top, right, bottom): each edge
-// a pixel in and out, and the whole box a pixel each way.
+// a pixel in and out. (Moving the whole box as well gains little for half as many
+// searches again.)
 struct BoxMove {
   std::int32_t left, top, right, bottom;
 };
-constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0}, {1, 0, 0, 0},  {0, -1, 0, 0}, {0, 1, 0, 0},
-                                 {0, 0, -1, 0}, {0, 0, 1, 0},  {0, 0, 0, -1}, {0, 0, 0, 1},
-                                 {-1, 0, -1, 0}, {1, 0, 1, 0}, {0, -1, 0, -1}, {0, 1, 0, 1}};
+constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0}, {1, 0, 0, 0}, {0, -1, 0, 0}, {0, 1, 0, 0},
+                                 {0, 0, -1, 0}, {0, 0, 1, 0}, {0, 0, 0, -1}, {0, 0, 0, 1}};
 
 }  // namespace
 

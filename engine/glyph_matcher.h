@@ -53,11 +53,10 @@ class GlyphMatcher {
   static constexpr std::int32_t kAnyScore = std::numeric_limits<std::int32_t>::max();
 
   // A small glyph read as `first` (by choose) whose nearest pattern is not near, read
-  // again with each edge of its box moved a pixel in and out and with the box moved a
-  // pixel each way: the choice, of those whose class fits the glyph's place, that scores
-  // lowest (another character by a margin). A page turned or shifted by a fraction of a
-  // pixel draws a letter's edge rows and columns a pixel in or out, and that moves its
-  // normalised strokes by several pixels.
+  // again with each edge of its box moved a pixel in and out: the choice, of those whose
+  // class fits the glyph's place, that scores lowest (another character by a margin). A
+  // page turned or shifted by a fraction of a pixel draws a letter's edge rows and columns
+  // a pixel in or out, and that moves its normalised strokes by several pixels.
   GlyphChoice reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
                      const GlyphChoice& first);
 
