@@ -61,6 +61,20 @@ DistanceSums DistanceSumsPlain(const std::uint8_t* pattern, const std::uint8_t* 
 #ifdef LEXAVO_X86
 namespace {
 
+// The totals of a kernel's 64-bit lanes of sums and of counted pixels.
+DistanceSums SumsOfLanes(__m128i sums, __m128i counts) {
+  DistanceSums result;
+  result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  result.count =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
+  return result;
+}
+
+__attribute__((target("avx2"))) DistanceSums SumsOfLanes(__m256i sums, __m256i counts) {
+  return SumsOfLanes(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)),
+                     _mm_add_epi64(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
+}
+
 // SSE2 is part of every x86-64 CPU, so this is the baseline.
 DistanceSums DistanceSumsSse2(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
   const __m128i zero = _mm_setzero_si128();
@@ -80,10 +94,7 @@ DistanceSums DistanceSumsSse2(const std::uint8_t* pattern, const std::uint8_t* s
     sums = _mm_add_epi64(sums, _mm_sad_epu8(added, zero));
     counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
   }
-  DistanceSums result;
-  result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-  result.count =
-      static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
+  DistanceSums result = SumsOfLanes(sums, counts);
   AddPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
@@ -115,13 +126,7 @@ __attribute__((target("avx2"))) DistanceSums DistanceSumsAvx2(const std::uint8_t
     }
     counts = _mm256_add_epi64(counts, _mm256_sad_epu8(lane_counts, zero));
   }
-  alignas(32) std::uint64_t sum_lanes[4];
-  alignas(32) std::uint64_t count_lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(sum_lanes), sums);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(count_lanes), counts);
-  DistanceSums result;
-  result.sum = static_cast<std::uint32_t>(sum_lanes[0] + sum_lanes[1] + sum_lanes[2] + sum_lanes[3]);
-  result.count = static_cast<std::uint32_t>(count_lanes[0] + count_lanes[1] + count_lanes[2] + count_lanes[3]);
+  DistanceSums result = SumsOfLanes(sums, counts);
   AddPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
@@ -145,10 +150,7 @@ DistanceSums TwoSidedSumsSse2(const std::uint8_t* pattern, const std::uint8_t* s
     sums = _mm_add_epi64(sums, _mm_sad_epu8(terms, zero));
     counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(sample_ink, pattern_ink), one), zero));
   }
-  DistanceSums result;
-  result.sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-  result.count =
-      static_cast<std::uint32_t>(_mm_cvtsi128_si64(counts) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(counts, counts)));
+  DistanceSums result = SumsOfLanes(sums, counts);
   AddTwoSidedPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
@@ -173,13 +175,7 @@ __attribute__((target("avx2"))) DistanceSums TwoSidedSumsAvx2(const std::uint8_t
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(terms, zero));
     counts = _mm256_add_epi64(counts, _mm256_sad_epu8(_mm256_and_si256(_mm256_or_si256(sample_ink, pattern_ink), one), zero));
   }
-  alignas(32) std::uint64_t sum_lanes[4];
-  alignas(32) std::uint64_t count_lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(sum_lanes), sums);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(count_lanes), counts);
-  DistanceSums result;
-  result.sum = static_cast<std::uint32_t>(sum_lanes[0] + sum_lanes[1] + sum_lanes[2] + sum_lanes[3]);
-  result.count = static_cast<std::uint32_t>(count_lanes[0] + count_lanes[1] + count_lanes[2] + count_lanes[3]);
+  DistanceSums result = SumsOfLanes(sums, counts);
   AddTwoSidedPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
