@@ -4,6 +4,7 @@
 
 #include "engine/glyph_matcher.h"
 #include "engine/line_metrics.h"
+#include "engine/low_marks.h"
 #include "engine/skew.h"
 #include "engine/slant.h"
 #include "engine/text_blocks.h"
@@ -107,6 +108,7 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
       stopped = !go_on();
     }
   }
+  TellCommasFromStops(explained, metrics);
   auto spaces = FindWordSpaces(boxes, metrics);
   std::vector<std::vector<Char1252>> chars;
   for (const auto& line : explained) {
