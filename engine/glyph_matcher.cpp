@@ -54,13 +54,20 @@ constexpr std::int32_t kMostRereadExtent = 48;
 constexpr std::int32_t kRereadGain = 4;
 
 // The moves of a glyph's box it is read again with (left, top, right, bottom): each edge
-// a pixel in and out. (Moving the whole box as well gains little for half as many
-// searches again.)
+// a pixel in and out, and the whole box a pixel each way, as a straightened letter's
+// stepped foot or a stroke's edge a pixel over may shift it.
 struct BoxMove {
   std::int32_t left, top, right, bottom;
 };
-constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0}, {1, 0, 0, 0}, {0, -1, 0, 0}, {0, 1, 0, 0},
-                                 {0, 0, -1, 0}, {0, 0, 1, 0}, {0, 0, 0, -1}, {0, 0, 0, 1}};
+constexpr BoxMove kBoxMoves[] = {{-1, 0, 0, 0},  {1, 0, 0, 0},  {0, -1, 0, 0}, {0, 1, 0, 0},
+                                 {0, 0, -1, 0},  {0, 0, 1, 0},  {0, 0, 0, -1}, {0, 0, 0, 1},
+                                 {-1, 0, -1, 0}, {1, 0, 1, 0},  {0, -1, 0, -1}, {0, 1, 0, 1}};
+
+// How much better a candidate whose class does not fit the glyph's place must score than
+// the best that fits to be chosen all the same: the place decides between shapes alike
+// (o and O, a comma and an apostrophe), not against a shape plainly nearer than any that
+// fits (a hand whose h stands lower than its other ascenders, read from a turned page).
+constexpr std::int32_t kPlainlyNearer = 30;
 
 }  // namespace
 
@@ -173,6 +180,7 @@ GlyphChoice GlyphMatcher::choose_among(const std::vector<PatternBank::Candidate>
                                        const GreyRaster& sample, const LineGlyph& glyph, const LineMetrics& metrics,
                                        bool& best_fits) const {
   GlyphChoice best;
+  GlyphChoice best_misplaced;
   best_fits = false;
   const std::int32_t contradiction = ReadingContradiction(metrics);
   for (const PatternBank::Candidate& candidate : candidates) {
@@ -182,13 +190,18 @@ GlyphChoice GlyphMatcher::choose_among(const std::vector<PatternBank::Candidate>
     // Within its class a glyph may still sit better for one candidate than another (s
     // and S of a face whose capitals are short): the misfit counts, gently.
     const std::int32_t score = (candidate.distance + two_sided) / 2 + (fits ? misfit / 2 : 0);
-    // A candidate whose class fits the glyph's place beats every one that does not.
+    if (!fits && score < best_misplaced.score) best_misplaced = {candidate.ch, candidate.distance, score};
+    // A candidate whose class fits the glyph's place beats every one that does not, but
+    // for one plainly nearer (below).
     if (best_fits && !fits) continue;
     if ((fits && !best_fits) || score < best.score) {
       best = {candidate.ch, candidate.distance, score};
       best_fits = fits;
     }
   }
+  // It counts as fitting, scored by what it had to better.
+  if (best_fits && best_misplaced.score + kPlainlyNearer < best.score)
+    best = {best_misplaced.ch, best_misplaced.distance, best_misplaced.score + kPlainlyNearer};
   return best;
 }
 

@@ -53,8 +53,9 @@ class GlyphMatcher {
   static constexpr std::int32_t kAnyScore = std::numeric_limits<std::int32_t>::max();
 
   // A small glyph read as `first` (by choose) whose nearest pattern is not near, read
-  // again with each edge of its box moved a pixel in and out: the choice, of those whose
-  // class fits the glyph's place, that scores lowest (another character by a margin). A
+  // again with each edge of its box, and the whole box, moved a pixel: the choice, of
+  // those whose class fits the glyph's place, that scores lowest (another character by a
+  // margin). A
   // page turned or shifted by a fraction of a pixel draws a letter's edge rows and columns
   // a pixel in or out, and that moves its normalised strokes by several pixels.
   GlyphChoice reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
@@ -72,7 +73,7 @@ class GlyphMatcher {
 
  private:
   // The best of the candidates for the glyph on its line; `best_fits` tells whether its
-  // class fits the glyph's place.
+  // class fits the glyph's place, or it lies plainly nearer than any candidate that does.
   GlyphChoice choose_among(const std::vector<PatternBank::Candidate>& candidates, const GreyRaster& sample,
                            const LineGlyph& glyph, const LineMetrics& metrics, bool& best_fits) const;
 

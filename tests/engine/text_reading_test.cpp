@@ -356,6 +356,46 @@ TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
   EXPECT_EQ(TwoSidedDistance(blank, Glyph({{0, 0, 64, 64}})), 254);
 }
 
+TEST(GlyphMatcherTest, APlaceDecidesBetweenShapesAlikeButNotAgainstAShapePlainlyNearer) {
+  // A line of o, l, a (a block) and two h whose ascenders stand far lower than the l's:
+  // by their place x-height letters. The bank learns h from the bolder one; the other is
+  // still plainly nearer h than the block, which lies within the candidates' spread.
+  GreyRaster page = BlankPage(200, 80);
+  const std::int32_t baseline = 60;
+  const auto o = [&](std::int32_t x) {
+    Ink(page, x, baseline - 20, 14, 3);
+    Ink(page, x, baseline - 3, 14, 3);
+    Ink(page, x, baseline - 20, 3, 20);
+    Ink(page, x + 11, baseline - 20, 3, 20);
+  };
+  const auto h = [&](std::int32_t x, std::int32_t pen) {
+    Ink(page, x, baseline - 24, pen, 24);
+    Ink(page, x, baseline - 16, 14, pen);
+    Ink(page, x + 14 - pen, baseline - 16, pen, 16);
+  };
+  o(10);
+  Ink(page, 30, baseline - 40, 4, 40);  // l
+  Ink(page, 40, baseline - 20, 14, 20);  // a
+  h(60, 3);
+  Ink(page, 80, baseline - 40, 4, 40);  // l
+  o(90);
+  h(110, 5);
+  const LineInk line = FindLineGlyphs(page, {0, 0, 200, 80});
+  ASSERT_EQ(line.glyphs.size(), 7u);
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+  const LineMetrics metrics = MeasureLine(boxes);
+
+  PatternBank bank(64);
+  GlyphMatcher matcher(bank);
+  // O learned from the very shape of o: only the place tells them apart.
+  const std::vector<std::pair<Char1252, std::size_t>> learned = {{'o', 0}, {'O', 0}, {'l', 1}, {'a', 2}, {'h', 6}};
+  for (const auto& [ch, g] : learned) bank.learn(ch, matcher.normalise(line.ink, line.glyphs[g]), false, 0);
+  std::string read;
+  for (const LineGlyph& glyph : line.glyphs) read += static_cast<char>(matcher.choose(line.ink, glyph, metrics).ch);
+  EXPECT_EQ(read, "olahloh");
+}
+
 TEST(GlyphMatcherTest, AChoiceWantedBelowAScoreIsTheWholeChoiceOrNoMatch) {
   // Glyphs and column pieces of them, some near a pattern and some far from every one,
   // each asked for with bounds below, at and above its score.
