@@ -48,6 +48,11 @@ Rect NormalisedSource(std::int32_t width, std::int32_t height) {
 constexpr std::int32_t kRetryDistance = 25;
 // A glyph larger than this either way is left as read: a pixel is little of it.
 constexpr std::int32_t kMostRereadExtent = 48;
+// A stroke (i l I 1), at least this many times as tall as wide, is read again from a
+// nearer distance on, beyond an exact match: a pixel of its width is a quarter of it or
+// more, and a turned page's steps add or take one.
+constexpr std::int32_t kStrokeAspect = 4;
+constexpr std::int32_t kStrokeRetryDistance = 5;
 // How much better than the first choice another character must score from a moved box:
 // of a bank of many faces some pattern lies near one of the moved glyphs by chance (i read
 // as the inverted !, l as I), while the first choice is the unmoved glyph's own reading.
@@ -152,7 +157,9 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
 GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
                                  const GlyphChoice& first) {
   GlyphChoice best = first;
-  if (first.distance <= kRetryDistance || std::max(glyph.box.width(), glyph.box.height()) > kMostRereadExtent)
+  const bool stroke = glyph.box.width() * kStrokeAspect < glyph.box.height();
+  if (first.distance <= (stroke ? kStrokeRetryDistance : kRetryDistance) ||
+      std::max(glyph.box.width(), glyph.box.height()) > kMostRereadExtent)
     return best;
   PaintGlyph(ink, glyph, own_ink_);
   const Rect source = NormalisedSource(glyph.box.width(), glyph.box.height());
