@@ -7,6 +7,7 @@
 #include "engine/low_marks.h"
 #include "engine/skew.h"
 #include "engine/slant.h"
+#include "engine/split_marks.h"
 #include "engine/text_blocks.h"
 #include "engine/word_gaps.h"
 #include "engine/word_twins.h"
@@ -101,6 +102,7 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
       explained.push_back(ExplainLine(line.ink, line.metrics, matcher));
       for (ExplainedGlyph& glyph : explained.back())
         glyph.choice = matcher.reread(line.ink.ink, glyph.glyph, line.metrics, glyph.choice);
+      JoinSplitMarks(explained.back(), line.ink.ink, line.metrics, matcher);
       boxes.emplace_back();
       for (const ExplainedGlyph& glyph : explained.back())
         boxes.back().push_back(SpacingBox(line.ink.ink, glyph.glyph, glyph.choice.ch, line.metrics));

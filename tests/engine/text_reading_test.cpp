@@ -12,6 +12,7 @@
 #include "engine/page_scanner.h"
 #include "engine/pattern.h"
 #include "engine/pattern_bank.h"
+#include "engine/split_marks.h"
 #include "engine/text_reader.h"
 #include "engine/transcript_alignment.h"
 #include "engine/typographic_class.h"
@@ -394,6 +395,49 @@ TEST(GlyphMatcherTest, APlaceDecidesBetweenShapesAlikeButNotAgainstAShapePlainly
   std::string read;
   for (const LineGlyph& glyph : line.glyphs) read += static_cast<char>(matcher.choose(line.ink, glyph, metrics).ch);
   EXPECT_EQ(read, "olahloh");
+}
+
+TEST(SplitMarksTest, TheTicksOfADoubleQuoteHeldApartAreJoinedWhereTheBankNamesThePair) {
+  // o l " o l " ' o: the bank learns " from the first pair of ticks, a pixel apart; the
+  // second pair stands three apart, as a turned page may leave it. The lone tick after it
+  // stays an apostrophe: too far from its neighbour.
+  GreyRaster page = BlankPage(260, 80);
+  const std::int32_t baseline = 60;
+  const auto o = [&](std::int32_t x) {
+    Ink(page, x, baseline - 20, 14, 3);
+    Ink(page, x, baseline - 3, 14, 3);
+    Ink(page, x, baseline - 20, 3, 20);
+    Ink(page, x + 11, baseline - 20, 3, 20);
+  };
+  const auto tick = [&](std::int32_t x) { Ink(page, x, baseline - 30, 3, 9); };
+  o(10);
+  Ink(page, 30, baseline - 30, 4, 30);  // l
+  tick(40);
+  tick(44);
+  o(60);
+  Ink(page, 80, baseline - 30, 4, 30);
+  tick(90);
+  tick(96);
+  tick(115);
+  o(130);
+  const LineInk line = FindLineGlyphs(page, {0, 0, 260, 80});
+  ASSERT_EQ(line.glyphs.size(), 10u);
+  std::vector<Rect> boxes;
+  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
+  const LineMetrics metrics = MeasureLine(boxes);
+
+  PatternBank bank(64);
+  GlyphMatcher matcher(bank);
+  bank.learn('o', matcher.normalise(line.ink, line.glyphs[0]), false, 0);
+  bank.learn('l', matcher.normalise(line.ink, line.glyphs[1]), false, 0);
+  bank.learn('\'', matcher.normalise(line.ink, line.glyphs[2]), false, 0);
+  bank.learn('"', matcher.normalise(line.ink, Joined(line.ink, line.glyphs[2], line.glyphs[3])), false, 0);
+  std::vector<ExplainedGlyph> explained;
+  for (const LineGlyph& glyph : line.glyphs) explained.push_back({glyph, matcher.choose(line.ink, glyph, metrics)});
+  JoinSplitMarks(explained, line.ink, metrics, matcher);
+  std::string read;
+  for (const ExplainedGlyph& glyph : explained) read += static_cast<char>(glyph.choice.ch);
+  EXPECT_EQ(read, "ol\"ol\"'o");
 }
 
 TEST(GlyphMatcherTest, AChoiceWantedBelowAScoreIsTheWholeChoiceOrNoMatch) {
