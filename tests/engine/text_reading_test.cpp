@@ -357,35 +357,34 @@ TEST(GlyphMatcherTest, TwoSidedDistanceCountsEitherSidesInk) {
   EXPECT_EQ(TwoSidedDistance(blank, Glyph({{0, 0, 64, 64}})), 254);
 }
 
+// An o of box letters standing on kBaseline: a ring 14 wide and 20 (the x-height) tall.
+void DrawRing(GreyRaster& page, std::int32_t x) {
+  Ink(page, x, kBaseline - 20, 14, 3);
+  Ink(page, x, kBaseline - 3, 14, 3);
+  Ink(page, x, kBaseline - 20, 3, 20);
+  Ink(page, x + 11, kBaseline - 20, 3, 20);
+}
+
 TEST(GlyphMatcherTest, APlaceDecidesBetweenShapesAlikeButNotAgainstAShapePlainlyNearer) {
   // A line of o, l, a (a block) and two h whose ascenders stand far lower than the l's:
   // by their place x-height letters. The bank learns h from the bolder one; the other is
   // still plainly nearer h than the block, which lies within the candidates' spread.
   GreyRaster page = BlankPage(200, 80);
-  const std::int32_t baseline = 60;
-  const auto o = [&](std::int32_t x) {
-    Ink(page, x, baseline - 20, 14, 3);
-    Ink(page, x, baseline - 3, 14, 3);
-    Ink(page, x, baseline - 20, 3, 20);
-    Ink(page, x + 11, baseline - 20, 3, 20);
-  };
   const auto h = [&](std::int32_t x, std::int32_t pen) {
-    Ink(page, x, baseline - 24, pen, 24);
-    Ink(page, x, baseline - 16, 14, pen);
-    Ink(page, x + 14 - pen, baseline - 16, pen, 16);
+    Ink(page, x, kBaseline - 24, pen, 24);
+    Ink(page, x, kBaseline - 16, 14, pen);
+    Ink(page, x + 14 - pen, kBaseline - 16, pen, 16);
   };
-  o(10);
-  Ink(page, 30, baseline - 40, 4, 40);  // l
-  Ink(page, 40, baseline - 20, 14, 20);  // a
+  DrawRing(page, 10);
+  Ink(page, 30, kBaseline - 40, 4, 40);  // l
+  Ink(page, 40, kBaseline - 20, 14, 20);  // a
   h(60, 3);
-  Ink(page, 80, baseline - 40, 4, 40);  // l
-  o(90);
+  Ink(page, 80, kBaseline - 40, 4, 40);  // l
+  DrawRing(page, 90);
   h(110, 5);
   const LineInk line = FindLineGlyphs(page, {0, 0, 200, 80});
   ASSERT_EQ(line.glyphs.size(), 7u);
-  std::vector<Rect> boxes;
-  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
-  const LineMetrics metrics = MeasureLine(boxes);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
 
   PatternBank bank(64);
   GlyphMatcher matcher(bank);
@@ -402,29 +401,20 @@ TEST(SplitMarksTest, TheTicksOfADoubleQuoteHeldApartAreJoinedWhereTheBankNamesTh
   // second pair stands three apart, as a turned page may leave it. The lone tick after it
   // stays an apostrophe: too far from its neighbour.
   GreyRaster page = BlankPage(260, 80);
-  const std::int32_t baseline = 60;
-  const auto o = [&](std::int32_t x) {
-    Ink(page, x, baseline - 20, 14, 3);
-    Ink(page, x, baseline - 3, 14, 3);
-    Ink(page, x, baseline - 20, 3, 20);
-    Ink(page, x + 11, baseline - 20, 3, 20);
-  };
-  const auto tick = [&](std::int32_t x) { Ink(page, x, baseline - 30, 3, 9); };
-  o(10);
-  Ink(page, 30, baseline - 30, 4, 30);  // l
+  const auto tick = [&](std::int32_t x) { Ink(page, x, kBaseline - 30, 3, 9); };
+  DrawRing(page, 10);
+  Ink(page, 30, kBaseline - 30, 4, 30);  // l
   tick(40);
   tick(44);
-  o(60);
-  Ink(page, 80, baseline - 30, 4, 30);
+  DrawRing(page, 60);
+  Ink(page, 80, kBaseline - 30, 4, 30);
   tick(90);
   tick(96);
   tick(115);
-  o(130);
+  DrawRing(page, 130);
   const LineInk line = FindLineGlyphs(page, {0, 0, 260, 80});
   ASSERT_EQ(line.glyphs.size(), 10u);
-  std::vector<Rect> boxes;
-  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
-  const LineMetrics metrics = MeasureLine(boxes);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
 
   PatternBank bank(64);
   GlyphMatcher matcher(bank);
