@@ -9,6 +9,8 @@ namespace lexavo {
 namespace {
 
 constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max() / 2;
+// A distance kept as not yet measured; below it, kUnknownDistance - floor keeps a floor under it.
+constexpr std::int16_t kUnknownDistance = -1;
 // What a character costs when the bank knows nothing of it yet: about what a fair match does.
 constexpr std::int32_t kUnknownCharCost = 30;
 // The extra cost of a glyph standing for several characters, over reading them apart.
@@ -163,34 +165,44 @@ void LineAligner::prepare_place_costs() {
 }
 
 std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
-                                        std::size_t count) const {
+                                        std::size_t count, std::int32_t below) const {
   // Only the nearest counts: each further pattern is measured only as far as it can beat it.
-  std::int32_t best = 254;
+  std::int32_t best = std::min(below, 254);
   for (std::size_t k = 0; k < count; ++k)
     best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
   return best;
 }
 
-std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool joined) {
+std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool joined, std::int32_t reach) {
   const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
                            static_cast<std::size_t>(j - first_near(i));
   const PlaceFit& fit = joined ? joined_place_fits_[cell] : place_fits_[cell];
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(j)]);
   const std::int32_t patterns = char_first_[ch + 1u] - char_first_[ch];
   if (patterns == 0) return kUnknownCharCost + fit.misfit + fit.width / 2;
+  const std::int32_t place = fit.misfit / 2 + fit.width / 4;
+  // The distance must come below this for the cost to come below `reach`.
+  const std::int32_t below = reach - place;
+  if (below <= 0) return reach;
   const std::size_t slot = static_cast<std::size_t>(joined ? i + static_cast<std::int32_t>(glyphs_.size()) : i);
-  std::int16_t& distance = near_distances_[slot * 256 + ch];
-  if (distance < 0) {
-    const GreyRaster& sample = sample_of(slot);
-    if (!sample_ink_known_[slot]) {
-      sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
-      sample_ink_known_[slot] = true;
-    }
-    distance = static_cast<std::int16_t>(nearest_among(sample, sample_inks_[slot],
-                                                       char_patterns_.data() + char_first_[ch],
-                                                       static_cast<std::size_t>(patterns)));
+  std::int16_t& known = near_distances_[slot * 256 + ch];
+  if (known >= 0) return known + place;
+  // A floor found by an earlier, lower reach answers every reach up to it.
+  const std::int32_t floor = known < kUnknownDistance ? kUnknownDistance - known : 0;
+  if (floor >= below) return reach;
+  const GreyRaster& sample = sample_of(slot);
+  if (!sample_ink_known_[slot]) {
+    sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
+    sample_ink_known_[slot] = true;
   }
-  return distance + fit.misfit / 2 + fit.width / 4;
+  const std::int32_t distance = nearest_among(sample, sample_inks_[slot], char_patterns_.data() + char_first_[ch],
+                                              static_cast<std::size_t>(patterns), below);
+  if (distance >= below) {
+    known = static_cast<std::int16_t>(kUnknownDistance - below);
+    return reach;
+  }
+  known = static_cast<std::int16_t>(distance);
+  return distance + place;
 }
 
 double LineAligner::expected_width(std::int32_t first, std::int32_t count) const {
@@ -211,7 +223,7 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) patterns.push_back(i);
   if (patterns.empty()) return 254;
   const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
-  return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size());
+  return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size(), 254);
 }
 
 const GreyRaster& LineAligner::sample_of(std::size_t slot) {
@@ -294,11 +306,20 @@ std::vector<AlignmentStep> LineAligner::align() {
     const std::int32_t first = first_near(i);
     return j >= first && j - first < near_columns();
   };
+  // Steps are taken in an order that weighs the bank's distances last: a cell takes the
+  // cheapest step into it, and of equal ones the step from the cell first in row order, so
+  // the alignment is the same in any order.
+  const auto wins = [&](std::int32_t i, std::int32_t j, std::size_t target, std::int32_t total) {
+    if (total != cost[target]) return total < cost[target];
+    const AlignmentStep& held = from[target];
+    return total < kUnreached && (i != held.first_glyph ? i < held.first_glyph : j < held.first_char);
+  };
   const auto relax = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars, std::int32_t step) {
+    const std::size_t target = at(i + glyphs, j + chars);
     const std::int32_t total = cost[at(i, j)] + step;
-    if (total < cost[at(i + glyphs, j + chars)]) {
-      cost[at(i + glyphs, j + chars)] = total;
-      from[at(i + glyphs, j + chars)] = {i, glyphs, j, chars, step};
+    if (wins(i, j, target, total)) {
+      cost[target] = total;
+      from[target] = {i, glyphs, j, chars, step};
     }
   };
   prepare_place_costs();
@@ -306,7 +327,7 @@ std::vector<AlignmentStep> LineAligner::align() {
   // have changed since the last align are forgotten.
   const std::size_t slots = static_cast<std::size_t>(2 * m);
   if (near_distances_.size() != slots * 256) {
-    near_distances_.assign(slots * 256, -1);
+    near_distances_.assign(slots * 256, kUnknownDistance);
     sample_inks_.assign(slots, {});
     sample_ink_known_.assign(slots, false);
     distance_generations_.fill(0);
@@ -315,7 +336,7 @@ std::vector<AlignmentStep> LineAligner::align() {
     const std::uint64_t generation = bank_.char_generation(static_cast<Char1252>(ch));
     if (distance_generations_[ch] == generation) continue;
     distance_generations_[ch] = generation;
-    for (std::size_t slot = 0; slot < slots; ++slot) near_distances_[slot * 256 + ch] = -1;
+    for (std::size_t slot = 0; slot < slots; ++slot) near_distances_[slot * 256 + ch] = kUnknownDistance;
   }
   char_first_.fill(0);
   for (std::int32_t p = 0; p < bank_.size(); ++p) ++char_first_[bank_.pattern(p).char_code + 1u];
@@ -327,23 +348,42 @@ std::vector<AlignmentStep> LineAligner::align() {
     char_patterns_[static_cast<std::size_t>(next[bank_.pattern(p).char_code]++)] = p;
   constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
 
-  cost[at(0, 0)] = 0;
-  for (std::int32_t i = 0; i <= m; ++i) {
+  // A glyph standing for one character (or two for one) from cell (i, j) on: the bank's
+  // distance is measured only as far as it could still win the cell it steps into, so the
+  // cheap steps into a cell are all taken first.
+  const auto relax_near = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs) {
+    if (i < 0 || j < 0 || j >= n || i + glyphs > m || cost[at(i, j)] >= kUnreached || !near(i, j)) return;
+    const std::int32_t extra = (glyphs == 2 ? kJoinCost : 0) + space_cost(i, j, 1);
+    const std::size_t target = at(i + glyphs, j + 1);
+    std::int32_t reach = cost[target] - cost[at(i, j)] - extra;
+    if (wins(i, j, target, cost[target])) ++reach;  // a tie wins too
+    if (reach > 0) relax(i, j, glyphs, 1, near_single_cost(i, j, glyphs == 2, reach) + extra);
+  };
+  // The steps from row i that need no distance: a glyph left out, or standing for a run.
+  const auto relax_cheap = [&](std::int32_t i) {
     for (std::int32_t j = 0; j <= n; ++j) {
       if (cost[at(i, j)] >= kUnreached) continue;
-      if (j < n) relax(i, j, 0, 1, kSkipCost);
-      if (i == m) continue;
       relax(i, j, 1, 0, kSkipCost);
       if (j == n || !near(i, j)) continue;
-      relax(i, j, 1, 1, near_single_cost(i, j, false) + space_cost(i, j, 1));
       const std::size_t runs = (static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
                                 static_cast<std::size_t>(j - first_near(i))) * kRuns;
       for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
         relax(i, j, 1, k, run_costs_[runs + static_cast<std::size_t>(k - 2)]);
         if (i + 1 < m) relax(i, j, 2, k, joined_run_costs_[runs + static_cast<std::size_t>(k - 2)]);
       }
-      if (i + 1 < m) relax(i, j, 2, 1, near_single_cost(i, j, true) + kJoinCost + space_cost(i, j, 1));
     }
+  };
+
+  cost[at(0, 0)] = 0;
+  for (std::int32_t i = 0; i <= m; ++i) {
+    // Every step into row i from rows above but those that ask the bank is taken by now;
+    // a cell is final once the character left out before it and those steps are weighed.
+    for (std::int32_t j = 0; j <= n; ++j) {
+      if (j > 0 && cost[at(i, j - 1)] < kUnreached) relax(i, j - 1, 0, 1, kSkipCost);
+      relax_near(i - 1, j - 1, 1);
+      relax_near(i - 2, j - 1, 2);
+    }
+    if (i < m) relax_cheap(i);
   }
 
   std::vector<AlignmentStep> steps;

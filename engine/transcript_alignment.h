@@ -99,17 +99,19 @@ class LineAligner {
   // What of the alignment's costs the bank does not change, found in the first align and
   // kept for the later ones (the bank grows between them, the line does not).
   void prepare_place_costs();
-  // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band,
-  // its distance asked of the bank once per character in each align.
-  std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined);
-  // The smallest distance of the sample to the patterns `indices` name; 254 without any.
+  // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band
+  // when it lies below `reach`; otherwise some value not below it. Its distance is measured
+  // only as far as the reach needs, and kept while the character's patterns stay.
+  std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined, std::int32_t reach);
   // The sample of glyph `slot` (a glyph, then a joined glyph), normalised once and kept
   // until forget_samples.
   const GreyRaster& sample_of(std::size_t slot);
   bool reads_as(const GreyRaster& sample, Char1252 ch);
+  // The smallest distance of the sample to the patterns `indices` name when it lies below
+  // `below`; otherwise some value not below it (254 without any pattern).
   // `ink` is SampleInkOf(sample, bank's pattern size).
   std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
-                             std::size_t count) const;
+                             std::size_t count, std::int32_t below) const;
 
   const PatternBank& bank_;
   const LineInk& line_;
@@ -130,7 +132,8 @@ class LineAligner {
   // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_).
   std::array<std::int32_t, 257> char_first_{};
   std::vector<std::int32_t> char_patterns_;
-  // Per glyph (then per joined glyph) and character the distance found, or -1; it holds
+  // Per glyph (then per joined glyph) and character the distance found, a floor under it,
+  // or nothing (kUnknownDistance in transcript_alignment.cpp); it holds
   // from one align to the next while the bank's patterns of the character stay as they
   // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
   std::vector<std::int16_t> near_distances_;
