@@ -96,7 +96,8 @@ double PageSlant(const std::vector<const InkComponents*>& lines) {
   for (std::int32_t slant = kLeastSlant; slant <= kMostSlant; slant += kSlantStep) {
     // Whole numbers, so the sums are exact in any order.
     double sharpness = 0;
-    for (const LineSpan& line : spans) sharpness += static_cast<double>(ColumnSharpness(line, slant / 100.0, counts, shifts));
+    for (const LineSpan& line : spans)
+      sharpness += static_cast<double>(ColumnSharpness(line, slant / 100.0, counts, shifts));
     if (slant == 0) upright = sharpness;
     // Of equally sharp slants the one nearest upright.
     if (sharpness > best_sharpness || (sharpness == best_sharpness && std::abs(slant) < std::abs(best))) {

@@ -164,19 +164,34 @@ void LineAligner::prepare_place_costs() {
   joined_place_fits_.resize(cells);
   run_costs_.assign(cells * kRuns, kUnreached);
   joined_run_costs_.assign(cells * kRuns, kUnreached);
-  // Glyphs of one width recur along a line (a face's letters): the width cost of each width
-  // against each run is found once, or -1.
+  // Glyphs of one width recur along a line (a face's letters, and pairs of them joined): the
+  // width cost of each width against each run of 1 .. kMaxCharsPerGlyph characters is found
+  // once, or -1.
   std::vector<std::int32_t> widths;
-  for (const LineGlyph& glyph : glyphs_)
-    if (std::find(widths.begin(), widths.end(), glyph.box.width()) == widths.end()) widths.push_back(glyph.box.width());
-  const std::size_t runs_per_width = static_cast<std::size_t>(n) * kRuns;
-  std::vector<std::int32_t> run_width_costs(widths.size() * runs_per_width, -1);
+  // Per glyph, then per joined glyph, its width's place in widths.
+  std::vector<std::size_t> width_of;
+  for (const auto* glyphs : {&glyphs_, &joined_}) {
+    for (const LineGlyph& glyph : *glyphs) {
+      const auto found = std::find(widths.begin(), widths.end(), glyph.box.width());
+      width_of.push_back(static_cast<std::size_t>(found - widths.begin()));
+      if (found == widths.end()) widths.push_back(glyph.box.width());
+    }
+  }
+  const std::size_t runs_per_width = static_cast<std::size_t>(n) * kMaxCharsPerGlyph;
+  std::vector<std::int32_t> width_costs(widths.size() * runs_per_width, -1);
+  // The width cost of glyph `slot` (a glyph, then a joined glyph) standing for the
+  // characters [j, j + k).
+  const auto width_cost_of = [&](std::size_t slot, std::int32_t j, std::int32_t k) {
+    const std::size_t width = width_of[slot];
+    std::int32_t& cost = width_costs[width * runs_per_width + static_cast<std::size_t>(j) * kMaxCharsPerGlyph +
+                                     static_cast<std::size_t>(k - 1)];
+    if (cost < 0) cost = width_cost(widths[width], expected_width(j, k));
+    return cost;
+  };
   for (std::int32_t i = 0; i < m; ++i) {
     const LineGlyph& glyph = glyphs_[static_cast<std::size_t>(i)];
-    std::int32_t* width_costs =
-        run_width_costs.data() +
-        static_cast<std::size_t>(std::find(widths.begin(), widths.end(), glyph.box.width()) - widths.begin()) *
-            runs_per_width;
+    const auto slot = static_cast<std::size_t>(i);
+    const auto joined_slot = static_cast<std::size_t>(m + i);
     const std::array<std::int32_t, kClassCount> misfits = CappedMisfits(glyph.box, metrics_);
     std::array<std::int32_t, kClassCount> joined_misfits{};
     if (i + 1 < m) joined_misfits = CappedMisfits(joined_[static_cast<std::size_t>(i)].box, metrics_);
@@ -191,28 +206,23 @@ void LineAligner::prepare_place_costs() {
       const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
                                static_cast<std::size_t>(j - first);
       const std::size_t cls = static_cast<std::size_t>(char_classes_[static_cast<std::size_t>(j)]);
-      const double expected = expected_width(j, 1);
-      place_fits_[cell] = {misfits[cls], std::min(width_cost(glyph.box.width(), expected), 200)};
-      if (i + 1 < m)
-        joined_place_fits_[cell] = {
-            joined_misfits[cls], std::min(width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected), 200)};
+      place_fits_[cell] = {misfits[cls], std::min(width_cost_of(slot, j, 1), 200)};
+      if (i + 1 < m) joined_place_fits_[cell] = {joined_misfits[cls], std::min(width_cost_of(joined_slot, j, 1), 200)};
+      // The word space before a run from here is the same for all of them.
+      const std::int32_t space_before = space_cost(i, j, 1);
       RunShape shape;
       shape.add(char_classes_[static_cast<std::size_t>(j)]);
       for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
         shape.add(char_classes_[static_cast<std::size_t>(j + k - 1)]);
-        std::int32_t& width = width_costs[static_cast<std::size_t>(j) * kRuns + static_cast<std::size_t>(k - 2)];
-        if (width < 0) width = width_cost(glyph.box.width(), expected_width(j, k));
-        const auto run_cost = [&](const std::array<std::int32_t, kClassCount>& fits, std::int32_t width_misfit) {
-          return kUnknownCharCost * k + kRunCost + fits[static_cast<std::size_t>(shape.run_class())] + width_misfit +
-                 space_cost(i, j, k);
-        };
-        run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] = run_cost(misfits, width);
+        const std::size_t run_class = static_cast<std::size_t>(shape.run_class());
+        const std::int32_t run = kUnknownCharCost * k + kRunCost + space_before + space_within_cost(j, k);
+        run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
+            run + misfits[run_class] + width_cost_of(slot, j, k);
         // The run may also begin with a piece of its first letter that fell apart (a
         // script d's bowl touching the stem that joins the next letter).
         if (fragment_before)
           joined_run_costs_[cell * kRuns + static_cast<std::size_t>(k - 2)] =
-              kJoinCost + run_cost(joined_misfits,
-                                   width_cost(joined_[static_cast<std::size_t>(i)].box.width(), expected_width(j, k)));
+              kJoinCost + run + joined_misfits[run_class] + width_cost_of(joined_slot, j, k);
       }
     }
   }
@@ -337,14 +347,17 @@ std::int32_t LineAligner::run_cost(const LineGlyph& glyph, std::int32_t first, s
 
 std::int32_t LineAligner::space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const {
   if (glyph_spaces_.empty()) return 0;
-  std::int32_t cost = 0;
+  std::int32_t cost = space_within_cost(first_char, chars);
   if (first_glyph > 0 && first_char > 0 &&
       glyph_spaces_[static_cast<std::size_t>(first_glyph - 1)] != space_before_[static_cast<std::size_t>(first_char)])
     cost += kSpaceMisfitCost;
-  if (chars > 1)
-    cost += kSpaceWithinCost * (spaces_up_to_[static_cast<std::size_t>(first_char + chars)] -
-                                spaces_up_to_[static_cast<std::size_t>(first_char + 1)]);
   return cost;
+}
+
+std::int32_t LineAligner::space_within_cost(std::int32_t first_char, std::int32_t chars) const {
+  if (glyph_spaces_.empty()) return 0;
+  return kSpaceWithinCost * (spaces_up_to_[static_cast<std::size_t>(first_char + chars)] -
+                             spaces_up_to_[static_cast<std::size_t>(first_char + 1)]);
 }
 
 std::vector<AlignmentStep> LineAligner::align() {

@@ -82,6 +82,8 @@ class LineAligner {
   // word spaces: whether one stands before each, and for `chars` characters on one glyph,
   // whether one lies within.
   std::int32_t space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const;
+  // Of that, the cost of the word spaces within `chars` characters on one glyph.
+  std::int32_t space_within_cost(std::int32_t first_char, std::int32_t chars) const;
 
   const std::vector<LineGlyph>& glyphs() const { return glyphs_; }
   const std::string& text() const { return text_; }
