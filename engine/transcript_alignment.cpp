@@ -228,12 +228,19 @@ void LineAligner::prepare_place_costs() {
   }
 }
 
-std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
-                                        std::size_t count, std::int32_t below) const {
+LineAligner::SampleMeasures LineAligner::MeasuresOf(const GreyRaster& sample) const {
+  SampleMeasures measures;
+  measures.ink = SampleInkOf(sample, bank_.pattern_size());
+  measures.summary = SummaryOfSample(sample, measures.ink.least_quarter);
+  return measures;
+}
+
+std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleMeasures& measures,
+                                        const std::int32_t* indices, std::size_t count, std::int32_t below) const {
   // Only the nearest counts: each further pattern is measured only as far as it can beat it.
   std::int32_t best = std::min(below, 254);
   for (std::size_t k = 0; k < count; ++k)
-    best = std::min(best, bank_.pattern(indices[k]).distance_below(sample, ink, best));
+    best = std::min(best, bank_.distance_below(indices[k], sample, measures.ink, measures.summary, best));
   return best;
 }
 
@@ -255,11 +262,11 @@ std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool 
   const std::int32_t floor = known < kUnknownDistance ? kUnknownDistance - known : 0;
   if (floor >= below) return reach;
   const GreyRaster& sample = sample_of(slot);
-  if (!sample_ink_known_[slot]) {
-    sample_inks_[slot] = SampleInkOf(sample, bank_.pattern_size());
-    sample_ink_known_[slot] = true;
+  if (!sample_measured_[slot]) {
+    sample_measures_[slot] = MeasuresOf(sample);
+    sample_measured_[slot] = true;
   }
-  const std::int32_t distance = nearest_among(sample, sample_inks_[slot], char_patterns_.data() + char_first_[ch],
+  const std::int32_t distance = nearest_among(sample, sample_measures_[slot], char_patterns_.data() + char_first_[ch],
                                               static_cast<std::size_t>(patterns), below);
   if (distance >= below) {
     known = static_cast<std::int16_t>(kUnknownDistance - below);
@@ -287,7 +294,7 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) patterns.push_back(i);
   if (patterns.empty()) return 254;
   const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
-  return nearest_among(sample, SampleInkOf(sample, bank_.pattern_size()), patterns.data(), patterns.size(), 254);
+  return nearest_among(sample, MeasuresOf(sample), patterns.data(), patterns.size(), 254);
 }
 
 const GreyRaster& LineAligner::sample_of(std::size_t slot) {
@@ -395,8 +402,8 @@ std::vector<AlignmentStep> LineAligner::align() {
   const std::size_t slots = static_cast<std::size_t>(2 * m);
   if (near_distances_.size() != slots * 256) {
     near_distances_.assign(slots * 256, kUnknownDistance);
-    sample_inks_.assign(slots, {});
-    sample_ink_known_.assign(slots, false);
+    sample_measures_.assign(slots, {});
+    sample_measured_.assign(slots, false);
     distance_generations_.fill(0);
   }
   for (std::size_t ch = 0; ch < 256; ++ch) {

@@ -111,8 +111,13 @@ class LineAligner {
   bool reads_as(const GreyRaster& sample, Char1252 ch);
   // The smallest distance of the sample to the patterns `indices` name when it lies below
   // `below`; otherwise some value not below it (254 without any pattern).
-  // `ink` is SampleInkOf(sample, bank's pattern size).
-  std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
+  // What the bank's distances weigh of a sample besides its pixels.
+  struct SampleMeasures {
+    SampleInk ink;
+    SampleSummary summary;
+  };
+  SampleMeasures MeasuresOf(const GreyRaster& sample) const;
+  std::int32_t nearest_among(const GreyRaster& sample, const SampleMeasures& measures, const std::int32_t* indices,
                              std::size_t count, std::int32_t below) const;
 
   const PatternBank& bank_;
@@ -137,12 +142,12 @@ class LineAligner {
   // Per glyph (then per joined glyph) and character the distance found, a floor under it,
   // or nothing (kUnknownDistance in transcript_alignment.cpp); it holds
   // from one align to the next while the bank's patterns of the character stay as they
-  // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
+  // were (distance_generations_). And per glyph (then joined glyph) its sample's measures.
   std::vector<std::int16_t> near_distances_;
   std::array<std::uint64_t, 256> distance_generations_{};
   std::vector<GreyRaster> samples_;
-  std::vector<SampleInk> sample_inks_;
-  std::vector<bool> sample_ink_known_;
+  std::vector<SampleMeasures> sample_measures_;
+  std::vector<bool> sample_measured_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
   std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
   std::vector<bool> space_before_;    // per character, a space before it in the text
