@@ -55,7 +55,10 @@ class LineAligner {
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
   bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
-  // The same of the line's glyph `index`, its sample kept as align keeps it.
+  // The glyph normalised as the bank's distances above take it; the last few asked are
+  // kept, so a glyph just weighed is not normalised again to be learned.
+  const GreyRaster& normalised(const LineGlyph& glyph) { return matcher_.normalise(line_.ink, glyph); }
+  // The same as bank_reads_as of the line's glyph `index`, its sample kept as align keeps it.
   bool glyph_reads_as(std::int32_t index, Char1252 ch);
   // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
   // their samples would add up.
