@@ -312,15 +312,17 @@ SampleSummary SummaryOfSample(const GreyRaster& sample, std::int32_t least_quart
   CountFineInk(sample, summary.fine.data());
   constexpr std::int32_t kFine = PatternBlocks<4>::kPerSide;
   constexpr std::int32_t kCoarse = PatternBlocks<8>::kPerSide;
+  // Row by row of blocks: its ink to its band, and its pairs of blocks to the coarse row.
   for (std::int32_t y = 0; y < kFine; ++y) {
-    for (std::int32_t x = 0; x < kFine; ++x) {
-      const std::int8_t ink = summary.fine[static_cast<std::size_t>(y * kFine + x)];
-      summary.ink += ink;
-      summary.band_ink[static_cast<std::size_t>(y / (kFine / SampleInk::kChunks))] += ink;
-      auto& coarse = summary.coarse[static_cast<std::size_t>((y / 2) * kCoarse + x / 2)];
-      coarse = static_cast<std::int8_t>(coarse + ink);
-    }
+    const std::int8_t* fine = summary.fine.data() + y * kFine;
+    std::int8_t* coarse = summary.coarse.data() + (y / 2) * kCoarse;
+    std::int32_t row_ink = 0;
+    for (std::int32_t x = 0; x < kFine; ++x) row_ink += fine[x];
+    for (std::int32_t x = 0; x < kCoarse; ++x)
+      coarse[x] = static_cast<std::int8_t>(coarse[x] + fine[2 * x] + fine[2 * x + 1]);
+    summary.band_ink[static_cast<std::size_t>(y / (kFine / SampleInk::kChunks))] += row_ink;
   }
+  for (const std::int32_t band : summary.band_ink) summary.ink += band;
   return summary;
 }
 

@@ -11,7 +11,11 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
   std::string key = std::to_string(sample.width()) + "x" + std::to_string(sample.height()) + ":" +
                     std::to_string(count) + ":" + std::to_string(spread) + ":" +
                     (only != nullptr ? only->to_string() : std::string()) + ":";
-  key.reserve(key.size() + static_cast<std::size_t>(sample.width() + 7) / 8 * static_cast<std::size_t>(sample.height()));
+  // Each row as its bits, eight pixels a byte, written in place.
+  const std::size_t row_bytes = static_cast<std::size_t>(sample.width() + 7) / 8;
+  const std::size_t head = key.size();
+  key.resize(head + row_bytes * static_cast<std::size_t>(sample.height()));
+  char* out = key.data() + head;
   for (std::int32_t y = 0; y < sample.height(); ++y) {
     const std::uint8_t* row = sample.scan_line(y);
     std::int32_t x = 0;
@@ -24,8 +28,8 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
       const __m128i is_ink = _mm_cmpeq_epi8(bytes, ink);
       if (_mm_movemask_epi8(_mm_or_si128(is_ink, _mm_cmpeq_epi8(bytes, white))) != 0xFFFF) return {};
       const int bits = _mm_movemask_epi8(is_ink);
-      key.push_back(static_cast<char>(bits & 0xFF));
-      key.push_back(static_cast<char>(bits >> 8));
+      *out++ = static_cast<char>(bits & 0xFF);
+      *out++ = static_cast<char>(bits >> 8);
     }
 #endif
     std::uint8_t bits = 0;
@@ -34,12 +38,12 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
       if (row[x] != kInk && row[x] != kWhite) return {};
       bits = static_cast<std::uint8_t>(bits | (row[x] == kInk ? 1 : 0) << filled);
       if (++filled == 8) {
-        key.push_back(static_cast<char>(bits));
+        *out++ = static_cast<char>(bits);
         bits = 0;
         filled = 0;
       }
     }
-    if (filled > 0) key.push_back(static_cast<char>(bits));
+    if (filled > 0) *out++ = static_cast<char>(bits);
   }
   return key;
 }

@@ -95,20 +95,52 @@ void Pattern::compute_zones(const GreyRaster& sample) {
   for (std::size_t i = 0; i < found.size(); ++i) zones[i] = is_new ? found[i] : (zones[i] + found[i]) / 2;
 }
 
-void Pattern::merge_sample(const GreyRaster& sample, bool slow) {
-  for (std::int32_t y = 0; y < raster.height(); ++y) {
-    std::uint8_t* pattern = raster.scan_line(y);
-    const std::uint8_t* row = sample.scan_line(y);
-    for (std::int32_t x = 0; x < raster.width(); ++x) {
-      const unsigned p = pattern[x];
-      const unsigned s = row[x];
-      if (slow) {
-        pattern[x] = static_cast<std::uint8_t>(s == 0 ? p / 2 : (5 * p + s) / 6);
-      } else {
-        pattern[x] = static_cast<std::uint8_t>(s == 0 ? 0 : (2 * p + s) / 3);
-      }
+namespace {
+
+// One row of a blend: the normal blend keeps two thirds of the pattern's grey and takes the
+// sample's ink outright; the slow one keeps five sixths, and halves the pattern under ink.
+void BlendRow(std::uint8_t* pattern, const std::uint8_t* sample, std::int32_t width, bool slow) {
+  std::int32_t x = 0;
+#ifdef __SSE2__
+  // Sixteen pixels a step, in 16 bits: t / 3 is (t x 0xAAAB) >> 17 and t / 6 that >> 18 for
+  // every t below 2^16 that a blend sums (at most 6 x 255).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i third = _mm_set1_epi16(static_cast<short>(0xAAAB));
+  const auto blend = [&](__m128i p, __m128i s) {
+    if (slow) {
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(p, 2), p), s);
+      return _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 2);
+    }
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(p, p), s);
+    return _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 1);
+  };
+  for (; x + 16 <= width; x += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + x));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + x));
+    const __m128i mixed = _mm_packus_epi16(blend(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(s, zero)),
+                                           blend(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(s, zero)));
+    const __m128i ink = _mm_cmpeq_epi8(s, zero);
+    const __m128i under_ink = slow ? _mm_and_si128(_mm_srli_epi16(p, 1), _mm_set1_epi8(0x7F)) : zero;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pattern + x),
+                     _mm_or_si128(_mm_and_si128(ink, under_ink), _mm_andnot_si128(ink, mixed)));
+  }
+#endif
+  for (; x < width; ++x) {
+    const unsigned p = pattern[x];
+    const unsigned s = sample[x];
+    if (slow) {
+      pattern[x] = static_cast<std::uint8_t>(s == 0 ? p / 2 : (5 * p + s) / 6);
+    } else {
+      pattern[x] = static_cast<std::uint8_t>(s == 0 ? 0 : (2 * p + s) / 3);
     }
   }
+}
+
+}  // namespace
+
+void Pattern::merge_sample(const GreyRaster& sample, bool slow) {
+  for (std::int32_t y = 0; y < raster.height(); ++y)
+    BlendRow(raster.scan_line(y), sample.scan_line(y), raster.width(), slow);
   compute_zones(sample);
   is_new = false;
 }

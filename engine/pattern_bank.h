@@ -115,6 +115,13 @@ class PatternBank {
     std::vector<Entry> order_;
   };
 
+  // The distance of pattern `index` to a sample (`ink` its SampleInkOf at the bank's pattern
+  // size, `summary` its SummaryOfSample) when it lies below `limit`; otherwise some value
+  // not below it. The pattern's floors are weighed first, so one far off costs a few blocks
+  // rather than its pixels.
+  std::int32_t distance_below(std::int32_t index, const GreyRaster& sample, const SampleInk& ink,
+                              const SampleSummary& summary, std::int32_t limit) const;
+
   // Blends the glyph into the nearest pattern of `ch` when it lies within `tolerance`,
   // else appends a new pattern.
   void learn(Char1252 ch, const GreyRaster& glyph, bool slow, std::int32_t tolerance);
@@ -169,6 +176,10 @@ class PatternBank {
     const std::int32_t slot = bounded_slot_[index];
     return slot < 0 ? nullptr : bounded_store_.data() + static_cast<std::size_t>(slot) * kBoundedBytes;
   }
+  // distance_below past the floors: the pattern's pixels, band by band while the bands to
+  // come can still bring it below `limit`.
+  std::int32_t pixel_distance_below(std::size_t index, const GreyRaster& sample, const SampleInk& ink,
+                                    const SampleSummary& summary, std::int32_t limit) const;
   // Puts the pattern's pixels in its place, or a new place when it has none.
   void store_bounded(std::size_t index);
   // The (zone difference, index) list of `recognize`, kept to spare an allocation per glyph.

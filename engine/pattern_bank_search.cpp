@@ -69,9 +69,7 @@ std::int32_t PatternBank::Search::distance_below(Entry& entry, std::int32_t limi
     entry.known = Known::kFineFloor;
     if (entry.value >= limit) return entry.value;
   }
-  const std::int32_t distance = pixels != nullptr
-                                    ? BandedDistanceBelow(pixels, bank.fine_blocks_[at], glyph_, summary_, limit)
-                                    : bank.patterns_[at]->distance_below(glyph_, ink_, limit);
+  const std::int32_t distance = bank.pixel_distance_below(at, glyph_, ink_, summary_, limit);
   // Below the limit the distance is exact; otherwise the distance is at least it.
   if (distance < limit) {
     entry.known = Known::kExact;
@@ -81,6 +79,24 @@ std::int32_t PatternBank::Search::distance_below(Entry& entry, std::int32_t limi
   entry.known = Known::kFloorOnly;
   entry.value = static_cast<std::uint8_t>(std::max<std::int32_t>(entry.value, std::min(distance, kNoLimit)));
   return distance;
+}
+
+std::int32_t PatternBank::pixel_distance_below(std::size_t index, const GreyRaster& sample, const SampleInk& ink,
+                                               const SampleSummary& summary, std::int32_t limit) const {
+  const bool banded = sample.width() == kBoundedSize && sample.height() >= kBoundedSize;
+  const std::uint8_t* pixels = banded ? bounded_pixels(index) : nullptr;
+  return pixels != nullptr ? BandedDistanceBelow(pixels, fine_blocks_[index], sample, summary, limit)
+                           : patterns_[index]->distance_below(sample, ink, limit);
+}
+
+std::int32_t PatternBank::distance_below(std::int32_t index, const GreyRaster& sample, const SampleInk& ink,
+                                         const SampleSummary& summary, std::int32_t limit) const {
+  const auto at = static_cast<std::size_t>(index);
+  const std::int32_t coarse = DistanceFloor(coarse_blocks_[at], summary);
+  if (coarse >= limit) return coarse;
+  const std::int32_t fine = DistanceFloor(fine_blocks_[at], summary);
+  if (fine >= limit) return fine;
+  return pixel_distance_below(at, sample, ink, summary, limit);
 }
 
 bool PatternBank::Search::reaches(std::int32_t limit) {

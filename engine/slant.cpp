@@ -27,33 +27,58 @@ std::int32_t MiddleRow(const InkComponents& ink) {
   return (ink.runs.front().row + ink.runs.back().row) / 2;
 }
 
+// A line's ink as the slant search weighs it: its runs, the rows they span, the row it is
+// sheared about and its leftmost and rightmost columns.
+struct LineSpan {
+  const std::vector<InkRun>* runs = nullptr;
+  std::int32_t origin = 0;
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+};
+
+LineSpan SpanOf(const InkComponents& ink) {
+  LineSpan span;
+  span.runs = &ink.runs;
+  span.origin = MiddleRow(ink);
+  span.top = std::numeric_limits<std::int32_t>::max();
+  span.bottom = std::numeric_limits<std::int32_t>::min();
+  span.left = std::numeric_limits<std::int32_t>::max();
+  span.right = std::numeric_limits<std::int32_t>::min();
+  for (const InkRun& run : ink.runs) {
+    span.top = std::min(span.top, run.row);
+    span.bottom = std::max(span.bottom, run.row);
+    span.left = std::min(span.left, run.left);
+    span.right = std::max(span.right, run.right);
+  }
+  return span;
+}
+
 // How sharp the columns of the ink are under the shear: the sum of the squared ink
-// counts per column.
-double ColumnSharpness(const InkComponents& ink, double slant, std::vector<std::int32_t>& counts) {
-  if (ink.runs.empty()) return 0;
-  const std::int32_t origin = MiddleRow(ink);
-  std::int32_t left = std::numeric_limits<std::int32_t>::max();
-  std::int32_t right = std::numeric_limits<std::int32_t>::min();
-  for (const InkRun& run : ink.runs) {
-    left = std::min(left, run.left);
-    right = std::max(right, run.right);
-  }
-  const std::int32_t reach = std::abs(SlantShift(slant, origin, ink.runs.front().row)) +
-                             std::abs(SlantShift(slant, origin, ink.runs.back().row)) + 1;
-  left -= reach;
-  right += reach;
+// counts per column. A row's runs all move by its shift, found once per row.
+std::int64_t ColumnSharpness(const LineSpan& line, double slant, std::vector<std::int32_t>& counts,
+                             std::vector<std::int32_t>& shifts) {
+  const std::vector<InkRun>& runs = *line.runs;
+  if (runs.empty()) return 0;
+  shifts.resize(static_cast<std::size_t>(line.bottom - line.top + 1));
+  for (std::int32_t row = line.top; row <= line.bottom; ++row)
+    shifts[static_cast<std::size_t>(row - line.top)] = SlantShift(slant, line.origin, row);
+  const auto shift_of = [&](std::int32_t row) { return shifts[static_cast<std::size_t>(row - line.top)]; };
+  const std::int32_t reach = std::abs(shift_of(runs.front().row)) + std::abs(shift_of(runs.back().row)) + 1;
+  const std::int32_t left = line.left - reach;
   // Runs add to a difference array; its running sum is the column counts.
-  counts.assign(static_cast<std::size_t>(right - left + 1), 0);
-  for (const InkRun& run : ink.runs) {
-    const std::int32_t shift = SlantShift(slant, origin, run.row);
-    ++counts[static_cast<std::size_t>(run.left + shift - left)];
-    --counts[static_cast<std::size_t>(run.right + shift - left)];
+  counts.assign(static_cast<std::size_t>(line.right + reach - left + 1), 0);
+  for (const InkRun& run : runs) {
+    const std::int32_t shift = shift_of(run.row) - left;
+    ++counts[static_cast<std::size_t>(run.left + shift)];
+    --counts[static_cast<std::size_t>(run.right + shift)];
   }
-  double sum = 0;
+  std::int64_t sum = 0;
   std::int64_t running = 0;
   for (const std::int32_t step : counts) {
     running += step;
-    sum += static_cast<double>(running) * static_cast<double>(running);
+    sum += running * running;
   }
   return sum;
 }
@@ -61,13 +86,18 @@ double ColumnSharpness(const InkComponents& ink, double slant, std::vector<std::
 }  // namespace
 
 double PageSlant(const std::vector<const InkComponents*>& lines) {
+  std::vector<LineSpan> spans;
+  for (const InkComponents* line : lines) spans.push_back(SpanOf(*line));
   std::vector<std::int32_t> counts;
+  std::vector<std::int32_t> shifts;
   double best_sharpness = -1;
   double upright = 0;
   std::int32_t best = 0;
   for (std::int32_t slant = kLeastSlant; slant <= kMostSlant; slant += kSlantStep) {
+    // Whole numbers, so the sums are exact in any order.
     double sharpness = 0;
-    for (const InkComponents* line : lines) sharpness += ColumnSharpness(*line, slant / 100.0, counts);
+    for (const LineSpan& line : spans)
+      sharpness += static_cast<double>(ColumnSharpness(line, slant / 100.0, counts, shifts));
     if (slant == 0) upright = sharpness;
     // Of equally sharp slants the one nearest upright.
     if (sharpness > best_sharpness || (sharpness == best_sharpness && std::abs(slant) < std::abs(best))) {

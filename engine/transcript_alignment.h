@@ -55,7 +55,10 @@ class LineAligner {
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
   bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
-  // The same of the line's glyph `index`, its sample kept as align keeps it.
+  // The glyph normalised as the bank's distances above take it; the last few asked are
+  // kept, so a glyph just weighed is not normalised again to be learned.
+  const GreyRaster& normalised(const LineGlyph& glyph) { return matcher_.normalise(line_.ink, glyph); }
+  // The same as bank_reads_as of the line's glyph `index`, its sample kept as align keeps it.
   bool glyph_reads_as(std::int32_t index, Char1252 ch);
   // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
   // their samples would add up.
@@ -82,6 +85,8 @@ class LineAligner {
   // word spaces: whether one stands before each, and for `chars` characters on one glyph,
   // whether one lies within.
   std::int32_t space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const;
+  // Of that, the cost of the word spaces within `chars` characters on one glyph.
+  std::int32_t space_within_cost(std::int32_t first_char, std::int32_t chars) const;
 
   const std::vector<LineGlyph>& glyphs() const { return glyphs_; }
   const std::string& text() const { return text_; }
@@ -99,17 +104,24 @@ class LineAligner {
   // What of the alignment's costs the bank does not change, found in the first align and
   // kept for the later ones (the bank grows between them, the line does not).
   void prepare_place_costs();
-  // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band,
-  // its distance asked of the bank once per character in each align.
-  std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined);
-  // The smallest distance of the sample to the patterns `indices` name; 254 without any.
+  // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band
+  // when it lies below `reach`; otherwise some value not below it. Its distance is measured
+  // only as far as the reach needs, and kept while the character's patterns stay.
+  std::int32_t near_single_cost(std::int32_t i, std::int32_t j, bool joined, std::int32_t reach);
   // The sample of glyph `slot` (a glyph, then a joined glyph), normalised once and kept
   // until forget_samples.
   const GreyRaster& sample_of(std::size_t slot);
   bool reads_as(const GreyRaster& sample, Char1252 ch);
-  // `ink` is SampleInkOf(sample, bank's pattern size).
-  std::int32_t nearest_among(const GreyRaster& sample, const SampleInk& ink, const std::int32_t* indices,
-                             std::size_t count) const;
+  // The smallest distance of the sample to the patterns `indices` name when it lies below
+  // `below`; otherwise some value not below it (254 without any pattern).
+  // What the bank's distances weigh of a sample besides its pixels.
+  struct SampleMeasures {
+    SampleInk ink;
+    SampleSummary summary;
+  };
+  SampleMeasures MeasuresOf(const GreyRaster& sample) const;
+  std::int32_t nearest_among(const GreyRaster& sample, const SampleMeasures& measures, const std::int32_t* indices,
+                             std::size_t count, std::int32_t below) const;
 
   const PatternBank& bank_;
   const LineInk& line_;
@@ -130,14 +142,15 @@ class LineAligner {
   // indices from char_first_[ch] to char_first_[ch + 1] of char_patterns_).
   std::array<std::int32_t, 257> char_first_{};
   std::vector<std::int32_t> char_patterns_;
-  // Per glyph (then per joined glyph) and character the distance found, or -1; it holds
+  // Per glyph (then per joined glyph) and character the distance found, a floor under it,
+  // or nothing (kUnknownDistance in transcript_alignment.cpp); it holds
   // from one align to the next while the bank's patterns of the character stay as they
-  // were (distance_generations_). And per glyph (then joined glyph) its sample's ink.
+  // were (distance_generations_). And per glyph (then joined glyph) its sample's measures.
   std::vector<std::int16_t> near_distances_;
   std::array<std::uint64_t, 256> distance_generations_{};
   std::vector<GreyRaster> samples_;
-  std::vector<SampleInk> sample_inks_;
-  std::vector<bool> sample_ink_known_;
+  std::vector<SampleMeasures> sample_measures_;
+  std::vector<bool> sample_measured_;
   std::vector<double> width_before_;  // prefix sums of the characters' expected widths
   std::vector<bool> glyph_spaces_;    // per glyph gap, a word space; empty when unknown
   std::vector<bool> space_before_;    // per character, a space before it in the text

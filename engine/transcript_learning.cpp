@@ -109,7 +109,7 @@ class LineLearner {
         if (learned_chars_[static_cast<std::size_t>(index)]) continue;
         if (!confident(pieces[k], index, anchored, step.glyphs == 1 && step.chars == 1)) continue;
         const Char1252 ch = static_cast<Char1252>(text[static_cast<std::size_t>(index)]);
-        bank_.learn(ch, matcher_.normalise(line_.ink.ink, pieces[k]), slow_, std::min(tolerance_, kBlendDistance));
+        bank_.learn(ch, aligner_.normalised(pieces[k]), slow_, std::min(tolerance_, kBlendDistance));
         learned_.push_back(box);
         learned_chars_[static_cast<std::size_t>(index)] = true;
         ++teaching_.taught[ch];

@@ -46,6 +46,28 @@ TEST(Pattern, BlendingValues) {
   }
 }
 
+// Every pattern grey under every sample grey, sixteen to a row as the blend takes them.
+TEST(Pattern, BlendingEveryPairOfGreys) {
+  for (const bool slow : {false, true}) {
+    for (int block = 0; block < 16; ++block) {
+      Pattern pattern(64);
+      GreyRaster sample = Glyph();
+      const auto pair_at = [&](int k) { return block * 4096 + k; };
+      for (int k = 0; k < 4096; ++k) {
+        pattern.raster.scan_line(k / 64)[k % 64] = static_cast<std::uint8_t>(pair_at(k) / 256);
+        sample.scan_line(k / 64)[k % 64] = static_cast<std::uint8_t>(pair_at(k) % 256);
+      }
+      pattern.merge_sample(sample, slow);
+      for (int k = 0; k < 4096; ++k) {
+        const unsigned p = static_cast<unsigned>(pair_at(k) / 256);
+        const unsigned s = static_cast<unsigned>(pair_at(k) % 256);
+        const unsigned want = slow ? (s == 0 ? p / 2 : (5 * p + s) / 6) : (s == 0 ? 0 : (2 * p + s) / 3);
+        ASSERT_EQ(pattern.raster.scan_line(k / 64)[k % 64], want) << p << " with " << s << (slow ? " slow" : "");
+      }
+    }
+  }
+}
+
 TEST(Pattern, SlowInkReachesZeroInEightSteps) {
   Pattern pattern(64);
   const GreyRaster ink = Glyph(kInk);
