@@ -48,9 +48,10 @@ Rect NormalisedSource(std::int32_t width, std::int32_t height) {
 constexpr std::int32_t kRetryDistance = 25;
 // A glyph larger than this either way is left as read: a pixel is little of it.
 constexpr std::int32_t kMostRereadExtent = 48;
-// A stroke (i l I 1), at least this many times as tall as wide, is read again from a
-// nearer distance on, beyond an exact match: a pixel of its width is a quarter of it or
-// more, and a turned page's steps add or take one.
+// On a straightened page a stroke (i l I 1), at least this many times as tall as wide, is
+// read again from a nearer distance on, beyond an exact match: a pixel of its width is a
+// quarter of it or more, and the turned page's steps add or take one. (On a level page
+// its width is as the face draws it, and reading it again changes nothing.)
 constexpr std::int32_t kStrokeAspect = 4;
 constexpr std::int32_t kStrokeRetryDistance = 5;
 // How much better than the first choice another character must score from a moved box:
@@ -157,7 +158,7 @@ GlyphChoice GlyphMatcher::choose(const InkComponents& ink, const LineGlyph& glyp
 GlyphChoice GlyphMatcher::reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
                                  const GlyphChoice& first) {
   GlyphChoice best = first;
-  const bool stroke = glyph.box.width() * kStrokeAspect < glyph.box.height();
+  const bool stroke = straightened_page_ && glyph.box.width() * kStrokeAspect < glyph.box.height();
   if (first.distance <= (stroke ? kStrokeRetryDistance : kRetryDistance) ||
       std::max(glyph.box.width(), glyph.box.height()) > kMostRereadExtent)
     return best;

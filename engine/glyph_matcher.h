@@ -35,7 +35,10 @@ class GlyphMatcher {
   // side's ink nor the place on the line turns the order round.
   static constexpr std::int32_t kCandidateSpread = 20;
 
-  explicit GlyphMatcher(const PatternBank& bank) : bank_(bank) {}
+  // `straightened_page`: the glyphs come from a page turned level, whose letters' edges
+  // step a pixel off here and there (see reread).
+  explicit GlyphMatcher(const PatternBank& bank, bool straightened_page = false)
+      : bank_(bank), straightened_page_(straightened_page) {}
 
   // The glyph's ink stretched onto the 64 x 64 glyph raster: narrow glyphs are widened and
   // flat ones heightened around their centre first, so that a bar keeps its shape.
@@ -52,12 +55,12 @@ class GlyphMatcher {
   // A worth_below that wants every choice as it is, a match or not.
   static constexpr std::int32_t kAnyScore = std::numeric_limits<std::int32_t>::max();
 
-  // A small glyph read as `first` (by choose) whose nearest pattern is not near, read
-  // again with each edge of its box, and the whole box, moved a pixel: the choice, of
-  // those whose class fits the glyph's place, that scores lowest (another character by a
-  // margin). A
-  // page turned or shifted by a fraction of a pixel draws a letter's edge rows and columns
-  // a pixel in or out, and that moves its normalised strokes by several pixels.
+  // A small glyph read as `first` (by choose) whose nearest pattern is not near (on a
+  // straightened page, a stroke not matched exactly), read again with each edge of its
+  // box, and the whole box, moved a pixel: the choice, of those whose class fits the
+  // glyph's place, that scores lowest (another character by a margin). A page turned or
+  // shifted by a fraction of a pixel draws a letter's edge rows and columns a pixel in or
+  // out, and that moves its normalised strokes by several pixels.
   GlyphChoice reread(const InkComponents& ink, const LineGlyph& glyph, const LineMetrics& metrics,
                      const GlyphChoice& first);
 
@@ -90,6 +93,7 @@ class GlyphMatcher {
   static constexpr std::size_t kNormalisedKept = 4;
 
   const PatternBank& bank_;
+  bool straightened_page_;
   GreyRaster own_ink_;
   GreyRaster moved_{64, 64};
   std::array<Normalised, kNormalisedKept> normalised_;

@@ -90,7 +90,7 @@ PageReading TextReader::read(const PageLayout& layout, const std::vector<std::ve
 
   std::size_t line_count = 0;
   for (const auto& block : segmented) line_count += block.size();
-  GlyphMatcher matcher(bank_);
+  GlyphMatcher matcher(bank_, layout.straightened);
   std::vector<std::vector<ExplainedGlyph>> explained;
   std::vector<std::vector<Rect>> boxes;
   std::vector<LineMetrics> metrics;
