@@ -56,8 +56,8 @@ void CountFineInk(const GreyRaster& sample, std::int8_t* fine) {
 }
 
 struct BlockSums {
-  // Sample ink per block times the block's least pattern grey: what the sample's ink adds
-  // at the least.
+  // The sample's ink beyond the pattern's per block times the block's least grey off the
+  // pattern's ink: what the sample's ink adds at the least.
   std::int64_t least_added = 0;
   // Pixels only the pattern inks: at the least its ink beyond the sample's per block, at
   // the most its ink or the sample's pixels off the ink per block, whichever is fewer.
@@ -72,7 +72,7 @@ BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sam
   constexpr std::int32_t kPixels = kBlock * kBlock;
   BlockSums sums;
   for (std::size_t i = first; i < first + n; ++i) {
-    sums.least_added += std::int64_t{pattern.least[i]} * sample_ink[i];
+    sums.least_added += std::int64_t{pattern.least_off_ink[i]} * std::max(0, sample_ink[i] - pattern.ink[i]);
     sums.pattern_only_least += std::max(0, pattern.ink[i] - sample_ink[i]);
     sums.pattern_only_most += std::min(int{pattern.ink[i]}, kPixels - sample_ink[i]);
   }
@@ -81,7 +81,7 @@ BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sam
 
 #ifdef LEXAVO_X86
 // Sample ink per block is at most 64, so the byte products summed in pairs (at most
-// 2 x 254 x 64) fit 16 signed bits.
+// 2 x 255 x 64) fit 16 signed bits.
 // n is a multiple of 32.
 template <std::int32_t kBlock>
 __attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& pattern,
@@ -94,10 +94,10 @@ __attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& 
   __m256i only = zero;
   __m256i most = zero;
   for (std::size_t i = first; i < first + n; i += 32) {
-    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data() + i));
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least_off_ink.data() + i));
     const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + i));
     const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample_ink + i));
-    added = _mm256_add_epi32(added, _mm256_madd_epi16(_mm256_maddubs_epi16(l, s), ones16));
+    added = _mm256_add_epi32(added, _mm256_madd_epi16(_mm256_maddubs_epi16(l, _mm256_subs_epu8(s, p)), ones16));
     only = _mm256_add_epi64(only, _mm256_sad_epu8(_mm256_subs_epu8(p, s), zero));
     most = _mm256_add_epi64(most, _mm256_sad_epu8(_mm256_min_epu8(p, _mm256_sub_epi8(pixels, s)), zero));
   }
@@ -166,12 +166,12 @@ __attribute__((target("avx2"))) inline void CoarseSumsAvx2(const PatternBlocks<8
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones16 = _mm256_set1_epi16(1);
   const __m256i pixels = _mm256_set1_epi8(64);
-  const __m256i l0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data()));
-  const __m256i l1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least.data() + 32));
+  const __m256i l0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least_off_ink.data()));
+  const __m256i l1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least_off_ink.data() + 32));
   const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data()));
   const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + 32));
-  added = _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(l0, s0), ones16),
-                           _mm256_madd_epi16(_mm256_maddubs_epi16(l1, s1), ones16));
+  added = _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(l0, _mm256_subs_epu8(s0, p0)), ones16),
+                           _mm256_madd_epi16(_mm256_maddubs_epi16(l1, _mm256_subs_epu8(s1, p1)), ones16));
   const __m256i only = _mm256_add_epi64(_mm256_sad_epu8(_mm256_subs_epu8(p0, s0), zero),
                                         _mm256_sad_epu8(_mm256_subs_epu8(p1, s1), zero));
   const __m256i most =
@@ -233,20 +233,25 @@ __attribute__((target("avx2"))) void FloorsAvx2(const std::vector<PatternBlocks<
 }
 #endif
 
-// The least grey of each 4 x 4 block of a kBoundedSize square raster, row by row of blocks.
-void LeastOfFineBlocks(const GreyRaster& raster, std::uint8_t* least) {
+// The least grey off the ink of each 4 x 4 block of a kBoundedSize square raster (255 for a
+// block all ink), row by row of blocks.
+void LeastOffInkOfFineBlocks(const GreyRaster& raster, std::uint8_t* least) {
   constexpr std::int32_t kBlocks = PatternBlocks<4>::kPerSide;
 #ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
   const __m128i low_byte = _mm_set1_epi32(0xFF);
+  // Ink read as white, which no least grey goes above.
+  const auto off_ink = [&](const std::uint8_t* pixels) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    return _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero));
+  };
   for (std::int32_t block_row = 0; block_row < kBlocks; ++block_row) {
     // Per column, the least of the block row's four rows.
     __m128i columns[4];
-    for (int part = 0; part < 4; ++part)
-      columns[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raster.scan_line(block_row * 4) + 16 * part));
+    for (int part = 0; part < 4; ++part) columns[part] = off_ink(raster.scan_line(block_row * 4) + 16 * part);
     for (std::int32_t y = block_row * 4 + 1; y < block_row * 4 + 4; ++y) {
       const std::uint8_t* row = raster.scan_line(y);
-      for (int part = 0; part < 4; ++part)
-        columns[part] = _mm_min_epu8(columns[part], _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * part)));
+      for (int part = 0; part < 4; ++part) columns[part] = _mm_min_epu8(columns[part], off_ink(row + 16 * part));
     }
     // The least of four neighbouring columns lands in the low byte of their 32-bit lane.
     __m128i blocks[4];
@@ -265,7 +270,7 @@ void LeastOfFineBlocks(const GreyRaster& raster, std::uint8_t* least) {
     const std::uint8_t* row = raster.scan_line(y);
     for (std::int32_t x = 0; x < kBoundedSize; ++x) {
       std::uint8_t& block = least[(y / 4) * kBlocks + x / 4];
-      block = std::min(block, row[x]);
+      if (row[x] != kInk) block = std::min(block, row[x]);
     }
   }
 #endif
@@ -277,7 +282,7 @@ template <>
 PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern) {
   PatternBlocks<4> blocks;
   if (pattern.width() != kBoundedSize || pattern.height() != kBoundedSize) return blocks;
-  LeastOfFineBlocks(pattern, blocks.least.data());
+  LeastOffInkOfFineBlocks(pattern, blocks.least_off_ink.data());
   // A block's ink is at most 16 pixels, so the sample's signed counts carry it unchanged.
   CountFineInk(pattern, reinterpret_cast<std::int8_t*>(blocks.ink.data()));
   return blocks;
@@ -287,12 +292,12 @@ PatternBlocks<8> CoarseBlocksOf(const PatternBlocks<4>& fine) {
   constexpr std::int32_t kFine = PatternBlocks<4>::kPerSide;
   constexpr std::int32_t kCoarse = PatternBlocks<8>::kPerSide;
   PatternBlocks<8> blocks;
-  blocks.least.fill(0xFF);
+  blocks.least_off_ink.fill(0xFF);
   for (std::int32_t y = 0; y < kFine; ++y) {
     for (std::int32_t x = 0; x < kFine; ++x) {
       const auto from = static_cast<std::size_t>(y * kFine + x);
       const auto to = static_cast<std::size_t>((y / 2) * kCoarse + x / 2);
-      blocks.least[to] = std::min(blocks.least[to], fine.least[from]);
+      blocks.least_off_ink[to] = std::min(blocks.least_off_ink[to], fine.least_off_ink[from]);
       blocks.ink[to] = static_cast<std::uint8_t>(blocks.ink[to] + fine.ink[from]);
     }
   }

@@ -14,13 +14,14 @@ namespace lexavo {
 // The side of the rasters the summaries are made for; others get no floor.
 inline constexpr std::int32_t kBoundedSize = 64;
 
-// A pattern's raster in square blocks of `kBlock` pixels: the least grey of each block and
-// how many of its pixels are ink.
+// A pattern's raster in square blocks of `kBlock` pixels: how many of each block's pixels
+// are ink, and the least grey of the others (255 when there are none). A sample's ink beyond
+// the pattern's in a block lands on those others, so it adds at least that grey a pixel.
 template <std::int32_t kBlock>
 struct PatternBlocks {
   static constexpr std::int32_t kPerSide = kBoundedSize / kBlock;
   static constexpr std::size_t kCount = kPerSide * kPerSide;
-  alignas(32) std::array<std::uint8_t, kCount> least{};
+  alignas(32) std::array<std::uint8_t, kCount> least_off_ink{};
   alignas(32) std::array<std::uint8_t, kCount> ink{};
 };
 

@@ -112,7 +112,7 @@ TEST(DistanceFloor, NeverAboveTheDistanceAndTheBatchAndBandedDistanceAgree) {
 
 // The block summaries pixel by pixel: a least grey too low or an ink count off by one
 // still gives a floor under the distance, so only this shows such a fault.
-TEST(DistanceFloor, BlocksHoldEachBlocksLeastGreyAndInk) {
+TEST(DistanceFloor, BlocksHoldEachBlocksInkAndLeastGreyOffIt) {
   std::mt19937 random(5);
   std::vector<GreyRaster> rasters;
   for (int i = 0; i < 6; ++i) rasters.push_back(Blended(random, 1 + i % 3, i % 2 == 0).raster);
@@ -127,15 +127,20 @@ TEST(DistanceFloor, BlocksHoldEachBlocksLeastGreyAndInk) {
     const PatternBlocks<4> fine = BlocksOfPattern<4>(raster);
     const PatternBlocks<8> coarse = BlocksOfPattern<8>(raster);
     for (const auto& [side, least, ink] :
-         {std::tuple{4, fine.least.data(), fine.ink.data()}, std::tuple{8, coarse.least.data(), coarse.ink.data()}}) {
+         {std::tuple{4, fine.least_off_ink.data(), fine.ink.data()},
+          std::tuple{8, coarse.least_off_ink.data(), coarse.ink.data()}}) {
       const int per_side = 64 / side;
       for (int block = 0; block < per_side * per_side; ++block) {
         int expected_least = 255;
         int expected_ink = 0;
         for (int y = block / per_side * side; y < (block / per_side + 1) * side; ++y)
           for (int x = block % per_side * side; x < (block % per_side + 1) * side; ++x) {
-            expected_least = std::min<int>(expected_least, raster.scan_line(y)[x]);
-            expected_ink += raster.scan_line(y)[x] == kInk ? 1 : 0;
+            const std::uint8_t grey = raster.scan_line(y)[x];
+            if (grey == kInk) {
+              ++expected_ink;
+            } else {
+              expected_least = std::min<int>(expected_least, grey);
+            }
           }
         EXPECT_EQ(least[block], expected_least) << "raster " << r << ", side " << side << ", block " << block;
         EXPECT_EQ(ink[block], expected_ink) << "raster " << r << ", side " << side << ", block " << block;
@@ -149,7 +154,7 @@ TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
   GreyRaster small(32, 32);
   small.fill(kWhite);
   const PatternBlocks<8> blocks = BlocksOfPattern<8>(small);
-  EXPECT_TRUE(std::all_of(blocks.least.begin(), blocks.least.end(), [](std::uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(std::all_of(blocks.least_off_ink.begin(), blocks.least_off_ink.end(), [](std::uint8_t v) { return v == 0; }));
   const GreyRaster sample = Strokes(random, 3);
   EXPECT_EQ(DistanceFloor(blocks, SummaryOfSample(sample, 63)), 0);
   const Pattern pattern = Blended(random, 2, false);
