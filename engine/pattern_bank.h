@@ -101,7 +101,23 @@ class PatternBank {
       std::uint8_t value = 0;  // the best floor known, or the distance when kExact
       std::int32_t index = 0;
     };
+    // Above every floor: the order then holds every pattern that passes the zone test.
+    static constexpr std::int32_t kAllFloors = 256;
+    // The floors a question orders first when it has no nearer limit: the answers of most
+    // glyphs lie below them.
+    static constexpr std::int32_t kFirstFloors = 96;
     void prepare();
+    // The patterns that pass the zone test and their coarse floors, in this thread's scratch
+    // (found again should another search have taken it meanwhile).
+    struct Floors;
+    const Floors& floors();
+    // Appends the patterns whose floors lie from placed_below_ up to `below` to the order,
+    // lowest first: the order stays what one sorting of them all would give. Most questions
+    // need few of them, and ordering only those spares a pass over all.
+    void place_below(std::int32_t below);
+    // Whether the order holds an entry `at`, ordering more while that entry may lie below
+    // `reach` (the patterns not yet ordered have floors of placed_below_ or more).
+    bool ordered(std::size_t at, std::int32_t reach);
     // The entry's distance when it lies below `limit`; otherwise some value not below it.
     // What is found is kept in the entry.
     std::int32_t distance_below(Entry& entry, std::int32_t limit);
@@ -112,7 +128,11 @@ class PatternBank {
     bool banded_ = false;
     SampleInk ink_;
     SampleSummary summary_;
+    ZoneVector zones_{};
+    // Which filling of the scratch is this search's; 0 for none.
+    std::uint64_t floors_ticket_ = 0;
     std::vector<Entry> order_;
+    std::int32_t placed_below_ = 0;
   };
 
   // The distance of pattern `index` to a sample (`ink` its SampleInkOf at the bank's pattern

@@ -27,32 +27,76 @@ void PrefetchRows(const std::uint8_t* pixels) {
 // Distances never exceed 254: 255 lets every one through.
 constexpr std::int32_t kNoLimit = 255;
 
+
+}  // namespace
+
+struct PatternBank::Search::Floors {
+  std::uint64_t ticket = 0;
+  std::vector<std::int32_t> passed;
+  std::vector<std::uint8_t> floors;
+  // Scratch of place_below: the positions in `passed` it takes.
+  std::vector<std::uint32_t> taken;
+};
+
+namespace {
+
+// Each filling of a thread's floors scratch gets a ticket no other search holds.
+std::uint64_t NextFloorsTicket() {
+  thread_local std::uint64_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 void PatternBank::Search::prepare() {
   prepared_ = true;
-  const PatternBank& bank = bank_;
   const auto zones = ZonesOf(glyph_);
-  ZoneVector glyph_zones{};
-  std::copy(zones.begin(), zones.end(), glyph_zones.begin());
-  ink_ = SampleInkOf(glyph_, bank.pattern_size_);
+  std::copy(zones.begin(), zones.end(), zones_.begin());
+  ink_ = SampleInkOf(glyph_, bank_.pattern_size_);
   summary_ = SummaryOfSample(glyph_, ink_.least_quarter);
   banded_ = glyph_.width() == kBoundedSize && glyph_.height() >= kBoundedSize;
+}
 
-  // The patterns that pass the zone test, lowest coarse floor first (floors are below 256,
-  // so by counting): the nearest are then met early, and the rest stop at the first floor
-  // that cannot come below what is found.
-  // Scratch of every search on this thread, which spares two allocations a glyph.
-  thread_local std::vector<std::int32_t> passed;
-  thread_local std::vector<std::uint8_t> floors;
-  bank.zone_table_.matching(glyph_zones, passed);
-  DistanceFloors(bank.coarse_blocks_, passed, summary_, floors);
-  std::array<std::int32_t, 257> starts{};
-  for (const std::uint8_t floor : floors) ++starts[floor + 1u];
-  for (std::size_t f = 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
-  order_.resize(passed.size());
-  for (std::size_t k = 0; k < passed.size(); ++k)
-    order_[static_cast<std::size_t>(starts[floors[k]]++)] = {floors[k], Known::kCoarseFloor, floors[k], passed[k]};
+const PatternBank::Search::Floors& PatternBank::Search::floors() {
+  // Scratch of every search on this thread, which spares allocations a glyph.
+  thread_local Floors scratch;
+  if (floors_ticket_ == 0 || scratch.ticket != floors_ticket_) {
+    bank_.zone_table_.matching(zones_, scratch.passed);
+    DistanceFloors(bank_.coarse_blocks_, scratch.passed, summary_, scratch.floors);
+    floors_ticket_ = scratch.ticket = NextFloorsTicket();
+  }
+  return scratch;
+}
+
+void PatternBank::Search::place_below(std::int32_t below) {
+  if (below <= placed_below_) return;
+  // floors() hands out the scratch, whose `taken` is this call's alone.
+  Floors& scratch = const_cast<Floors&>(floors());
+  const std::vector<std::uint8_t>& floors = scratch.floors;
+  std::vector<std::uint32_t>& taken = scratch.taken;
+  if (taken.size() < floors.size()) taken.resize(floors.size());
+  // The patterns with floors in [from, below), without a branch each: one comparison tells
+  // both ends, as a floor under `from` wraps round past the span.
+  const auto from = static_cast<std::uint32_t>(placed_below_);
+  const auto span = static_cast<std::uint32_t>(below - placed_below_);
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < floors.size(); ++k) {
+    taken[count] = static_cast<std::uint32_t>(k);
+    count += floors[k] - from < span ? 1 : 0;
+  }
+  // Lowest floor first, by counting (floors are below 256); of equal floors the patterns
+  // keep their order in the bank.
+  std::array<std::int32_t, kAllFloors + 1> starts{};
+  for (std::size_t t = 0; t < count; ++t) ++starts[floors[taken[t]] + 1u];
+  for (std::size_t f = from + 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
+  const std::size_t first = order_.size();
+  order_.resize(first + count);
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::uint8_t floor = floors[taken[t]];
+    order_[first + static_cast<std::size_t>(starts[floor]++)] = {floor, Known::kCoarseFloor, floor,
+                                                                 scratch.passed[taken[t]]};
+  }
+  placed_below_ = below;
 }
 
 std::int32_t PatternBank::Search::distance_below(Entry& entry, std::int32_t limit) {
@@ -99,8 +143,20 @@ std::int32_t PatternBank::distance_below(std::int32_t index, const GreyRaster& s
   return pixel_distance_below(at, sample, ink, summary, limit);
 }
 
+bool PatternBank::Search::ordered(std::size_t at, std::int32_t reach) {
+  while (at == order_.size()) {
+    if (reach <= placed_below_ || placed_below_ == kAllFloors) return false;
+    // Each step costs a pass over every floor: one for the floors below most answers, then
+    // the rest.
+    place_below(placed_below_ < kFirstFloors ? kFirstFloors : kAllFloors);
+  }
+  return true;
+}
+
 bool PatternBank::Search::reaches(std::int32_t limit) {
   if (!prepared_) prepare();
+  // Only the patterns whose floors lie below the limit can reach it.
+  place_below(std::clamp(limit, 0, kAllFloors));
   for (Entry& entry : order_) {
     // The floors after this one are no lower.
     if (entry.floor >= limit) return false;
@@ -119,11 +175,13 @@ std::vector<PatternBank::Candidate> PatternBank::Search::nearest(std::size_t cou
   const auto before = [](const Candidate& a, const Candidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
   };
-  for (Entry& entry : order_) {
+  for (std::size_t at = 0;; ++at) {
     // What any pattern must come below to change the answer; the floors after this one are
     // no lower.
     std::int32_t reach = best.size() == count ? best.back().distance + 1 : kNoLimit;
     if (!best.empty()) reach = std::min(reach, best.front().distance + spread + 1);
+    if (!ordered(at, reach)) break;
+    Entry& entry = order_[at];
     if (entry.floor >= reach) break;
     const std::int32_t index = entry.index;
     const Char1252 ch = bank.chars_[static_cast<std::size_t>(index)];
