@@ -8,7 +8,9 @@
 # beside them, ocrad (and with --tesseract, Tesseract) reads the same page 2 as a process
 # of its own, by CPU time, start-up included. Page 2 turned by 2 degrees is read with the
 # face's own bank too, and its layout (skew, straightening, specks, blocks) timed alone:
-# the share of reading a scan that those steps take.
+# the share of reading a scan that those steps take. Last, lexavo-cli reads every face's
+# page 2 in one batch with the merged bank (CPU time per page, start-up and loading the
+# bank included), beside the means of ocrad and Tesseract per page.
 #
 #   bench/text_speed.sh [BUILD_DIR] [--faces A,B] [--tesseract] [--keep DIR]
 #                       [--reuse DIR] [--min-time SECONDS]
@@ -121,6 +123,8 @@ cpu_ms_per_run() {
 }
 
 row='%-15s %-6s %9s %9s %9s %7s %9s %10s %8s %8s %9s %9s %7s\n'
+ocrad_sum=0
+tess_sum=0
 printf "$row" face kind "read ms" "own ms" "learn ms" learn/own "ocrad ms" "tess. ms" vs-ocrad vs-tess \
   "turned ms" "layout ms" layout/turned
 for name in "${names[@]}"; do
@@ -138,6 +142,8 @@ for name in "${names[@]}"; do
   tess_ms=-
   if ((tesseract)); then tess_ms=$(cpu_ms_per_run 1 tesseract "$work/$name-page2.png" - --psm 6); fi
   ratio() { [[ -z $1 || -z $2 || $1 == - || $2 == - ]] && { echo -; return; }; awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+  ocrad_sum=$((ocrad_sum + ocrad_ms))
+  [[ $tess_ms != - ]] && tess_sum=$((tess_sum + tess_ms))
   printf "$row" "$name" "${kinds[$name]:-}" "$read_ms" "$own_ms" \
     "$learn_ms" "$(ratio "$learn_ms" "$own_ms")" "$ocrad_ms" "$tess_ms" "$(ratio "$read_ms" "$ocrad_ms")" \
     "$(ratio "$tess_ms" "$read_ms")" "${turned_ms:--}" "${layout_ms:--}" "$(ratio "$layout_ms" "$turned_ms")"
@@ -147,3 +153,18 @@ echo "learn: page 1 from its transcription into an empty bank; CPU ms per page, 
 echo "vs-ocrad: read / ocrad (<= 1 is as fast); vs-tess: Tesseract / read (>= 10 wanted)."
 echo "turned: page 2 turned by 2 degrees, read with the face's own bank; layout: its skew, straightening,"
 echo "specks and blocks alone, part of turned (layout/turned < 0.33 wanted)."
+
+# The batch: one process reads every page 2, as a user reading a book's pages would.
+batch_pages=()
+for name in "${names[@]}"; do batch_pages+=("$work/$name-page2.png"); done
+batch_ms=$(cpu_ms_per_run 1 "$cli" read "${batch_pages[@]}" --bank "$work/all.OCR" --jobs 1)
+batch_page_ms=$((batch_ms / ${#batch_pages[@]}))
+ocrad_mean=$((ocrad_sum / ${#batch_pages[@]}))
+echo
+echo "batch: ${#batch_pages[@]} pages read by one lexavo-cli process with the merged bank of $patterns patterns:"
+echo "  lexavo-cli  $batch_page_ms CPU ms/page (start-up and the bank's loading included)"
+echo "  ocrad       $ocrad_mean CPU ms/page (mean of the pages above)"
+if ((tesseract)); then
+  tess_mean=$((tess_sum / ${#batch_pages[@]}))
+  echo "  tesseract   $tess_mean CPU ms/page (mean of the pages above): $(ratio "$tess_mean" "$batch_page_ms")x lexavo-cli's time"
+fi
