@@ -9,8 +9,9 @@
 # of its own, by CPU time, start-up included. Page 2 turned by 2 degrees is read with the
 # face's own bank too, and its layout (skew, straightening, specks, blocks) timed alone:
 # the share of reading a scan that those steps take. Last, lexavo-cli reads every face's
-# page 2 in one batch with the merged bank (CPU time per page, start-up and loading the
-# bank included), beside the means of ocrad and Tesseract per page.
+# page 2 in one batch, with a bank of the 12- and 14-pt banks merged (about 2,000 patterns)
+# and with the merged bank of all (CPU time per page, start-up and loading the bank
+# included), beside the means of ocrad and Tesseract per page.
 #
 #   bench/text_speed.sh [BUILD_DIR] [--faces A,B] [--tesseract] [--keep DIR]
 #                       [--reuse DIR] [--min-time SECONDS]
@@ -154,17 +155,22 @@ echo "vs-ocrad: read / ocrad (<= 1 is as fast); vs-tess: Tesseract / read (>= 10
 echo "turned: page 2 turned by 2 degrees, read with the face's own bank; layout: its skew, straightening,"
 echo "specks and blocks alone, part of turned (layout/turned < 0.33 wanted)."
 
-# The batch: one process reads every page 2, as a user reading a book's pages would.
+# The batch: one process reads every page 2, as a user reading a book's pages would, with
+# the merged bank and with one of about 2,000 patterns (the faces' 12- and 14-pt banks).
 batch_pages=()
-for name in "${names[@]}"; do batch_pages+=("$work/$name-page2.png"); done
-batch_ms=$(cpu_ms_per_run 1 "$cli" read "${batch_pages[@]}" --bank "$work/all.OCR" --jobs 1)
-batch_page_ms=$((batch_ms / ${#batch_pages[@]}))
+mid_banks=()
+for name in "${names[@]}"; do
+  batch_pages+=("$work/$name-page2.png")
+  for size in 12 14; do [[ -f $work/$name-$size.OCR ]] && mid_banks+=("$work/$name-$size.OCR"); done
+done
+"$cli" bank merge -o "$work/mid.OCR" "${mid_banks[@]}"
 ocrad_mean=$((ocrad_sum / ${#batch_pages[@]}))
 echo
-echo "batch: ${#batch_pages[@]} pages read by one lexavo-cli process with the merged bank of $patterns patterns:"
-echo "  lexavo-cli  $batch_page_ms CPU ms/page (start-up and the bank's loading included)"
-echo "  ocrad       $ocrad_mean CPU ms/page (mean of the pages above)"
-if ((tesseract)); then
-  tess_mean=$((tess_sum / ${#batch_pages[@]}))
-  echo "  tesseract   $tess_mean CPU ms/page (mean of the pages above): $(ratio "$tess_mean" "$batch_page_ms")x lexavo-cli's time"
-fi
+echo "batch: ${#batch_pages[@]} pages read by one lexavo-cli process, CPU ms/page (start-up and loading the bank included):"
+for bank in "$work/mid.OCR" "$work/all.OCR"; do
+  batch_ms=$(cpu_ms_per_run 1 "$cli" read "${batch_pages[@]}" --bank "$bank" --jobs 1)
+  bank_patterns=$("$cli" bank info "$bank" | head -1 | awk '{ print $(NF - 4) }')
+  printf '  lexavo-cli, a bank of %5s patterns  %5s\n' "$bank_patterns" "$((batch_ms / ${#batch_pages[@]}))"
+done
+echo "  ocrad (mean of the pages above)         $ocrad_mean"
+if ((tesseract)); then echo "  tesseract (mean of the pages above)     $((tess_sum / ${#batch_pages[@]}))"; fi
