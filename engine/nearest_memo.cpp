@@ -60,6 +60,7 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& se
   const PatternBank& bank = search.bank();
   if (bank_ != &bank || generation_ != bank.generation()) {
     kept_.clear();
+    beyond_.clear();
     bank_ = &bank;
     generation_ = bank.generation();
   }
@@ -68,7 +69,19 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& se
   if (key.empty()) return out_of_reach() ? std::vector<PatternBank::Candidate>{} : search.nearest(count, spread, only);
   // A whole answer serves any reach.
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
-  if (out_of_reach()) return {};
+  if (reach_below < kAnyDistance) {
+    const auto far = beyond_.find(key);
+    if (far != beyond_.end() && reach_below <= far->second) return {};
+    if (out_of_reach()) {
+      if (far != beyond_.end()) {
+        far->second = reach_below;
+      } else {
+        if (beyond_.size() >= kMostKept) beyond_.clear();
+        beyond_.emplace(std::move(key), reach_below);
+      }
+      return {};
+    }
+  }
   if (kept_.size() >= kMostKept) kept_.clear();
   std::vector<PatternBank::Candidate> answer = search.nearest(count, spread, only);
   kept_.emplace(std::move(key), answer);

@@ -1,6 +1,7 @@
 // The bank's answers for samples already asked about. A page of print holds the same
 // letter drawn pixel for pixel alike many times over, and the cut search asks about the
-// same piece more than once: each repeat of a one-bit sample is answered from here.
+// same piece more than once: each repeat of a one-bit sample is answered from here, and
+// so is a repeat found out of reach before.
 #pragma once
 
 #include <array>
@@ -36,6 +37,9 @@ class NearestMemo {
   static std::string KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread, const CharSet* only);
 
   std::unordered_map<std::string, std::vector<PatternBank::Candidate>> kept_;
+  // For samples found out of some reach, the furthest such reach: no pattern lies nearer.
+  // A glyph's moved boxes and cut pieces are asked about again wherever it recurs.
+  std::unordered_map<std::string, std::int32_t> beyond_;
   const PatternBank* bank_ = nullptr;
   std::uint64_t generation_ = 0;
 };

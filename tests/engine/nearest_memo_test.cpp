@@ -72,6 +72,49 @@ TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   EXPECT_TRUE(memo.nearest(bank, f, 4, 20).empty());
 }
 
+// A sample found out of one reach is out of every nearer one, but not of a further one,
+// and not once the bank has learned something nearer.
+TEST(NearestMemo, ASampleOutOfReachStaysSoOnlyForNearerReachesOfTheSameBank) {
+  const GreyRaster e = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}, {0, 54, 64, 64}});
+  const GreyRaster f = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}});
+  PatternBank bank(64);
+  bank.learn('E', e, false, 0);
+  const auto expected = bank.nearest(f, 4, 20);
+  ASSERT_FALSE(expected.empty());
+  const std::int32_t nearest = expected.front().distance;
+  ASSERT_GT(nearest, 2);
+  NearestMemo memo;
+  const auto ask = [&](std::int32_t reach_below) {
+    PatternBank::Search search(bank, f);
+    return memo.nearest(search, 4, 20, nullptr, reach_below);
+  };
+  // Found out of reach, and then the F learned lies nearer.
+  ASSERT_TRUE(ask(nearest).empty());
+  PatternBank before(64);
+  before.add_copy(bank, 0);
+  bank.learn('F', f, false, 0);
+  const auto after = ask(nearest - 1);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front().ch, 'F');
+  ExpectSame(after, bank.nearest(f, 4, 20), "after learning");
+  bank.clear();
+  bank.add_copy(before, 0);
+  struct Case {
+    std::int32_t reach_below;
+    bool answered;
+  };
+  // Found out of reach, then asked nearer, as far again, and further: only the last is
+  // within reach.
+  for (const Case c : {Case{nearest, false}, Case{nearest - 2, false}, Case{nearest, false}, Case{nearest + 1, true}}) {
+    const auto got = ask(c.reach_below);
+    if (c.answered) {
+      ExpectSame(got, expected, "within reach");
+    } else {
+      EXPECT_TRUE(got.empty()) << "reach below " << c.reach_below;
+    }
+  }
+}
+
 // Two lines whose glyphs have the same boxes but different ink.
 TEST(GlyphMatcherTest, KeptNormalisedGlyphsAreTheGlyphsAskedAbout) {
   GreyRaster first = BlankPage(120, 60);
