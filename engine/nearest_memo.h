@@ -29,8 +29,9 @@ class NearestMemo {
                                               std::int32_t reach_below = kAnyDistance);
 
  private:
-  // Kept answers at most; past it the memo starts afresh, so a long reading stays small.
-  static constexpr std::size_t kMostKept = 4096;
+  // Kept answers at most; past it the memo starts afresh, so a long reading stays small
+  // (about ten megabytes). A page of connected handwriting asks some ten thousand.
+  static constexpr std::size_t kMostKept = 16384;
 
   // The sample as one bit a pixel, then count, spread and the characters asked about;
   // empty when the sample holds a pixel that is neither ink nor white.
