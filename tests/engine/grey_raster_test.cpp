@@ -41,6 +41,20 @@ GreyRaster Numbered(int width, int height) {
   return raster;
 }
 
+// Page rasters reuse the memory of pages freed before them: a new one is white all the
+// same, and one of another size gets memory of its own size (under the sanitizers a
+// smaller block would show as an overflow).
+TEST(GreyRaster, APageRasterMadeAfterAnotherIsWhiteAndWholeWhereverItsMemoryComesFrom) {
+  constexpr int kWidth = 2480;
+  constexpr int kHeight = 3508;
+  for (const int height : {kHeight, kHeight, kHeight + 400, kHeight}) {
+    GreyRaster page(kWidth, height);
+    ASSERT_EQ(InkCount(page), 0) << "height " << height;
+    page.fill(kInk);
+    ASSERT_EQ(page.scan_line(height - 1)[kWidth - 1], kInk);
+  }
+}
+
 TEST(StretchCopy, SameSizeCopyIsExact) {
   const GreyRaster source = Numbered(13, 7);
   GreyRaster dest(13, 7);
