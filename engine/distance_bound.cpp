@@ -147,7 +147,7 @@ std::int32_t FloorWith(const PatternBlocks<kBlock>& pattern, const std::int8_t* 
 }
 
 template <BlockSums (*kSums)(const PatternBlocks<8>&, const std::int8_t*, std::size_t, std::size_t)>
-void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
                 const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
   for (std::size_t k = 0; k < indices.size(); ++k) {
     const std::int32_t floor = FloorOf(
@@ -183,7 +183,7 @@ __attribute__((target("avx2"))) inline void CoarseSumsAvx2(const PatternBlocks<8
 // Four patterns a step: their sums are folded together and FloorOf runs on all four at
 // once, in the same integer and double steps, so each floor is the one FloorOf gives.
 __attribute__((target("avx2"))) void FloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
-                                                const std::vector<std::int32_t>& indices, const SampleSummary& sample,
+                                                std::span<const std::int32_t> indices, const SampleSummary& sample,
                                                 std::vector<std::uint8_t>& floors) {
   if (sample.ink == 0) {
     std::fill(floors.begin(), floors.end(), std::uint8_t{0});
@@ -339,7 +339,7 @@ std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary&
   return FloorWith(pattern, sample.fine.data(), sample);
 }
 
-void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
   floors.resize(indices.size());
 #ifdef LEXAVO_X86

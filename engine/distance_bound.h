@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/grey_raster.h"
@@ -57,7 +58,7 @@ std::int32_t DistanceFloor(const PatternBlocks<8>& pattern, const SampleSummary&
 std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary& sample);
 // DistanceFloor of patterns[indices[k]] into floors[k], capped at 255, for many patterns
 // in one call.
-void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, const std::vector<std::int32_t>& indices,
+void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors);
 
 // The distance of a kBoundedSize square pattern (`pattern` its pixels row by row, `blocks`

@@ -1,6 +1,7 @@
 // PatternBank::Search: the nearest characters of one glyph, by floors first.
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "engine/pattern_bank.h"
 
@@ -32,6 +33,7 @@ constexpr std::int32_t kNoLimit = 255;
 
 struct PatternBank::Search::Floors {
   std::uint64_t ticket = 0;
+  // The first floors.size() are the patterns that pass the zone test; more is room.
   std::vector<std::int32_t> passed;
   std::vector<std::uint8_t> floors;
   // Scratch of place_below: the positions in `passed` it takes.
@@ -61,8 +63,8 @@ const PatternBank::Search::Floors& PatternBank::Search::floors() {
   // Scratch of every search on this thread, which spares allocations a glyph.
   thread_local Floors scratch;
   if (floors_ticket_ == 0 || scratch.ticket != floors_ticket_) {
-    bank_.zone_table_.matching(zones_, scratch.passed);
-    DistanceFloors(bank_.coarse_blocks_, scratch.passed, summary_, scratch.floors);
+    const std::size_t passed = bank_.zone_table_.matching(zones_, scratch.passed);
+    DistanceFloors(bank_.coarse_blocks_, std::span(scratch.passed).first(passed), summary_, scratch.floors);
     floors_ticket_ = scratch.ticket = NextFloorsTicket();
   }
   return scratch;

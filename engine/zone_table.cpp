@@ -85,10 +85,10 @@ std::uint32_t ZoneTable::Packed(const ZoneVector& zones) {
   return Pack(zones, kGlyphLeast - kBias, kGlyphMost + kBias);
 }
 
-void ZoneTable::matching(const ZoneVector& glyph, std::vector<std::int32_t>& passed) const {
+std::size_t ZoneTable::matching(const ZoneVector& glyph, std::vector<std::int32_t>& passed) const {
   const std::uint32_t probe = Pack(glyph, kGlyphLeast, kGlyphMost);
   // Room for every entry and a vector's worth more, so that no index written grows it.
-  passed.resize(entries_.size() + 8);
+  if (passed.size() < entries_.size() + 8) passed.resize(entries_.size() + 8);
   std::size_t found = 0;
   std::size_t i = 0;
 #ifdef LEXAVO_X86
@@ -96,7 +96,7 @@ void ZoneTable::matching(const ZoneVector& glyph, std::vector<std::int32_t>& pas
 #endif
   for (; i < entries_.size(); ++i)
     if (PackedMatch(entries_[i], probe)) passed[found++] = static_cast<std::int32_t>(i);
-  passed.resize(found);
+  return found;
 }
 
 }  // namespace lexavo

@@ -18,9 +18,11 @@ class ZoneTable {
   void push_back(const ZoneVector& zones) { entries_.push_back(Packed(zones)); }
   void set(std::size_t index, const ZoneVector& zones) { entries_[index] = Packed(zones); }
 
-  // The indices of the entries that pass ZonesMatch with `glyph`, in order, into `passed`.
-  // `glyph` holds a glyph's zones as ZonesOf finds them, each 0..10.
-  void matching(const ZoneVector& glyph, std::vector<std::int32_t>& passed) const;
+  // The indices of the entries that pass ZonesMatch with `glyph`, in order, at the front of
+  // `passed`; returns how many. `glyph` holds a glyph's zones as ZonesOf finds them, each
+  // 0..10. `passed` grows to room for every entry and is never shrunk, so that a search a
+  // glyph writes over it without clearing it first.
+  std::size_t matching(const ZoneVector& glyph, std::vector<std::int32_t>& passed) const;
 
  private:
   static std::uint32_t Packed(const ZoneVector& zones);

@@ -311,8 +311,9 @@ TEST(ZoneTable, PassesWhatTheZoneTestPasses) {
       std::int32_t difference = 0;
       if (ZonesMatch(entries[i], glyph, difference)) expected.push_back(static_cast<std::int32_t>(i));
     }
-    std::vector<std::int32_t> passed{99};
-    table.matching(glyph, passed);
+    // Asked again over what an earlier question left.
+    std::vector<std::int32_t> passed(probe % 3 == 0 ? 0 : 300, 99);
+    passed.resize(table.matching(glyph, passed));
     EXPECT_EQ(passed, expected) << "probe " << probe;
   }
 }
