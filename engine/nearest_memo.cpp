@@ -6,11 +6,22 @@
 
 namespace lexavo {
 
-std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread,
-                              const CharSet* only) {
-  std::string key = std::to_string(sample.width()) + "x" + std::to_string(sample.height()) + ":" +
-                    std::to_string(count) + ":" + std::to_string(spread) + ":" +
-                    (only != nullptr ? only->to_string() : std::string()) + ":";
+bool NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread, const CharSet* only,
+                        std::string& key) {
+  key.clear();
+  const auto append = [&key](std::uint32_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  append(static_cast<std::uint32_t>(sample.width()));
+  append(static_cast<std::uint32_t>(sample.height()));
+  append(static_cast<std::uint32_t>(count));
+  append(static_cast<std::uint32_t>(spread));
+  key.push_back(only != nullptr ? 1 : 0);
+  if (only != nullptr) {
+    for (std::size_t byte = 0; byte < only->size() / 8; ++byte) {
+      char bits = 0;
+      for (std::size_t bit = 0; bit < 8; ++bit) bits = static_cast<char>(bits | (only->test(byte * 8 + bit) ? 1 : 0) << bit);
+      key.push_back(bits);
+    }
+  }
   // Each row as its bits, eight pixels a byte, written in place.
   const std::size_t row_bytes = static_cast<std::size_t>(sample.width() + 7) / 8;
   const std::size_t head = key.size();
@@ -26,7 +37,7 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
     for (; x + 16 <= sample.width(); x += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
       const __m128i is_ink = _mm_cmpeq_epi8(bytes, ink);
-      if (_mm_movemask_epi8(_mm_or_si128(is_ink, _mm_cmpeq_epi8(bytes, white))) != 0xFFFF) return {};
+      if (_mm_movemask_epi8(_mm_or_si128(is_ink, _mm_cmpeq_epi8(bytes, white))) != 0xFFFF) return false;
       const int bits = _mm_movemask_epi8(is_ink);
       *out++ = static_cast<char>(bits & 0xFF);
       *out++ = static_cast<char>(bits >> 8);
@@ -35,7 +46,7 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
     std::uint8_t bits = 0;
     int filled = 0;
     for (; x < sample.width(); ++x) {
-      if (row[x] != kInk && row[x] != kWhite) return {};
+      if (row[x] != kInk && row[x] != kWhite) return false;
       bits = static_cast<std::uint8_t>(bits | (row[x] == kInk ? 1 : 0) << filled);
       if (++filled == 8) {
         *out++ = static_cast<char>(bits);
@@ -45,7 +56,7 @@ std::string NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std:
     }
     if (filled > 0) *out++ = static_cast<char>(bits);
   }
-  return key;
+  return true;
 }
 
 std::vector<PatternBank::Candidate> NearestMemo::nearest(const PatternBank& bank, const GreyRaster& sample,
@@ -65,8 +76,9 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& se
     generation_ = bank.generation();
   }
   const auto out_of_reach = [&] { return reach_below < kAnyDistance && !search.reaches(reach_below); };
-  std::string key = KeyOf(search.glyph(), count, spread, only);
-  if (key.empty()) return out_of_reach() ? std::vector<PatternBank::Candidate>{} : search.nearest(count, spread, only);
+  if (!KeyOf(search.glyph(), count, spread, only, key_))
+    return out_of_reach() ? std::vector<PatternBank::Candidate>{} : search.nearest(count, spread, only);
+  const std::string_view key = key_;
   // A whole answer serves any reach.
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
   if (reach_below < kAnyDistance) {
@@ -77,14 +89,14 @@ std::vector<PatternBank::Candidate> NearestMemo::nearest(PatternBank::Search& se
         far->second = reach_below;
       } else {
         if (beyond_.size() >= kMostKept) beyond_.clear();
-        beyond_.emplace(std::move(key), reach_below);
+        beyond_.emplace(key, reach_below);
       }
       return {};
     }
   }
   if (kept_.size() >= kMostKept) kept_.clear();
   std::vector<PatternBank::Candidate> answer = search.nearest(count, spread, only);
-  kept_.emplace(std::move(key), answer);
+  kept_.emplace(key, answer);
   return answer;
 }
 

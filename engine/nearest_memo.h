@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,14 +35,25 @@ class NearestMemo {
   // (about ten megabytes). A page of connected handwriting asks some ten thousand.
   static constexpr std::size_t kMostKept = 16384;
 
-  // The sample as one bit a pixel, then count, spread and the characters asked about;
-  // empty when the sample holds a pixel that is neither ink nor white.
-  static std::string KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread, const CharSet* only);
+  // The sample's size, count, spread and the characters asked about, then the sample as one
+  // bit a pixel, into `key`; false when the sample holds a pixel that is neither ink nor
+  // white.
+  static bool KeyOf(const GreyRaster& sample, std::size_t count, std::int32_t spread, const CharSet* only,
+                    std::string& key);
 
-  std::unordered_map<std::string, std::vector<PatternBank::Candidate>> kept_;
+  // Keys are looked up as they are written, in one buffer, and copied only when kept.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  template <typename Value>
+  using KeyMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+  KeyMap<std::vector<PatternBank::Candidate>> kept_;
   // For samples found out of some reach, the furthest such reach: no pattern lies nearer.
   // A glyph's moved boxes and cut pieces are asked about again wherever it recurs.
-  std::unordered_map<std::string, std::int32_t> beyond_;
+  KeyMap<std::int32_t> beyond_;
+  std::string key_;
   const PatternBank* bank_ = nullptr;
   std::uint64_t generation_ = 0;
 };
