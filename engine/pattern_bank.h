@@ -103,9 +103,9 @@ class PatternBank {
     };
     // Above every floor: the order then holds every pattern that passes the zone test.
     static constexpr std::int32_t kAllFloors = 256;
-    // The floors a question orders first when it has no nearer limit: the answers of most
-    // glyphs lie below them.
-    static constexpr std::int32_t kFirstFloors = 96;
+    // The floors a question orders first: most answers, and most patterns that reach a
+    // limit, lie below them.
+    static constexpr std::int32_t kFirstFloors = 64;
     void prepare();
     // The patterns that pass the zone test and their coarse floors, in this thread's scratch
     // (found again should another search have taken it meanwhile).

@@ -149,17 +149,16 @@ bool PatternBank::Search::ordered(std::size_t at, std::int32_t reach) {
   while (at == order_.size()) {
     if (reach <= placed_below_ || placed_below_ == kAllFloors) return false;
     // Each step costs a pass over every floor: one for the floors below most answers, then
-    // the rest.
-    place_below(placed_below_ < kFirstFloors ? kFirstFloors : kAllFloors);
+    // the rest up to the reach (only floors below it can matter).
+    place_below(placed_below_ < kFirstFloors ? std::min(kFirstFloors, reach) : std::min(reach, kAllFloors));
   }
   return true;
 }
 
 bool PatternBank::Search::reaches(std::int32_t limit) {
   if (!prepared_) prepare();
-  // Only the patterns whose floors lie below the limit can reach it.
-  place_below(std::clamp(limit, 0, kAllFloors));
-  for (Entry& entry : order_) {
+  for (std::size_t at = 0; ordered(at, limit); ++at) {
+    Entry& entry = order_[at];
     // The floors after this one are no lower.
     if (entry.floor >= limit) return false;
     if (distance_below(entry, limit) < limit) return true;
