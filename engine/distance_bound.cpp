@@ -352,6 +352,58 @@ void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, std::span<con
   FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
 }
 
+std::size_t FloorsInRangePlain(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
+                               std::uint32_t* taken) {
+  // Without a branch each: one comparison tells both ends, as a floor under `from` wraps
+  // round past the span.
+  const auto low = static_cast<std::uint32_t>(from);
+  const auto width = static_cast<std::uint32_t>(span);
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    taken[count] = static_cast<std::uint32_t>(k);
+    count += floors[k] - low < width ? 1 : 0;
+  }
+  return count;
+}
+
+namespace {
+
+#ifdef LEXAVO_X86
+// Thirty-two floors a step, tested at once; only the few in range are written.
+__attribute__((target("avx2"))) std::size_t FloorsInRangeAvx2(const std::uint8_t* floors, std::size_t n,
+                                                             std::int32_t from, std::int32_t span,
+                                                             std::uint32_t* taken) {
+  // (floor - from) as bytes wraps a floor under `from` round past the span, as above; it is
+  // in range when no more than span - 1.
+  const __m256i low = _mm256_set1_epi8(static_cast<char>(from));
+  const __m256i most = _mm256_set1_epi8(static_cast<char>(span - 1));
+  std::size_t count = 0;
+  std::size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    const __m256i off = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(floors + k)), low);
+    auto in_range = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(off, most), off)));
+    while (in_range != 0) {
+      taken[count++] = static_cast<std::uint32_t>(k) + static_cast<std::uint32_t>(__builtin_ctz(in_range));
+      in_range &= in_range - 1;
+    }
+  }
+  const std::size_t tail = FloorsInRangePlain(floors + k, n - k, from, span, taken + count);
+  for (std::size_t t = count; t < count + tail; ++t) taken[t] += static_cast<std::uint32_t>(k);
+  return count + tail;
+}
+#endif
+
+}  // namespace
+
+std::size_t FloorsInRangeFast(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
+                              std::uint32_t* taken) {
+#ifdef LEXAVO_X86
+  static const bool avx2 = CpuHasAvx2();
+  if (avx2) return FloorsInRangeAvx2(floors, n, from, span, taken);
+#endif
+  return FloorsInRangePlain(floors, n, from, span, taken);
+}
+
 std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlocks<4>& blocks, const GreyRaster& sample,
                                  const SampleSummary& summary, std::int32_t limit) {
   constexpr std::int32_t kBands = SampleInk::kChunks;

@@ -61,6 +61,14 @@ std::int32_t DistanceFloor(const PatternBlocks<4>& pattern, const SampleSummary&
 void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
                     const SampleSummary& sample, std::vector<std::uint8_t>& floors);
 
+// The positions k of floors[0, n) with from <= floors[k] < from + span (span 1..256), in
+// order, into `taken` (room for n); returns how many. A search orders the patterns a range
+// of floors at a time, and most ranges hold few of thousands.
+std::size_t FloorsInRangePlain(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
+                               std::uint32_t* taken);
+std::size_t FloorsInRangeFast(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
+                              std::uint32_t* taken);
+
 // The distance of a kBoundedSize square pattern (`pattern` its pixels row by row, `blocks`
 // its 4-pixel blocks) and a sample
 // kBoundedSize wide and at least as high (`summary` its summary) when it lies below

@@ -77,20 +77,13 @@ void PatternBank::Search::place_below(std::int32_t below) {
   const std::vector<std::uint8_t>& floors = scratch.floors;
   std::vector<std::uint32_t>& taken = scratch.taken;
   if (taken.size() < floors.size()) taken.resize(floors.size());
-  // The patterns with floors in [from, below), without a branch each: one comparison tells
-  // both ends, as a floor under `from` wraps round past the span.
-  const auto from = static_cast<std::uint32_t>(placed_below_);
-  const auto span = static_cast<std::uint32_t>(below - placed_below_);
-  std::size_t count = 0;
-  for (std::size_t k = 0; k < floors.size(); ++k) {
-    taken[count] = static_cast<std::uint32_t>(k);
-    count += floors[k] - from < span ? 1 : 0;
-  }
+  const std::int32_t from = placed_below_;
+  const std::size_t count = FloorsInRangeFast(floors.data(), floors.size(), from, below - from, taken.data());
   // Lowest floor first, by counting (floors are below 256); of equal floors the patterns
   // keep their order in the bank.
   std::array<std::int32_t, kAllFloors + 1> starts{};
   for (std::size_t t = 0; t < count; ++t) ++starts[floors[taken[t]] + 1u];
-  for (std::size_t f = from + 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
+  for (auto f = static_cast<std::size_t>(from) + 1; f < starts.size(); ++f) starts[f] += starts[f - 1];
   const std::size_t first = order_.size();
   order_.resize(first + count);
   for (std::size_t t = 0; t < count; ++t) {

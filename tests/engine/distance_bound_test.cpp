@@ -161,6 +161,33 @@ TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
   EXPECT_EQ(DistanceFloor(BlocksOfPattern<4>(pattern.raster), SummaryOfSample(small, 63)), 0);
 }
 
+TEST(FloorsInRange, TheFastFormTakesWhatThePlainOneDoesAndBothTakeTheRange) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> grey(0, 255);
+  struct Range {
+    std::int32_t from, span;
+  };
+  const Range ranges[] = {{0, 1}, {0, 64}, {0, 256}, {64, 37}, {100, 156}, {255, 1}, {17, 1}};
+  for (const std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{32}, std::size_t{33}, std::size_t{2233}}) {
+    std::vector<std::uint8_t> floors(n);
+    for (std::uint8_t& floor : floors) floor = static_cast<std::uint8_t>(grey(random));
+    if (n > 3) {
+      floors[n - 1] = 255;
+      floors[n - 2] = 0;
+    }
+    for (const Range range : ranges) {
+      std::vector<std::uint32_t> expected;
+      for (std::size_t k = 0; k < n; ++k)
+        if (floors[k] >= range.from && floors[k] < range.from + range.span) expected.push_back(static_cast<std::uint32_t>(k));
+      for (const auto take : {FloorsInRangePlain, FloorsInRangeFast}) {
+        std::vector<std::uint32_t> taken(n);
+        taken.resize(take(floors.data(), n, range.from, range.span, taken.data()));
+        EXPECT_EQ(taken, expected) << n << " floors from " << range.from << ", span " << range.span;
+      }
+    }
+  }
+}
+
 // What PatternBank::nearest promises, from every distance: each character's nearest
 // pattern of those that pass the zone test, the first `count` by distance then index,
 // those within `spread` of the first.
