@@ -19,6 +19,19 @@ constexpr std::size_t kHugeFrom = 2 * kHugePage;
 
 std::size_t HugeSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+// Under AddressSanitizer a freed raster goes back at once, so that a use after its free
+// still shows.
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXAVO_KEEP_FREED_PAGES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXAVO_KEEP_FREED_PAGES 0
+#endif
+#endif
+#ifndef LEXAVO_KEEP_FREED_PAGES
+#define LEXAVO_KEEP_FREED_PAGES 1
+#endif
+
 #ifdef __linux__
 // Page rasters freed lately, kept for the next page: memory handed back to the system
 // comes back as fresh pages, which it faults in and clears one by one (some tens of
@@ -39,6 +52,7 @@ class FreedPages {
   }
   // Keeps the block when there is room; false when the caller must free it.
   bool keep(void* pixels, std::size_t bytes) noexcept {
+    if (!LEXAVO_KEEP_FREED_PAGES) return false;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (blocks_.size() == kMostBlocks || kept_bytes_ + bytes > kMostBytes) return false;
     blocks_.push_back({pixels, bytes});  // never grows: room for kMostBlocks is reserved
