@@ -108,9 +108,10 @@ class PatternBank {
     static constexpr std::int32_t kFirstFloors = 64;
     void prepare();
     // The patterns that pass the zone test and their coarse floors, in this thread's scratch
-    // (found again should another search have taken it meanwhile).
+    // (found again should another search have taken it meanwhile). Its `taken` is scratch of
+    // the caller's alone.
     struct Floors;
-    const Floors& floors();
+    Floors& floors();
     // Appends the patterns whose floors lie from placed_below_ up to `below` to the order,
     // lowest first: the order stays what one sorting of them all would give. Most questions
     // need few of them, and ordering only those spares a pass over all.

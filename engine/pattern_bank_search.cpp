@@ -28,6 +28,11 @@ void PrefetchRows(const std::uint8_t* pixels) {
 // Distances never exceed 254: 255 lets every one through.
 constexpr std::int32_t kNoLimit = 255;
 
+// Each filling of a thread's floors scratch gets a ticket no other search holds.
+std::uint64_t NextFloorsTicket() {
+  thread_local std::uint64_t last = 0;
+  return ++last;
+}
 
 }  // namespace
 
@@ -40,16 +45,6 @@ struct PatternBank::Search::Floors {
   std::vector<std::uint32_t> taken;
 };
 
-namespace {
-
-// Each filling of a thread's floors scratch gets a ticket no other search holds.
-std::uint64_t NextFloorsTicket() {
-  thread_local std::uint64_t last = 0;
-  return ++last;
-}
-
-}  // namespace
-
 void PatternBank::Search::prepare() {
   prepared_ = true;
   const auto zones = ZonesOf(glyph_);
@@ -59,7 +54,7 @@ void PatternBank::Search::prepare() {
   banded_ = glyph_.width() == kBoundedSize && glyph_.height() >= kBoundedSize;
 }
 
-const PatternBank::Search::Floors& PatternBank::Search::floors() {
+PatternBank::Search::Floors& PatternBank::Search::floors() {
   // Scratch of every search on this thread, which spares allocations a glyph.
   thread_local Floors scratch;
   if (floors_ticket_ == 0 || scratch.ticket != floors_ticket_) {
@@ -72,8 +67,7 @@ const PatternBank::Search::Floors& PatternBank::Search::floors() {
 
 void PatternBank::Search::place_below(std::int32_t below) {
   if (below <= placed_below_) return;
-  // floors() hands out the scratch, whose `taken` is this call's alone.
-  Floors& scratch = const_cast<Floors&>(floors());
+  Floors& scratch = floors();
   const std::vector<std::uint8_t>& floors = scratch.floors;
   std::vector<std::uint32_t>& taken = scratch.taken;
   if (taken.size() < floors.size()) taken.resize(floors.size());
