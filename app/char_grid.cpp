@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "engine/codepage_1252.h"
+#include "engine/base/codepage_1252.h"
 #include "app/qt_platform.h"
 
 namespace lexavo {

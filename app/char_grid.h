@@ -7,7 +7,7 @@
 
 #include <QTableWidget>
 
-#include "engine/platform.h"
+#include "engine/base/codepage_1252.h"
 
 namespace lexavo {
 

@@ -13,8 +13,8 @@
 
 #include "app/control_lock.h"
 #include "app/main_window_controls.h"
-#include "engine/page_reading.h"
-#include "engine/page_scanner.h"
+#include "engine/reading/page_reading.h"
+#include "engine/scanner/page_scanner.h"
 #include "io/scan_source.h"
 #include "app/window_settings.h"
 

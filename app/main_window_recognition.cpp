@@ -11,9 +11,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "engine/codepage_1252.h"
-#include "engine/page_layout.h"
-#include "engine/plain_page_reading.h"
+#include "engine/base/codepage_1252.h"
+#include "engine/layout/page_layout.h"
+#include "engine/scanner/exact_reading.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
 #include "io/page_image.h"
@@ -113,7 +113,7 @@ void MainWindow::show_layout() {
   }
   GreyRaster raster;
   if (!lexavo::ImagePage(ui_.page_image->picture()).copy_into(raster)) return;
-  const LayoutOutline layout = outline_layout(raster);
+  const LayoutOutline layout = OutlineLayout(raster);
   std::vector<PictureOutline> outlines;
   const auto add = [&](const Rect& box, const QColor& colour) {
     outlines.push_back({QRect(box.left, box.top, box.width(), box.height()), colour});

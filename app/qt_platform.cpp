@@ -6,8 +6,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "engine/codepage_1252.h"
-#include "engine/pattern_bank.h"
+#include "engine/base/codepage_1252.h"
+#include "engine/bank/pattern_bank.h"
 #include "io/text_file.h"
 
 namespace lexavo {

@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <string_view>
 
-#include "engine/platform.h"
+#include "engine/base/codepage_1252.h"
+#include "engine/raster/in_memory_host.h"
 
 class QTextEdit;
 

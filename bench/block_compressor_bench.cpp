@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_compressor.h"
-#include "engine/memory_stream.h"
-#include "engine/pattern_bank.h"
+#include "engine/bank/block_compressor.h"
+#include "engine/base/memory_stream.h"
+#include "engine/bank/pattern_bank.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "engine/connected_components.h"
-#include "engine/page_layout.h"
-#include "engine/skew.h"
-#include "tests/engine/text_like_page.h"
+#include "engine/raster/connected_components.h"
+#include "engine/layout/page_layout.h"
+#include "engine/layout/skew.h"
+#include "tests/support/text_like_page.h"
 
 namespace lexavo {
 namespace {
@@ -49,7 +49,7 @@ const GreyRaster& DustyPage() {
 void Analyse(benchmark::State& state, const GreyRaster& page) {
   std::size_t blocks = 0;
   for (auto _ : state) {
-    const PageLayout layout = analyse_layout(page);
+    const PageLayout layout = AnalyseLayout(page);
     blocks = layout.blocks.size();
     benchmark::DoNotOptimize(layout.page.scan_line(0));
   }

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/distance_kernel.h"
-#include "engine/pattern_bank.h"
+#include "engine/bank/distance_kernel.h"
+#include "engine/bank/pattern_bank.h"
 
 namespace lexavo {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/codepage_1252.h"
-#include "engine/page_scanner.h"
+#include "engine/base/codepage_1252.h"
+#include "engine/scanner/page_scanner.h"
 #include "io/page_file.h"
 #include "io/page_image.h"
 #include "tools/page_maker.h"

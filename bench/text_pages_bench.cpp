@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/codepage_1252.h"
-#include "engine/grey_raster.h"
-#include "engine/page_layout.h"
-#include "engine/page_scanner.h"
+#include "engine/base/codepage_1252.h"
+#include "engine/raster/grey_raster.h"
+#include "engine/layout/page_layout.h"
+#include "engine/scanner/page_scanner.h"
 #include "io/page_image.h"
 
 namespace lexavo {
@@ -78,7 +78,7 @@ void Layout(benchmark::State& state, const std::string& page_path) {
   GreyRaster raster;
   if (!ImagePage(LoadImage(page_path)).copy_into(raster)) throw std::runtime_error(page_path + ": cannot copy");
   for (auto _ : state) {
-    const PageLayout layout = analyse_layout(raster);
+    const PageLayout layout = AnalyseLayout(raster);
     benchmark::DoNotOptimize(layout.page.scan_line(0));
   }
 }

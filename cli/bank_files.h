@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/page_scanner.h"
+#include "engine/scanner/page_scanner.h"
 
 namespace lexavo::cli {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/page_reading.h"
-#include "engine/page_scanner.h"
+#include "engine/reading/page_reading.h"
+#include "engine/scanner/page_scanner.h"
 #include "cli/page_reading.h"
 
 namespace lexavo::cli {

@@ -5,8 +5,8 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/output_files.h"
-#include "engine/page_scanner.h"
-#include "engine/shipped_banks.h"
+#include "engine/scanner/page_scanner.h"
+#include "engine/bank/bank_parts.h"
 #include "cli/text_encoding.h"
 
 namespace lexavo::cli {

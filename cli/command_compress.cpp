@@ -5,8 +5,8 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
-#include "engine/block_compressor.h"
-#include "engine/memory_stream.h"
+#include "engine/bank/block_compressor.h"
+#include "engine/base/memory_stream.h"
 #include "cli/output_files.h"
 
 namespace lexavo::cli {

@@ -9,7 +9,7 @@
 #include "cli/output_files.h"
 #include "cli/page_files.h"
 #include "io/page_image.h"
-#include "engine/page_scanner.h"
+#include "engine/scanner/page_scanner.h"
 #include "cli/progress.h"
 #include "cli/truth_text.h"
 

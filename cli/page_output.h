@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/page_reading.h"
+#include "engine/reading/page_reading.h"
 #include "io/hocr_writer.h"
 #include "io/searchable_pdf.h"
 

@@ -1,7 +1,7 @@
 #include "cli/page_reading.h"
 
 #include "cli/command.h"
-#include "engine/plain_page_reading.h"
+#include "engine/scanner/exact_reading.h"
 
 namespace lexavo::cli {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/page_reading.h"
-#include "engine/page_scanner.h"
+#include "engine/reading/page_reading.h"
+#include "engine/scanner/page_scanner.h"
 
 namespace lexavo::cli {
 

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "engine/grey_raster.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo::cli {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <stdexcept>
 
-#include "engine/codepage_1252.h"
+#include "engine/base/codepage_1252.h"
 
 namespace lexavo::cli {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform.h"
 
 namespace lexavo::cli {
 

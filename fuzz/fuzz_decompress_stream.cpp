@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/block_compressor.h"
-#include "engine/memory_stream.h"
+#include "engine/bank/block_compressor.h"
+#include "engine/base/memory_stream.h"
 
 using lexavo::BlockCompressor;
 using lexavo::MemoryStream;

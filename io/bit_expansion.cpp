@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/cpu_features.h"
+#include "engine/base/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

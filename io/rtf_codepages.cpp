@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/codepage_1252.h"
+#include "engine/base/codepage_1252.h"
 
 namespace lexavo::rtf {
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/codepage_1252.h"
+#include "engine/base/codepage_1252.h"
 #include "io/font_points.h"
 #include "io/rtf_twips.h"
 

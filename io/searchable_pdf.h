@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-#include "engine/page_reading.h"
+#include "engine/reading/page_reading.h"
 
 namespace lexavo {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/codepage_1252.h"
+#include "engine/base/codepage_1252.h"
 #include "io/rtf_reader.h"
 #include "io/rtf_writer.h"
 

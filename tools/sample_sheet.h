@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/grey_raster.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo {
 

@@ -1,0 +1,2 @@
+// Widgets in io: the check must refuse it.
+#include <QWidget>
