@@ -59,7 +59,7 @@ class Pattern {
   // The same result through a plain per-pixel loop; the reference for the fast form.
   std::int32_t distance_plain(const GreyRaster& sample) const;
 
-  // The pattern's bank file record (engine/bank_file.cpp): char_code, the five zones entries
+  // The pattern's bank file record (engine/bank/bank_file.cpp): char_code, the five zones entries
   // as 32-bit little-endian integers, then the raster's rows from the top. is_new is not
   // stored, and loading leaves it as it is. Loading raises when the stream ends first.
   void save_to_stream(ByteStream& stream) const;

@@ -93,7 +93,7 @@ class PageScanner {
   void load_bank(const std::string& file_name);
   // The same for a bank shipped with the program. With two or more of them (or of their
   // parts), both passes read each page with the one that fits it best beside every
-  // pattern loaded or learned otherwise (engine/shipped_banks.h).
+  // pattern loaded or learned otherwise (engine/scanner/bank_choice.h).
   void load_shipped_bank(const std::string& file_name);
   // Replaces the bank with copies of `other`'s patterns, which of them were shipped included.
   void copy_bank_from(const PageScanner& other);
