@@ -116,7 +116,7 @@ void SetCounters(benchmark::State& state, std::size_t packed) {
   state.counters["stream_bytes"] = static_cast<double>(raw);
 }
 
-void BM_FastCompress_Compress(benchmark::State& state) {
+void BM_BlockCompressor_Compress(benchmark::State& state) {
   auto fc = std::make_unique<BlockCompressor>();
   MemoryStream in(BankStream());
   MemoryStream out;
@@ -131,7 +131,7 @@ void BM_FastCompress_Compress(benchmark::State& state) {
   SetCounters(state, static_cast<std::size_t>(packed));
 }
 
-void BM_FastCompress_Decompress(benchmark::State& state) {
+void BM_BlockCompressor_Decompress(benchmark::State& state) {
   auto fc = std::make_unique<BlockCompressor>();
   const std::vector<std::uint8_t> packed = Compressed();
   MemoryStream in(packed);
@@ -173,9 +173,9 @@ void BM_LZ4_Decompress(benchmark::State& state) {
   SetCounters(state, packed.size());
 }
 
-BENCHMARK(BM_FastCompress_Compress);
+BENCHMARK(BM_BlockCompressor_Compress);
 BENCHMARK(BM_LZ4_Compress);
-BENCHMARK(BM_FastCompress_Decompress);
+BENCHMARK(BM_BlockCompressor_Decompress);
 BENCHMARK(BM_LZ4_Decompress);
 
 // Keeps each benchmark's speed for the summary.
@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   auto& s = reporter.speeds;
-  const char* ours_c = "BM_FastCompress_Compress";
+  const char* ours_c = "BM_BlockCompressor_Compress";
   const char* lz4_c = "BM_LZ4_Compress";
-  const char* ours_d = "BM_FastCompress_Decompress";
+  const char* ours_d = "BM_BlockCompressor_Decompress";
   std::printf("\nBank stream: %zu bytes; BlockCompressor ratio %.2f : 1\n", BankStream().size(),
               static_cast<double>(BankStream().size()) / static_cast<double>(Compressed().size()));
   if (s.count(ours_c) && s.count(lz4_c)) {

@@ -206,7 +206,7 @@ Bytes ReferenceCompress(const Bytes& block) {
 
 // --- Worked examples ----------------------------------------------------------------------
 
-TEST(FastCompress, WorkedBlockExamples) {
+TEST(BlockCompressor, WorkedBlockExamples) {
   const Bytes abc = {0x61, 0x62, 0x63};
   const Bytes letters = Range(0x41, 0x50);
   struct Case {
@@ -239,7 +239,7 @@ TEST(FastCompress, WorkedBlockExamples) {
   }
 }
 
-TEST(FastCompress, WorkedStreamExamples) {
+TEST(BlockCompressor, WorkedStreamExamples) {
   struct Case {
     const char* what;
     Bytes input;
@@ -263,7 +263,7 @@ TEST(FastCompress, WorkedStreamExamples) {
 }
 
 // 16 distinct literals fill the first group exactly: no second control word.
-TEST(FastCompress, SixteenItemsKeepOneControlWordAndTheSeventeenthStartsAnother) {
+TEST(BlockCompressor, SixteenItemsKeepOneControlWordAndTheSeventeenthStartsAnother) {
   const Bytes sixteen = Range(0x41, 0x50);
   Bytes out = CompressBlock(Concat({sixteen, sixteen, sixteen}));
   // Sixteen literals, control word, then copies.
@@ -281,14 +281,14 @@ TEST(FastCompress, SixteenItemsKeepOneControlWordAndTheSeventeenthStartsAnother)
   EXPECT_EQ(Hex(CompressBlock(items16)), Hex(expect16));
 }
 
-TEST(FastCompress, StoredBlockOfLengthOneExpandsToNothing) {
+TEST(BlockCompressor, StoredBlockOfLengthOneExpandsToNothing) {
   bool ok = false;
   EXPECT_TRUE(DecompressBlock({0x80}, ok).empty());
   EXPECT_TRUE(ok);
   EXPECT_EQ(DecompressStream({0x01, 0x00, 0x80}).returned, 0);
 }
 
-TEST(FastCompress, AnyFlagOtherThanStoredIsCompressed) {
+TEST(BlockCompressor, AnyFlagOtherThanStoredIsCompressed) {
   bool ok = false;
   EXPECT_EQ(DecompressBlock({0x00, 0x40, 0x00, 0x61, 0x00, 0x12}, ok), Bytes(6, 0x61));
   EXPECT_TRUE(ok);
@@ -296,7 +296,7 @@ TEST(FastCompress, AnyFlagOtherThanStoredIsCompressed) {
   EXPECT_TRUE(ok);
 }
 
-TEST(FastCompress, CompressStreamWritesAtDestPositionAndReadsFromSourcePosition) {
+TEST(BlockCompressor, CompressStreamWritesAtDestPositionAndReadsFromSourcePosition) {
   auto fc = NewCompressor();
   MemoryStream in(Bytes{0x11, 0x22, 0x78});
   in.set_position(2);
@@ -336,7 +336,7 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t length, int alphabet, int run_c
   return out;
 }
 
-TEST(FastCompress, BlocksAgreeWithTheReferenceCoderAndRoundTrip) {
+TEST(BlockCompressor, BlocksAgreeWithTheReferenceCoderAndRoundTrip) {
   std::mt19937 rng(12345);
   const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 19, 31, 32, 33, 100, 1000, 4095, 4096};
   for (int alphabet : {1, 2, 3, 16, 256}) {
@@ -356,7 +356,7 @@ TEST(FastCompress, BlocksAgreeWithTheReferenceCoderAndRoundTrip) {
   }
 }
 
-TEST(FastCompress, StreamsOfAnyLengthRoundTrip) {
+TEST(BlockCompressor, StreamsOfAnyLengthRoundTrip) {
   std::mt19937 rng(777);
   const std::size_t lengths[] = {0, 1, 2, 4095, 4096, 4097, 8191, 8192, 8193, 12288, 100000};
   for (int alphabet : {1, 2, 7, 256}) {
@@ -374,7 +374,7 @@ TEST(FastCompress, StreamsOfAnyLengthRoundTrip) {
 }
 
 // Runs across block boundaries, runs of 4095 and longer, and matches at distance 4095.
-TEST(FastCompress, EdgeContentRoundTrips) {
+TEST(BlockCompressor, EdgeContentRoundTrips) {
   const Bytes far = Concat({Range(1, 20), Bytes(4075, 0x00), Range(1, 20)});
   const Bytes cases[] = {
       Bytes(4095, 7), Bytes(4097, 7), Bytes(4111, 7), Bytes(9000, 0),
@@ -394,7 +394,7 @@ TEST(FastCompress, EdgeContentRoundTrips) {
   EXPECT_EQ(Hex(Bytes(packed.end() - 4, packed.end())), "FF FF 13 14") << Hex(packed);
 }
 
-TEST(FastCompress, ObjectKeepsNothingBetweenBlocks) {
+TEST(BlockCompressor, ObjectKeepsNothingBetweenBlocks) {
   auto fc = NewCompressor();
   std::mt19937 rng(5);
   const Bytes first = RandomBytes(rng, 4096, 4, 5);
@@ -406,7 +406,7 @@ TEST(FastCompress, ObjectKeepsNothingBetweenBlocks) {
   EXPECT_EQ(out, ReferenceCompress(second));
 }
 
-TEST(FastCompress, FindMatchProbesOnePositionAndRecordsEveryCall) {
+TEST(BlockCompressor, FindMatchProbesOnePositionAndRecordsEveryCall) {
   auto fc = NewCompressor();
   // compress_block resets the table; a block of its own gives a known empty table.
   const Bytes empty;
@@ -430,7 +430,7 @@ TEST(FastCompress, FindMatchProbesOnePositionAndRecordsEveryCall) {
 
 // --- Malformed input -----------------------------------------------------------------------
 
-TEST(FastCompress, MalformedBlocksAreRejected) {
+TEST(BlockCompressor, MalformedBlocksAreRejected) {
   struct Case {
     const char* what;
     Bytes block;
@@ -460,7 +460,7 @@ TEST(FastCompress, MalformedBlocksAreRejected) {
   }
 }
 
-TEST(FastCompress, RunsUpToTheOutputBufferAreAccepted) {
+TEST(BlockCompressor, RunsUpToTheOutputBufferAreAccepted) {
   // Two runs of 4096 and one literal: exactly 8193 bytes.
   bool ok = false;
   const Bytes out = DecompressBlock({0x40, 0xC0, 0x00, 0x00, 0x0F, 0xF0, 0x01, 0x00, 0x0F, 0xF0, 0x02, 0x03}, ok);
@@ -469,7 +469,7 @@ TEST(FastCompress, RunsUpToTheOutputBufferAreAccepted) {
 }
 
 // A literal fills the output buffer's last byte, then a further literal would pass it.
-TEST(FastCompress, OutputBufferEndIsChecked) {
+TEST(BlockCompressor, OutputBufferEndIsChecked) {
   auto fc = NewCompressor();
   const Bytes block = {0x40, 0x00, 0x00, 0x61, 0x62};
   Bytes out(1);
@@ -484,7 +484,7 @@ TEST(FastCompress, OutputBufferEndIsChecked) {
   EXPECT_EQ(Bytes(exact.begin() + 15, exact.end()), (Bytes{1, 2, 3}));
 }
 
-TEST(FastCompress, MalformedStreamsReturnMinusOne) {
+TEST(BlockCompressor, MalformedStreamsReturnMinusOne) {
   struct Case {
     const char* what;
     Bytes stream;
@@ -504,7 +504,7 @@ TEST(FastCompress, MalformedStreamsReturnMinusOne) {
   EXPECT_EQ(DecompressStream({0x02, 0x00, 0x80, 0x78, 0x02}).bytes, Bytes{0x78});
 }
 
-TEST(FastCompress, FrameCutShortIsExpandedFromWhatIsThere) {
+TEST(BlockCompressor, FrameCutShortIsExpandedFromWhatIsThere) {
   // A stored frame promising 5 bytes with 3 present expands to the 2 data bytes there.
   const StreamResult r = DecompressStream({0x05, 0x00, 0x80, 0x61, 0x62});
   EXPECT_EQ(r.returned, 2);
@@ -516,7 +516,7 @@ TEST(FastCompress, FrameCutShortIsExpandedFromWhatIsThere) {
 
 // Valid blocks with bytes changed, cut or added: the expander agrees with the plain
 // byte-by-byte form on every one, accepted or not.
-TEST(FastCompress, ExpansionAgreesWithTheReferenceOnMutatedBlocks) {
+TEST(BlockCompressor, ExpansionAgreesWithTheReferenceOnMutatedBlocks) {
   std::mt19937 rng(4242);
   int accepted = 0;
   for (int round = 0; round < 20000; ++round) {
@@ -544,7 +544,7 @@ TEST(FastCompress, ExpansionAgreesWithTheReferenceOnMutatedBlocks) {
   EXPECT_GT(accepted, 1000);
 }
 
-TEST(FastCompress, RandomGarbageNeverEscapesTheBuffers) {
+TEST(BlockCompressor, RandomGarbageNeverEscapesTheBuffers) {
   std::mt19937 rng(99);
   for (int round = 0; round < 3000; ++round) {
     Bytes stream(rng() % 200);

@@ -29,7 +29,7 @@ std::unique_ptr<Pattern> Flat(Char1252 ch, std::uint8_t grey) {
   return pattern;
 }
 
-TEST(PatternList, EmptyBankRecognisesNothingAndLearnAppends) {
+TEST(PatternBank, EmptyBankRecognisesNothingAndLearnAppends) {
   PatternBank bank(64);
   EXPECT_EQ(bank.recognize(Bar(0, 4)), '~');
   EXPECT_EQ(bank.index_of_char('A'), -1);
@@ -40,7 +40,7 @@ TEST(PatternList, EmptyBankRecognisesNothingAndLearnAppends) {
 }
 
 // Under a glyph whose every pixel is ink, a flat pattern's distance is its grey.
-TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
+TEST(PatternBank, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
   const GreyRaster full = Bar(0, 64);  // zones 5,2,2: give the patterns those zones
   struct Case {
     std::uint8_t grey;
@@ -55,7 +55,7 @@ TEST(PatternList, BestDistanceHundredIsAcceptedAndHundredOneRefused) {
   }
 }
 
-TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
+TEST(PatternBank, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
   const GreyRaster left = Bar(0, 8);
   PatternBank bank(64);
   auto far = Flat('R', 0);
@@ -68,14 +68,14 @@ TEST(PatternList, ZoneTestFiltersAndTiesGoToTheLowerIndex) {
   EXPECT_EQ(bank.candidate_zones, (ZoneVector{10, 0, 0, 0, 0}));
 }
 
-TEST(PatternList, PatternLearnedUnderTildeIsRecognised) {
+TEST(PatternBank, PatternLearnedUnderTildeIsRecognised) {
   PatternBank bank(64);
   bank.learn('~', Bar(2, 9), false, 90);
   EXPECT_EQ(bank.recognize(Bar(2, 9)), '~');
   EXPECT_EQ(bank.size(), 1);
 }
 
-TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
+TEST(PatternBank, LearnBlendsUpToTheToleranceElseAppends) {
   const GreyRaster glyph = Bar(0, 64);
   struct Case {
     std::uint8_t grey;
@@ -97,7 +97,7 @@ TEST(PatternList, LearnBlendsUpToTheToleranceElseAppends) {
 
 // Copies share their patterns: a sample blended into one bank's pattern must reach
 // neither the bank it came from nor what that bank finds, and the other way round.
-TEST(PatternList, LearningIntoACopyLeavesTheOtherBankAsItWas) {
+TEST(PatternBank, LearningIntoACopyLeavesTheOtherBankAsItWas) {
   const GreyRaster glyph = Bar(0, 8);
   for (const bool learn_into_copy : {true, false}) {
     PatternBank original(64);
@@ -117,7 +117,7 @@ TEST(PatternList, LearningIntoACopyLeavesTheOtherBankAsItWas) {
   }
 }
 
-TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
+TEST(PatternBank, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
   PatternBank bank(64);
   auto first = Flat('A', 40);
   first->zones = {0, 5, 5, 0, 0};  // far from the glyph's zones: Learn has no zone test
@@ -129,14 +129,14 @@ TEST(PatternList, LearnPicksTheFirstOfEqualPatternsAndIgnoresZones) {
   EXPECT_TRUE(bank.pattern(1).is_new);
 }
 
-TEST(PatternList, LearnForANewCharacterAppendsHoweverFar) {
+TEST(PatternBank, LearnForANewCharacterAppendsHoweverFar) {
   PatternBank bank(64);
   bank.learn('A', Bar(0, 4), false, 100);
   bank.learn('B', Bar(0, 4), false, 100);
   EXPECT_EQ(bank.size(), 2);
 }
 
-TEST(PatternList, IndexOfCharFromAndClear) {
+TEST(PatternBank, IndexOfCharFromAndClear) {
   PatternBank bank(64);
   for (Char1252 ch : {'A', 'B', 'A'}) bank.add(Flat(ch, 0));
   EXPECT_EQ(bank.index_of_char('A'), 0);
@@ -149,7 +149,7 @@ TEST(PatternList, IndexOfCharFromAndClear) {
   EXPECT_EQ(bank.recognize(Bar(0, 4)), '~');
 }
 
-TEST(PatternList, ACharactersGenerationChangesWithItsPatternsAlone) {
+TEST(PatternBank, ACharactersGenerationChangesWithItsPatternsAlone) {
   PatternBank bank(64);
   bank.learn('A', Bar(0, 4), false, 90);
   bank.learn('B', Bar(10, 14), false, 90);
@@ -169,7 +169,7 @@ TEST(PatternList, ACharactersGenerationChangesWithItsPatternsAlone) {
   EXPECT_NE(bank.char_generation('D'), d);
 }
 
-TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
+TEST(PatternBank, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
   PatternBank bank(64);
   for (int i = 0; i < 8; ++i) bank.add(Flat(i == 3 ? 'B' : 'A', static_cast<std::uint8_t>(10 * i)));
   RasterCanvas canvas(384, 64);
@@ -184,7 +184,7 @@ TEST(PatternList, DrawPatternsShowsSixOfEightOnA384WideCanvas) {
   bank.draw_patterns('A', nullptr);
 }
 
-TEST(PatternList, CopyPatternToHandsTheFirstRasterAndSwallowsErrors) {
+TEST(PatternBank, CopyPatternToHandsTheFirstRasterAndSwallowsErrors) {
   PatternBank bank(64);
   bank.add(Flat('A', 33));
   bank.add(Flat('A', 44));
