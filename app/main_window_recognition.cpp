@@ -55,7 +55,7 @@ void MainWindow::recognize_page() {
   reading_ = true;
   try {
     if (ui_.exact_reading_check->isChecked()) {
-      page_reading_ = ReadPageBoxes(*scanner_, page, preview, &lines);
+      page_reading_ = ReadPageExactly(*scanner_, page, preview, &lines);
     } else {
       page_reading_ = scanner_->read_text(&page);
       lines.clear();

@@ -7,7 +7,7 @@ namespace lexavo::cli {
 
 PageReading ReadPageWith(PageScanner& scanner, const PageSource& page, ReadingMode mode) {
   if (mode == ReadingMode::kText) return scanner.read_text(&page);
-  return ReadPageBoxes(scanner, page);
+  return ReadPageExactly(scanner, page);
 }
 
 void WarnAboutPage(const PageReading& reading, const std::string& page) {

@@ -52,7 +52,7 @@ class BoxRecorder : public Canvas, public LineSink {
 
 }  // namespace
 
-PageReading ReadPageBoxes(PageScanner& scanner, const PageSource& page, Canvas* preview, LineSink* lines) {
+PageReading ReadPageExactly(PageScanner& scanner, const PageSource& page, Canvas* preview, LineSink* lines) {
   PageReading reading;
   ReadBlock block;
   BoxRecorder recorder(block, preview, lines);
