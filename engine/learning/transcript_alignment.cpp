@@ -347,11 +347,6 @@ bool LineAligner::run_fits(const LineGlyph& glyph, std::int32_t first, std::int3
   return ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
-std::int32_t LineAligner::run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  const std::int32_t misfit = std::min(ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway), 100);
-  return kUnknownCharCost * count + kRunCost + misfit + width_cost(glyph.box.width(), expected_width(first, count));
-}
-
 std::int32_t LineAligner::space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const {
   if (glyph_spaces_.empty()) return 0;
   std::int32_t cost = space_within_cost(first_char, chars);

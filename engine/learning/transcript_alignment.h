@@ -48,8 +48,6 @@ class LineAligner {
   // The cost of reading `glyph` as the character at `index` of the text (0 is a perfect
   // fit; leaving a glyph and a character out costs 2 x kSkipCost).
   std::int32_t single_cost(const LineGlyph& glyph, std::int32_t index);
-  // The cost of `glyph` standing for the characters [first, first + count), count >= 2.
-  std::int32_t run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // The bank's distance of the glyph to its nearest pattern of `ch`; 254 without one.
   std::int32_t bank_distance(const LineGlyph& glyph, Char1252 ch);
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
