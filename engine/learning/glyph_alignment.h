@@ -1,9 +1,9 @@
-// Aligns a text line's glyphs with the characters of its transcription, and the page's
-// lines with the transcription's lines. A glyph may stand for one character or for
-// several that touch (a cursive word), and two glyphs for one character that fell apart,
-// or for several whose first letter fell apart where its columns meet the rest.
-// Costs come from the bank's distances where it knows a character, and from the glyphs'
-// widths and places on the line (the typographic classes) where it does not.
+// Aligns a text line's glyphs with the characters of its transcription. A glyph may stand
+// for one character or for several that touch (a cursive word), and two glyphs for one
+// character that fell apart, or for several whose first letter fell apart where its
+// columns meet the rest. Costs come from the bank's distances where it knows a character,
+// and from the glyphs' widths and places on the line (the typographic classes) where it
+// does not.
 #pragma once
 
 #include <array>
@@ -155,14 +155,5 @@ class LineAligner {
   std::vector<std::int32_t> spaces_up_to_;  // prefix counts of space_before_
   GlyphMatcher matcher_;
 };
-
-// Pairs the page's text lines with the transcription's lines in order, either side may
-// skip lines. `line_classes` holds, per page line, the class its glyphs' places suggest
-// (kAny where unsure); result[i] is the transcription line of page line i, or -1.
-std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
-                                    const std::vector<std::string>& texts);
-
-// The class of the glyph's place on its line: the most specific class it fits, or kAny.
-TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics);
 
 }  // namespace lexavo
