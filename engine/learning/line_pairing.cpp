@@ -63,6 +63,129 @@ class ClassEditDistance {
   std::vector<std::int32_t> current_;
 };
 
+// The classes of each text line's characters; spaces and controls hold no ink.
+std::vector<std::vector<TypographicClass>> ClassesOfTexts(const std::vector<std::string>& texts) {
+  std::vector<std::vector<TypographicClass>> classes;
+  for (const std::string& text : texts) {
+    classes.emplace_back();
+    for (const char c : text)
+      if (static_cast<Char1252>(c) > ' ') classes.back().push_back(ClassOf(static_cast<Char1252>(c)));
+  }
+  return classes;
+}
+
+// How unlike a page line's classes and a text's are: their edit distance over the longer
+// length, 0 to 1000; asked only when at most `most` matters, and then some value above it
+// unless it is at most `most`.
+class Unlikeness {
+ public:
+  std::int32_t operator()(const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars,
+                          std::int32_t most) {
+    const std::int64_t longer = static_cast<std::int64_t>(std::max(glyphs.size(), chars.size()));
+    if (longer == 0) return 0;
+    // unlike <= most exactly when the edit distance is below (most + 1) x longer / 1000.
+    const std::int64_t edits = std::min((std::int64_t{most} + 1) * longer + 999, 1000 * longer + 1000) / 1000 - 1;
+    const std::int32_t found = distance_(glyphs, chars, static_cast<std::int32_t>(edits));
+    if (found > edits) return most + 1;
+    return static_cast<std::int32_t>(std::int64_t{found} * 1000 / longer);
+  }
+
+ private:
+  ClassEditDistance distance_;
+};
+
+// How the pairing reaches a cell: page line i paired with text line j, or one of them left out.
+enum class PairingMove : std::uint8_t { kNone, kPair, kSkipPageLine, kSkipTextLine };
+
+// Per count of page lines i and of text lines j, the cheapest pairing of the first i with
+// the first j, and the move it ends in.
+class PairingTable {
+ public:
+  PairingTable(std::size_t pages, std::size_t lines)
+      : pages_(pages),
+        lines_(lines),
+        cost_((pages + 1) * (lines + 1), kUnreached),
+        move_(cost_.size(), PairingMove::kNone) {
+    cost_[0] = 0;
+  }
+
+  std::size_t pages() const { return pages_; }
+  std::size_t lines() const { return lines_; }
+  std::int32_t cost(std::size_t i, std::size_t j) const { return cost_[at(i, j)]; }
+  bool reached(std::size_t i, std::size_t j) const { return cost(i, j) < kUnreached; }
+  void set(std::size_t i, std::size_t j, std::int32_t total, PairingMove move) {
+    cost_[at(i, j)] = total;
+    move_[at(i, j)] = move;
+  }
+
+  // The text line of each page line, or -1, followed back from the last cell.
+  std::vector<std::int32_t> pairs() const {
+    std::vector<std::int32_t> paired(pages_, -1);
+    for (std::size_t i = pages_, j = lines_; i > 0 || j > 0;) {
+      const PairingMove move = move_[at(i, j)];
+      if (move == PairingMove::kPair) {
+        paired[i - 1] = static_cast<std::int32_t>(j - 1);
+        --i;
+        --j;
+      } else if (move == PairingMove::kSkipPageLine) {
+        --i;
+      } else {
+        --j;
+      }
+    }
+    return paired;
+  }
+
+ private:
+  std::size_t at(std::size_t i, std::size_t j) const { return i * (lines_ + 1) + j; }
+
+  std::size_t pages_;
+  std::size_t lines_;
+  std::vector<std::int32_t> cost_;
+  std::vector<PairingMove> move_;
+};
+
+// Fills cell (i, j) with the cheapest of its three moves, of equal ones the pairing, then
+// the page line left out. The pairing is weighed last, and its lines compared only as far
+// as it could still win.
+void WeighCell(PairingTable& table, std::size_t i, std::size_t j,
+               const std::vector<std::vector<TypographicClass>>& line_classes,
+               const std::vector<std::vector<TypographicClass>>& text_classes, Unlikeness& unlike) {
+  // A page line with no text is rarer than text lines that belong to the next page.
+  constexpr std::int32_t kSkipPageLine = 700;
+  constexpr std::int32_t kSkipTextLine = 600;
+  std::int32_t best = kUnreached;
+  PairingMove move = PairingMove::kNone;
+  // Of equally good pairings the one that leaves out later lines wins: a transcription
+  // more often stops short than misses a line in its middle.
+  if (i > 0 && table.reached(i - 1, j)) {
+    best = table.cost(i - 1, j) + kSkipPageLine + static_cast<std::int32_t>(table.pages() - i + 1);
+    move = PairingMove::kSkipPageLine;
+  }
+  // Text lines after the page's last line belong to the next page: leaving them is free.
+  if (j > 0 && table.reached(i, j - 1)) {
+    const std::int32_t skip =
+        table.cost(i, j - 1) +
+        (i == table.pages() ? 0 : kSkipTextLine + static_cast<std::int32_t>(table.lines() - j + 1));
+    if (skip < best) {
+      best = skip;
+      move = PairingMove::kSkipTextLine;
+    }
+  }
+  if (i > 0 && j > 0 && table.reached(i - 1, j - 1)) {
+    const std::int32_t here = table.cost(i - 1, j - 1);
+    const std::int32_t most = best - here;
+    if (most >= 0) {
+      const std::int32_t step = unlike(line_classes[i - 1], text_classes[j - 1], std::min(most, 1000));
+      if (here + step <= best) {
+        best = here + step;
+        move = PairingMove::kPair;
+      }
+    }
+  }
+  table.set(i, j, best, move);
+}
+
 }  // namespace
 
 TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
@@ -85,88 +208,13 @@ TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
 
 std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
                                     const std::vector<std::string>& texts) {
-  std::vector<std::vector<TypographicClass>> text_classes;
-  for (const std::string& text : texts) {
-    text_classes.emplace_back();
-    for (const char c : text)
-      if (static_cast<Char1252>(c) > ' ') text_classes.back().push_back(ClassOf(static_cast<Char1252>(c)));
-  }
-  // How unlike a page line's classes and a text's are: their edit distance over the longer
-  // length, 0 to 1000; asked only when at most `most` matters, and then some value above it
-  // unless it is at most `most`.
-  ClassEditDistance distance;
-  const auto unlike = [&](const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars,
-                          std::int32_t most) {
-    const std::int64_t longer = static_cast<std::int64_t>(std::max(glyphs.size(), chars.size()));
-    if (longer == 0) return 0;
-    // unlike <= most exactly when the edit distance is below (most + 1) x longer / 1000.
-    const std::int64_t edits = std::min((std::int64_t{most} + 1) * longer + 999, 1000 * longer + 1000) / 1000 - 1;
-    const std::int32_t found = distance(glyphs, chars, static_cast<std::int32_t>(edits));
-    if (found > edits) return most + 1;
-    return static_cast<std::int32_t>(std::int64_t{found} * 1000 / longer);
-  };
-
-  const std::size_t pages = line_classes.size();
-  const std::size_t lines = texts.size();
-  // A page line with no text is rarer than text lines that belong to the next page.
-  constexpr std::int32_t kSkipPageLine = 700;
-  constexpr std::int32_t kSkipTextLine = 600;
-  const std::size_t columns = lines + 1;
-  std::vector<std::int32_t> cost((pages + 1) * columns, kUnreached);
-  std::vector<std::uint8_t> move((pages + 1) * columns, 0);  // 1 pair, 2 skip page line, 3 skip text line
-  cost[0] = 0;
-  // Each cell takes the cheapest of its three moves, of equal ones the pairing, then the
-  // page line left out. The pairing is weighed last, and its lines compared only as far as
-  // it could still win.
-  for (std::size_t i = 0; i <= pages; ++i) {
-    for (std::size_t j = 0; j <= lines; ++j) {
-      if (i == 0 && j == 0) continue;
-      std::int32_t best = kUnreached;
-      std::uint8_t kind = 0;
-      // Of equally good pairings the one that leaves out later lines wins: a transcription
-      // more often stops short than misses a line in its middle.
-      if (i > 0 && cost[(i - 1) * columns + j] < kUnreached) {
-        best = cost[(i - 1) * columns + j] + kSkipPageLine + static_cast<std::int32_t>(pages - i + 1);
-        kind = 2;
-      }
-      // Text lines after the page's last line belong to the next page: leaving them is free.
-      if (j > 0 && cost[i * columns + j - 1] < kUnreached) {
-        const std::int32_t skip =
-            cost[i * columns + j - 1] + (i == pages ? 0 : kSkipTextLine + static_cast<std::int32_t>(lines - j + 1));
-        if (skip < best) {
-          best = skip;
-          kind = 3;
-        }
-      }
-      if (i > 0 && j > 0 && cost[(i - 1) * columns + j - 1] < kUnreached) {
-        const std::int32_t here = cost[(i - 1) * columns + j - 1];
-        const std::int32_t most = best - here;
-        if (most >= 0) {
-          const std::int32_t step = unlike(line_classes[i - 1], text_classes[j - 1], std::min(most, 1000));
-          if (here + step <= best) {
-            best = here + step;
-            kind = 1;
-          }
-        }
-      }
-      cost[i * columns + j] = best;
-      move[i * columns + j] = kind;
-    }
-  }
-  std::vector<std::int32_t> pairs(pages, -1);
-  for (std::size_t i = pages, j = lines; i > 0 || j > 0;) {
-    const std::uint8_t kind = move[i * columns + j];
-    if (kind == 1) {
-      pairs[i - 1] = static_cast<std::int32_t>(j - 1);
-      --i;
-      --j;
-    } else if (kind == 2) {
-      --i;
-    } else {
-      --j;
-    }
-  }
-  return pairs;
+  const std::vector<std::vector<TypographicClass>> text_classes = ClassesOfTexts(texts);
+  PairingTable table(line_classes.size(), texts.size());
+  Unlikeness unlike;
+  for (std::size_t i = 0; i <= table.pages(); ++i)
+    for (std::size_t j = 0; j <= table.lines(); ++j)
+      if (i > 0 || j > 0) WeighCell(table, i, j, line_classes, text_classes, unlike);
+  return table.pairs();
 }
 
 }  // namespace lexavo
