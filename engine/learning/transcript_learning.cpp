@@ -97,7 +97,7 @@ class LineLearner {
       // Characters learned in an earlier round are not learned again: their glyphs need no cut.
       const auto chars = learned_chars_.begin() + step.first_char;
       if (std::find(chars, chars + step.chars, false) == chars + step.chars) continue;
-      const auto& glyphs = aligner_.glyphs();
+      const auto& glyphs = line_.ink.glyphs;
       LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
       if (step.glyphs == 2)
         glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
@@ -128,7 +128,7 @@ class LineLearner {
   // The alignment of a line that is not what the text says places few glyphs, or places
   // them where their characters never stand.
   bool trustworthy(const std::vector<AlignmentStep>& steps) {
-    if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
+    if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(line_.ink.glyphs.size())) return false;
     bool bank_judged = false;
     if (!bank_agrees(steps, bank_judged)) return false;
     bank_vouched_ = bank_judged;
@@ -136,7 +136,7 @@ class LineLearner {
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
     std::int32_t fitting = 0;
-    const auto& glyphs = aligner_.glyphs();
+    const auto& glyphs = line_.ink.glyphs;
     for (const AlignmentStep& step : steps) {
       for (std::int32_t k = step.first_char; k < step.first_char + step.chars; ++k) {
         const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(k)]);
@@ -146,12 +146,9 @@ class LineLearner {
         LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
         if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
         // A glyph for several characters must also be about as wide as they are.
-        const bool fits = step.chars == 1
-                              ? aligner_.place_fits(glyph, ch)
-                              : aligner_.run_fits(glyph, step.first_char, step.chars) &&
-                                    LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(
-                                                                                   step.first_char, step.chars)) <=
-                                        kPlausibleWidthCost;
+        const bool fits = aligner_.place_fits(glyph, step.first_char, step.chars) &&
+                          (step.chars == 1 ||
+                           aligner_.width_cost(glyph, step.first_char, step.chars) <= kPlausibleWidthCost);
         if (fits) ++fitting;
       }
     }
@@ -200,9 +197,8 @@ class LineLearner {
   // (narrow marks and letters vary most).
   bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
-    if (!aligner_.place_fits(glyph, ch)) return false;
-    const bool placed =
-        anchored && LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
+    if (!aligner_.place_fits(glyph, index, 1)) return false;
+    const bool placed = anchored && aligner_.width_cost(glyph, index, 1) <= kPlausibleWidthCost;
     if (!teaching_.bank_judges(bank_, ch)) return placed;
     return aligner_.bank_reads_as(glyph, ch) ||
            (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone) ||

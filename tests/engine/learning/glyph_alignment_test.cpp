@@ -125,35 +125,37 @@ TEST(GlyphAlignmentTest, AlignsAgainAsAFreshAlignerWouldAfterTheBankLearns) {
 }
 
 TEST(GlyphAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
-  // Three glyphs with a word gap between the second and the third, and the text "ab cd".
-  GreyRaster page = BlankPage(200, 80);
-  Frame(page, 10, 30, 20, 3);
-  Frame(page, 33, 30, 20, 3);
-  Frame(page, 80, 30, 20, 3);
-  const LineInk line = FindLineGlyphs(page, {0, 20, 200, 60});
-  ASSERT_EQ(line.glyphs.size(), 3u);
-  PatternBank bank(64);
-  const LineMetrics metrics = MetricsOf(line);
-  const LineAligner aligner(bank, line, metrics, "ab cd", {false, true});
-  const LineAligner unknown(bank, line, metrics, "ab cd", {false, false});
+  // Three like glyphs for four characters the bank does not know: one character is left
+  // out, and the word gap decides which, as the character after the space goes to the
+  // glyph after the gap.
   struct Case {
     const char* what;
-    std::int32_t glyph, first_char, chars;
-    std::int32_t cost;
+    std::vector<std::int32_t> lefts;  // of the three glyphs
+    std::vector<bool> spaces;         // per gap between them
+    std::string text;
+    std::vector<std::pair<int, int>> steps;  // glyphs and characters of each step
   };
   const Case cases[] = {
-      {"the first character after the space at the glyph after the gap", 2, 2, 1, 0},
-      {"a character within a word within a word", 1, 1, 1, 0},
-      {"the first character after the space within a word", 1, 2, 1, LineAligner::kSpaceMisfitCost},
-      {"a character within a word after the gap", 2, 1, 1, LineAligner::kSpaceMisfitCost},
-      {"one glyph for characters on both sides of the space", 1, 1, 2, LineAligner::kSpaceWithinCost},
-      {"the line's first glyph and character", 0, 0, 2, 0},
+      {"the gap after the second glyph", {10, 33, 80}, {false, true}, "ab cd", {{1, 1}, {1, 1}, {1, 1}, {0, 1}}},
+      {"the gap after the first glyph", {10, 57, 80}, {true, false}, "ab cd", {{0, 1}, {1, 1}, {1, 1}, {1, 1}}},
+      {"the gap after the first glyph, one letter before the space",
+       {10, 57, 80},
+       {true, false},
+       "a bcd",
+       {{1, 1}, {1, 1}, {0, 1}, {1, 1}}},
+      {"no word gap known", {10, 33, 80}, {false, false}, "ab cd", {{0, 1}, {1, 1}, {1, 1}, {1, 1}}},
   };
+  PatternBank bank(64);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(aligner.space_cost(c.glyph, c.first_char, c.chars), c.cost);
-    // A line whose gaps show no word space says nothing of where words end.
-    EXPECT_EQ(unknown.space_cost(c.glyph, c.first_char, c.chars), 0);
+    GreyRaster page = BlankPage(200, 80);
+    for (const std::int32_t left : c.lefts) Frame(page, left, 30, 20, 3);
+    const LineInk line = FindLineGlyphs(page, {0, 20, 200, 60});
+    ASSERT_EQ(line.glyphs.size(), 3u);
+    LineAligner aligner(bank, line, MetricsOf(line), c.text, c.spaces);
+    std::vector<std::pair<int, int>> steps;
+    for (const AlignmentStep& step : aligner.align()) steps.push_back({step.glyphs, step.chars});
+    EXPECT_EQ(steps, c.steps);
   }
 }
 
