@@ -160,9 +160,9 @@ class LineAligner {
   std::array<std::int32_t, 257> char_first_{};
   std::vector<std::int32_t> char_patterns_;
   // Per glyph (then per joined glyph) and character the distance found, a floor under it,
-  // or nothing (kUnknownDistance in glyph_alignment.cpp); it holds
-  // from one align to the next while the bank's patterns of the character stay as they
-  // were (distance_generations_). And per glyph (then joined glyph) its sample's measures.
+  // or nothing (kUnknownDistance in glyph_alignment.cpp); it holds from one align to the
+  // next while the bank's patterns of the character stay as they were
+  // (distance_generations_). And per glyph (then joined glyph) its sample's measures.
   std::vector<std::int16_t> near_distances_;
   std::array<std::uint64_t, 256> distance_generations_{};
   std::vector<GreyRaster> samples_;
