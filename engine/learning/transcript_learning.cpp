@@ -97,10 +97,7 @@ class LineLearner {
       // Characters learned in an earlier round are not learned again: their glyphs need no cut.
       const auto chars = learned_chars_.begin() + step.first_char;
       if (std::find(chars, chars + step.chars, false) == chars + step.chars) continue;
-      const auto& glyphs = line_.ink.glyphs;
-      LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
-      if (step.glyphs == 2)
-        glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+      const LineGlyph glyph = glyph_of(step);
       std::vector<LineGlyph> pieces{glyph};
       if (step.chars > 1) pieces = cut_for_chars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -125,6 +122,14 @@ class LineLearner {
   std::int32_t left_out() const { return static_cast<std::int32_t>(aligner_.text().size()) - learned(); }
 
  private:
+  // The glyph a step places: one of the line's, or two joined.
+  LineGlyph glyph_of(const AlignmentStep& step) const {
+    const auto& glyphs = line_.ink.glyphs;
+    const LineGlyph& first = glyphs[static_cast<std::size_t>(step.first_glyph)];
+    if (step.glyphs == 2) return Joined(line_.ink.ink, first, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+    return first;
+  }
+
   // The alignment of a line that is not what the text says places few glyphs, or places
   // them where their characters never stand.
   bool trustworthy(const std::vector<AlignmentStep>& steps) {
@@ -136,15 +141,13 @@ class LineLearner {
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
     std::int32_t fitting = 0;
-    const auto& glyphs = line_.ink.glyphs;
     for (const AlignmentStep& step : steps) {
       for (std::int32_t k = step.first_char; k < step.first_char + step.chars; ++k) {
         const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(k)]);
         if (ClassOf(ch) == TypographicClass::kAny) continue;
         ++judged;
         if (step.glyphs == 0) continue;
-        LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
-        if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+        const LineGlyph glyph = glyph_of(step);
         // A glyph for several characters must also be about as wide as they are.
         const bool fits = aligner_.place_fits(glyph, step.first_char, step.chars) &&
                           (step.chars == 1 ||
