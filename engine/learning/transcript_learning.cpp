@@ -7,7 +7,8 @@
 #include "engine/reading/glyph_cutting.h"
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/text_reader.h"
-#include "engine/learning/transcript_alignment.h"
+#include "engine/learning/glyph_alignment.h"
+#include "engine/learning/line_pairing.h"
 #include "engine/reading/word_gaps.h"
 
 namespace lexavo {
@@ -96,10 +97,7 @@ class LineLearner {
       // Characters learned in an earlier round are not learned again: their glyphs need no cut.
       const auto chars = learned_chars_.begin() + step.first_char;
       if (std::find(chars, chars + step.chars, false) == chars + step.chars) continue;
-      const auto& glyphs = aligner_.glyphs();
-      LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
-      if (step.glyphs == 2)
-        glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+      const LineGlyph glyph = glyph_of(step);
       std::vector<LineGlyph> pieces{glyph};
       if (step.chars > 1) pieces = cut_for_chars(glyph, step.first_char, step.chars);
       for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -124,10 +122,18 @@ class LineLearner {
   std::int32_t left_out() const { return static_cast<std::int32_t>(aligner_.text().size()) - learned(); }
 
  private:
+  // The glyph a step places: one of the line's, or two joined.
+  LineGlyph glyph_of(const AlignmentStep& step) const {
+    const auto& glyphs = line_.ink.glyphs;
+    const LineGlyph& first = glyphs[static_cast<std::size_t>(step.first_glyph)];
+    if (step.glyphs == 2) return Joined(line_.ink.ink, first, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+    return first;
+  }
+
   // The alignment of a line that is not what the text says places few glyphs, or places
   // them where their characters never stand.
   bool trustworthy(const std::vector<AlignmentStep>& steps) {
-    if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(aligner_.glyphs().size())) return false;
+    if (placed_glyphs(steps) * 2 < static_cast<std::int32_t>(line_.ink.glyphs.size())) return false;
     bool bank_judged = false;
     if (!bank_agrees(steps, bank_judged)) return false;
     bank_vouched_ = bank_judged;
@@ -135,22 +141,17 @@ class LineLearner {
     // Of the characters whose class can be judged, how many were placed where they stand.
     std::int32_t judged = 0;
     std::int32_t fitting = 0;
-    const auto& glyphs = aligner_.glyphs();
     for (const AlignmentStep& step : steps) {
       for (std::int32_t k = step.first_char; k < step.first_char + step.chars; ++k) {
         const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(k)]);
         if (ClassOf(ch) == TypographicClass::kAny) continue;
         ++judged;
         if (step.glyphs == 0) continue;
-        LineGlyph glyph = glyphs[static_cast<std::size_t>(step.first_glyph)];
-        if (step.glyphs == 2) glyph = Joined(line_.ink.ink, glyph, glyphs[static_cast<std::size_t>(step.first_glyph + 1)]);
+        const LineGlyph glyph = glyph_of(step);
         // A glyph for several characters must also be about as wide as they are.
-        const bool fits = step.chars == 1
-                              ? aligner_.place_fits(glyph, ch)
-                              : aligner_.run_fits(glyph, step.first_char, step.chars) &&
-                                    LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(
-                                                                                   step.first_char, step.chars)) <=
-                                        kPlausibleWidthCost;
+        const bool fits = aligner_.place_fits(glyph, step.first_char, step.chars) &&
+                          (step.chars == 1 ||
+                           aligner_.width_cost(glyph, step.first_char, step.chars) <= kPlausibleWidthCost);
         if (fits) ++fitting;
       }
     }
@@ -199,9 +200,8 @@ class LineLearner {
   // (narrow marks and letters vary most).
   bool confident(const LineGlyph& glyph, std::int32_t index, bool anchored, bool lone) {
     const Char1252 ch = static_cast<Char1252>(aligner_.text()[static_cast<std::size_t>(index)]);
-    if (!aligner_.place_fits(glyph, ch)) return false;
-    const bool placed =
-        anchored && LineAligner::width_cost(glyph.box.width(), aligner_.expected_width(index, 1)) <= kPlausibleWidthCost;
+    if (!aligner_.place_fits(glyph, index, 1)) return false;
+    const bool placed = anchored && aligner_.width_cost(glyph, index, 1) <= kPlausibleWidthCost;
     if (!teaching_.bank_judges(bank_, ch)) return placed;
     return aligner_.bank_reads_as(glyph, ch) ||
            (lone && anchored && aligner_.bank_distance(glyph, ch) <= kNearEnoughAlone) ||

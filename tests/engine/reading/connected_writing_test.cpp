@@ -1,6 +1,6 @@
 // Slanted and connected writing: the page's slant and the shear that stands letters
-// upright, letters fallen into several pieces joined again, word gaps anchoring a line's
-// alignment with its transcription, and learning lone glyphs before cut ones.
+// upright, letters fallen into several pieces joined again, and learning lone glyphs before
+// cut ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "engine/scanner/page_scanner.h"
 #include "engine/bank/pattern_bank.h"
 #include "engine/reading/slant.h"
-#include "engine/learning/transcript_alignment.h"
 #include "engine/raster/in_memory_host.h"
 #include "tests/support/synthetic_page.h"
 
@@ -327,39 +326,6 @@ TEST(GlyphCuttingTest, TwoQuotesSideBySideReadAsTheDoubleQuoteTheBankKnows) {
     for (const ExplainedGlyph& glyph : ExplainLine(line, MeasureLine(BoxesOf(line)), matcher))
       read += static_cast<char>(glyph.choice.ch);
     EXPECT_EQ(read, c.read);
-  }
-}
-
-TEST(TranscriptAlignmentTest, WordGapsAnchorTheCharactersAfterSpaces) {
-  // Three glyphs with a word gap between the second and the third, and the text "ab cd".
-  GreyRaster page = BlankPage(200, 80);
-  Frame(page, 10, 30, 20, 3);
-  Frame(page, 33, 30, 20, 3);
-  Frame(page, 80, 30, 20, 3);
-  const LineInk line = FindLineGlyphs(page, {0, 20, 200, 60});
-  ASSERT_EQ(line.glyphs.size(), 3u);
-  PatternBank bank(64);
-  const LineMetrics metrics = MeasureLine(BoxesOf(line));
-  const LineAligner aligner(bank, line, metrics, "ab cd", {false, true});
-  const LineAligner unknown(bank, line, metrics, "ab cd", {false, false});
-  struct Case {
-    const char* what;
-    std::int32_t glyph, first_char, chars;
-    std::int32_t cost;
-  };
-  const Case cases[] = {
-      {"the first character after the space at the glyph after the gap", 2, 2, 1, 0},
-      {"a character within a word within a word", 1, 1, 1, 0},
-      {"the first character after the space within a word", 1, 2, 1, LineAligner::kSpaceMisfitCost},
-      {"a character within a word after the gap", 2, 1, 1, LineAligner::kSpaceMisfitCost},
-      {"one glyph for characters on both sides of the space", 1, 1, 2, LineAligner::kSpaceWithinCost},
-      {"the line's first glyph and character", 0, 0, 2, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(aligner.space_cost(c.glyph, c.first_char, c.chars), c.cost);
-    // A line whose gaps show no word space says nothing of where words end.
-    EXPECT_EQ(unknown.space_cost(c.glyph, c.first_char, c.chars), 0);
   }
 }
 

@@ -1,8 +1,7 @@
-#include "engine/learning/transcript_alignment.h"
+#include "engine/learning/glyph_alignment.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace lexavo {
@@ -10,6 +9,17 @@ namespace lexavo {
 namespace {
 
 constexpr std::int32_t kUnreached = std::numeric_limits<std::int32_t>::max() / 2;
+// Longest run of characters one glyph may stand for (a connected handwritten word).
+constexpr std::int32_t kMaxCharsPerGlyph = 12;
+// The runs of 2 .. kMaxCharsPerGlyph characters one glyph may stand for.
+constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
+// The cost of a glyph or a character left out.
+constexpr std::int32_t kSkipCost = 80;
+// The cost of a character after a word space put at a glyph that follows no word gap,
+// or the other way round.
+constexpr std::int32_t kSpaceMisfitCost = 40;
+// The cost of a word space within one glyph: words rarely touch.
+constexpr std::int32_t kSpaceWithinCost = 100;
 // A distance kept as not yet measured; below it, kUnknownDistance - floor keeps a floor under it.
 constexpr std::int16_t kUnknownDistance = -1;
 // What a character costs when the bank knows nothing of it yet: about what a fair match does.
@@ -20,6 +30,16 @@ constexpr std::int32_t kRunCost = 30;
 constexpr std::int32_t kJoinCost = 15;
 // How many typographic classes there are.
 constexpr std::size_t kClassCount = static_cast<std::size_t>(TypographicClass::kMiddle) + 1;
+// The caps on a glyph's class misfit and width cost where it stands for one character:
+// past them a glyph fits no worse.
+constexpr std::int32_t kMisfitCap = 100;
+constexpr std::int32_t kWidthCap = 200;
+
+// How far a width lies from the expected one: 100 x |ln(ratio)|.
+std::int32_t WidthCost(double width, double expected) {
+  if (width <= 0 || expected <= 0) return 100;
+  return static_cast<std::int32_t>(std::lround(100 * std::abs(std::log(width / expected))));
+}
 
 // What a run of characters holds: letters, letters reaching up, letters reaching down.
 struct RunShape {
@@ -56,64 +76,74 @@ struct RunShape {
 std::array<std::int32_t, kClassCount> CappedMisfits(const Rect& box, const LineMetrics& metrics) {
   std::array<std::int32_t, kClassCount> misfits{};
   for (std::size_t cls = 0; cls < kClassCount; ++cls)
-    misfits[cls] = std::min(ClassMisfit(static_cast<TypographicClass>(cls), box, metrics, kAligningLeeway), 100);
+    misfits[cls] = std::min(ClassMisfit(static_cast<TypographicClass>(cls), box, metrics, kAligningLeeway), kMisfitCap);
   return misfits;
 }
 
-// The edit distance of a page line's classes and a text's, where kAny matches any class,
-// found only as far as asked: a pairing that cannot win needs no more than a few diagonals.
-class ClassEditDistance {
+}  // namespace
+
+// Per count of glyphs i and of characters j, the cheapest alignment of the first i glyphs
+// with the first j characters, and its last step. A cell takes the cheapest step into it,
+// and of equal ones the step from the cell first in row order, so the alignment is the
+// same in any order the steps are taken.
+class LineAligner::Table {
  public:
-  // The distance when it is at most `most`; otherwise some value above it.
-  std::int32_t operator()(const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars,
-                          std::int32_t most) {
-    // Narrow bands first: lines that are alike are told so by a few diagonals.
-    constexpr std::int32_t kFirstBand = 8;
-    for (std::int32_t band = std::min(most, kFirstBand);; band = std::min(most, band * 4)) {
-      const std::int32_t found = banded(glyphs, chars, band);
-      if (found <= band || band == most) return found;
+  Table(std::int32_t glyphs, std::int32_t chars)
+      : glyphs_(glyphs),
+        chars_(chars),
+        cost_(static_cast<std::size_t>(glyphs + 1) * static_cast<std::size_t>(chars + 1), kUnreached),
+        from_(cost_.size()) {
+    cost_[0] = 0;
+  }
+
+  bool reached(std::int32_t i, std::int32_t j) const { return cost_[at(i, j)] < kUnreached; }
+
+  // How much a step from cell (i, j) taking `glyphs` glyphs and `chars` characters may
+  // cost and still win the cell it steps into: a cost below the reach wins.
+  std::int32_t reach(std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars) const {
+    const std::size_t target = at(i + glyphs, j + chars);
+    const std::int32_t room = cost_[target] - cost_[at(i, j)];
+    return wins(i, j, target, cost_[target]) ? room + 1 : room;  // a tie wins too
+  }
+
+  // Takes the step from cell (i, j) costing `step` if it wins the cell it steps into.
+  void relax(std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars, std::int32_t step) {
+    const std::size_t target = at(i + glyphs, j + chars);
+    const std::int32_t total = cost_[at(i, j)] + step;
+    if (wins(i, j, target, total)) {
+      cost_[target] = total;
+      from_[target] = {i, glyphs, j, chars, step};
     }
+  }
+
+  // The steps of the cheapest alignment of all glyphs with all characters, in order.
+  std::vector<AlignmentStep> steps() const {
+    std::vector<AlignmentStep> path;
+    for (std::int32_t i = glyphs_, j = chars_; i > 0 || j > 0;) {
+      const AlignmentStep step = from_[at(i, j)];
+      path.push_back(step);
+      i = step.first_glyph;
+      j = step.first_char;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
   }
 
  private:
-  // The distance when it is at most `band`, from the cells within `band` of the diagonal
-  // alone (a path that leaves them costs more); otherwise band + 1.
-  std::int32_t banded(const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars,
-                      std::int32_t band) {
-    const std::int32_t a = static_cast<std::int32_t>(glyphs.size());
-    const std::int32_t b = static_cast<std::int32_t>(chars.size());
-    const std::int32_t over = band + 1;
-    if (std::abs(a - b) > band) return over;
-    previous_.assign(static_cast<std::size_t>(b) + 1, over);
-    current_.assign(static_cast<std::size_t>(b) + 1, over);
-    for (std::int32_t j = 0; j <= std::min(b, band); ++j) previous_[static_cast<std::size_t>(j)] = j;
-    for (std::int32_t i = 1; i <= a; ++i) {
-      const TypographicClass glyph = glyphs[static_cast<std::size_t>(i - 1)];
-      const std::int32_t low = std::max(0, i - band);
-      const std::int32_t high = std::min(b, i + band);
-      if (low == 0) {
-        current_[0] = i;
-      } else {
-        current_[static_cast<std::size_t>(low - 1)] = over;
-      }
-      for (std::int32_t j = std::max(low, 1); j <= high; ++j) {
-        const auto at = static_cast<std::size_t>(j);
-        const TypographicClass ch = chars[at - 1];
-        const bool same = glyph == ch || glyph == TypographicClass::kAny || ch == TypographicClass::kAny;
-        current_[at] = std::min(over, std::min(std::min(previous_[at], current_[at - 1]) + 1,
-                                               previous_[at - 1] + (same ? 0 : 1)));
-      }
-      if (high < b) current_[static_cast<std::size_t>(high + 1)] = over;
-      std::swap(previous_, current_);
-    }
-    return previous_[static_cast<std::size_t>(b)];
+  std::size_t at(std::int32_t i, std::int32_t j) const {
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(chars_ + 1) + static_cast<std::size_t>(j);
+  }
+  bool wins(std::int32_t i, std::int32_t j, std::size_t target, std::int32_t total) const {
+    if (total != cost_[target]) return total < cost_[target];
+    const AlignmentStep& held = from_[target];
+    return total < kUnreached && (i != held.first_glyph ? i < held.first_glyph : j < held.first_char);
   }
 
-  std::vector<std::int32_t> previous_;
-  std::vector<std::int32_t> current_;
+  std::int32_t glyphs_;
+  std::int32_t chars_;
+  std::vector<std::int32_t> cost_;
+  std::vector<AlignmentStep> from_;
 };
-
-}  // namespace
 
 LineAligner::LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics,
                          const std::string& text, std::vector<bool> spaces)
@@ -154,12 +184,21 @@ std::int32_t LineAligner::first_near(std::int32_t i) const {
   return expected - band_;
 }
 
+bool LineAligner::is_near(std::int32_t i, std::int32_t j) const {
+  const std::int32_t first = first_near(i);
+  return j >= first && j - first < near_columns();
+}
+
+std::size_t LineAligner::near_cell(std::int32_t i, std::int32_t j) const {
+  return static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
+         static_cast<std::size_t>(j - first_near(i));
+}
+
 void LineAligner::prepare_place_costs() {
   const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
   const std::int32_t n = static_cast<std::int32_t>(text_.size());
   const std::size_t cells = static_cast<std::size_t>(m) * static_cast<std::size_t>(near_columns());
   if (!place_fits_.empty() || cells == 0) return;
-  constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
   place_fits_.resize(cells);
   joined_place_fits_.resize(cells);
   run_costs_.assign(cells * kRuns, kUnreached);
@@ -185,7 +224,7 @@ void LineAligner::prepare_place_costs() {
     const std::size_t width = width_of[slot];
     std::int32_t& cost = width_costs[width * runs_per_width + static_cast<std::size_t>(j) * kMaxCharsPerGlyph +
                                      static_cast<std::size_t>(k - 1)];
-    if (cost < 0) cost = width_cost(widths[width], expected_width(j, k));
+    if (cost < 0) cost = WidthCost(widths[width], expected_width(j, k));
     return cost;
   };
   for (std::int32_t i = 0; i < m; ++i) {
@@ -203,11 +242,11 @@ void LineAligner::prepare_place_costs() {
         (glyph_spaces_.empty() || !glyph_spaces_[static_cast<std::size_t>(i)]);
     const std::int32_t first = first_near(i);
     for (std::int32_t j = std::max(first, 0); j < n && j - first < near_columns(); ++j) {
-      const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
-                               static_cast<std::size_t>(j - first);
+      const std::size_t cell = near_cell(i, j);
       const std::size_t cls = static_cast<std::size_t>(char_classes_[static_cast<std::size_t>(j)]);
-      place_fits_[cell] = {misfits[cls], std::min(width_cost_of(slot, j, 1), 200)};
-      if (i + 1 < m) joined_place_fits_[cell] = {joined_misfits[cls], std::min(width_cost_of(joined_slot, j, 1), 200)};
+      place_fits_[cell] = {misfits[cls], std::min(width_cost_of(slot, j, 1), kWidthCap)};
+      if (i + 1 < m)
+        joined_place_fits_[cell] = {joined_misfits[cls], std::min(width_cost_of(joined_slot, j, 1), kWidthCap)};
       // The word space before a run from here is the same for all of them.
       const std::int32_t space_before = space_cost(i, j, 1);
       RunShape shape;
@@ -228,7 +267,7 @@ void LineAligner::prepare_place_costs() {
   }
 }
 
-LineAligner::SampleMeasures LineAligner::MeasuresOf(const GreyRaster& sample) const {
+LineAligner::SampleMeasures LineAligner::measures_of(const GreyRaster& sample) const {
   SampleMeasures measures;
   measures.ink = SampleInkOf(sample, bank_.pattern_size());
   measures.summary = SummaryOfSample(sample, measures.ink.least_quarter);
@@ -245,13 +284,12 @@ std::int32_t LineAligner::nearest_among(const GreyRaster& sample, const SampleMe
 }
 
 std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool joined, std::int32_t reach) {
-  const std::size_t cell = static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
-                           static_cast<std::size_t>(j - first_near(i));
+  const std::size_t cell = near_cell(i, j);
   const PlaceFit& fit = joined ? joined_place_fits_[cell] : place_fits_[cell];
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(j)]);
   const std::int32_t patterns = char_first_[ch + 1u] - char_first_[ch];
-  if (patterns == 0) return kUnknownCharCost + fit.misfit + fit.width / 2;
-  const std::int32_t place = fit.misfit / 2 + fit.width / 4;
+  if (patterns == 0) return fit.unknown_char_cost();
+  const std::int32_t place = fit.place_cost();
   // The distance must come below this for the cost to come below `reach`.
   const std::int32_t below = reach - place;
   if (below <= 0) return reach;
@@ -263,7 +301,7 @@ std::int32_t LineAligner::near_single_cost(std::int32_t i, std::int32_t j, bool 
   if (floor >= below) return reach;
   const GreyRaster& sample = sample_of(slot);
   if (!sample_measured_[slot]) {
-    sample_measures_[slot] = MeasuresOf(sample);
+    sample_measures_[slot] = measures_of(sample);
     sample_measured_[slot] = true;
   }
   const std::int32_t distance = nearest_among(sample, sample_measures_[slot], char_patterns_.data() + char_first_[ch],
@@ -280,13 +318,14 @@ double LineAligner::expected_width(std::int32_t first, std::int32_t count) const
   return width_before_[static_cast<std::size_t>(first + count)] - width_before_[static_cast<std::size_t>(first)];
 }
 
-std::int32_t LineAligner::width_cost(double width, double expected) {
-  if (width <= 0 || expected <= 0) return 100;
-  return static_cast<std::int32_t>(std::lround(100 * std::abs(std::log(width / expected))));
+std::int32_t LineAligner::width_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  return WidthCost(glyph.box.width(), expected_width(first, count));
 }
 
-bool LineAligner::place_fits(const LineGlyph& glyph, Char1252 ch) const {
-  return ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
+bool LineAligner::place_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
+  // One character's own class: a mark's class is no run's.
+  const TypographicClass cls = count == 1 ? char_classes_[static_cast<std::size_t>(first)] : run_class(first, count);
+  return ClassMisfit(cls, glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
 }
 
 std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
@@ -294,7 +333,7 @@ std::int32_t LineAligner::bank_distance(const LineGlyph& glyph, Char1252 ch) {
   for (std::int32_t i = bank_.index_of_char(ch); i >= 0; i = bank_.index_of_char_from(i + 1, ch)) patterns.push_back(i);
   if (patterns.empty()) return 254;
   const GreyRaster& sample = matcher_.normalise(line_.ink, glyph);
-  return nearest_among(sample, MeasuresOf(sample), patterns.data(), patterns.size(), 254);
+  return nearest_among(sample, measures_of(sample), patterns.data(), patterns.size(), 254);
 }
 
 const GreyRaster& LineAligner::sample_of(std::size_t slot) {
@@ -329,27 +368,27 @@ bool LineAligner::reads_as(const GreyRaster& sample, Char1252 ch) {
   return false;
 }
 
+std::int32_t LineAligner::PlaceFit::unknown_char_cost() const { return kUnknownCharCost + misfit + width / 2; }
+
+std::int32_t LineAligner::PlaceFit::place_cost() const { return misfit / 2 + width / 4; }
+
+LineAligner::PlaceFit LineAligner::place_fit(const Rect& box, std::int32_t index) const {
+  const TypographicClass cls = char_classes_[static_cast<std::size_t>(index)];
+  return {std::min(ClassMisfit(cls, box, metrics_, kAligningLeeway), kMisfitCap),
+          std::min(WidthCost(box.width(), expected_width(index, 1)), kWidthCap)};
+}
+
 std::int32_t LineAligner::single_cost(const LineGlyph& glyph, std::int32_t index) {
+  const PlaceFit fit = place_fit(glyph.box, index);
   const Char1252 ch = static_cast<Char1252>(text_[static_cast<std::size_t>(index)]);
-  const std::int32_t misfit = std::min(ClassMisfit(ClassOf(ch), glyph.box, metrics_, kAligningLeeway), 100);
-  const std::int32_t width = std::min(width_cost(glyph.box.width(), expected_width(index, 1)), 200);
-  if (bank_.index_of_char(ch) < 0) return kUnknownCharCost + misfit + width / 2;
-  return bank_distance(glyph, ch) + misfit / 2 + width / 4;
+  if (bank_.index_of_char(ch) < 0) return fit.unknown_char_cost();
+  return bank_distance(glyph, ch) + fit.place_cost();
 }
 
 TypographicClass LineAligner::run_class(std::int32_t first, std::int32_t count) const {
   RunShape shape;
   for (std::int32_t k = first; k < first + count; ++k) shape.add(char_classes_[static_cast<std::size_t>(k)]);
   return shape.run_class();
-}
-
-bool LineAligner::run_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  return ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway) <= kClassContradiction;
-}
-
-std::int32_t LineAligner::run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const {
-  const std::int32_t misfit = std::min(ClassMisfit(run_class(first, count), glyph.box, metrics_, kAligningLeeway), 100);
-  return kUnknownCharCost * count + kRunCost + misfit + width_cost(glyph.box.width(), expected_width(first, count));
 }
 
 std::int32_t LineAligner::space_cost(std::int32_t first_glyph, std::int32_t first_char, std::int32_t chars) const {
@@ -368,38 +407,16 @@ std::int32_t LineAligner::space_within_cost(std::int32_t first_char, std::int32_
 }
 
 std::vector<AlignmentStep> LineAligner::align() {
-  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
-  const std::int32_t n = static_cast<std::int32_t>(text_.size());
-  const std::size_t columns = static_cast<std::size_t>(n + 1);
-  std::vector<std::int32_t> cost(static_cast<std::size_t>(m + 1) * columns, kUnreached);
-  std::vector<AlignmentStep> from(cost.size());
-  const auto at = [&](std::int32_t i, std::int32_t j) -> std::size_t {
-    return static_cast<std::size_t>(i) * columns + static_cast<std::size_t>(j);
-  };
-  const auto near = [&](std::int32_t i, std::int32_t j) {
-    const std::int32_t first = first_near(i);
-    return j >= first && j - first < near_columns();
-  };
-  // Steps are taken in an order that weighs the bank's distances last: a cell takes the
-  // cheapest step into it, and of equal ones the step from the cell first in row order, so
-  // the alignment is the same in any order.
-  const auto wins = [&](std::int32_t i, std::int32_t j, std::size_t target, std::int32_t total) {
-    if (total != cost[target]) return total < cost[target];
-    const AlignmentStep& held = from[target];
-    return total < kUnreached && (i != held.first_glyph ? i < held.first_glyph : j < held.first_char);
-  };
-  const auto relax = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs, std::int32_t chars, std::int32_t step) {
-    const std::size_t target = at(i + glyphs, j + chars);
-    const std::int32_t total = cost[at(i, j)] + step;
-    if (wins(i, j, target, total)) {
-      cost[target] = total;
-      from[target] = {i, glyphs, j, chars, step};
-    }
-  };
   prepare_place_costs();
-  // The bank's patterns by character; the distances found for characters whose patterns
-  // have changed since the last align are forgotten.
-  const std::size_t slots = static_cast<std::size_t>(2 * m);
+  forget_changed_distances();
+  index_patterns_by_char();
+  Table table(static_cast<std::int32_t>(glyphs_.size()), static_cast<std::int32_t>(text_.size()));
+  fill(table);
+  return table.steps();
+}
+
+void LineAligner::forget_changed_distances() {
+  const std::size_t slots = 2 * glyphs_.size();
   if (near_distances_.size() != slots * 256) {
     near_distances_.assign(slots * 256, kUnknownDistance);
     sample_measures_.assign(slots, {});
@@ -412,6 +429,10 @@ std::vector<AlignmentStep> LineAligner::align() {
     distance_generations_[ch] = generation;
     for (std::size_t slot = 0; slot < slots; ++slot) near_distances_[slot * 256 + ch] = kUnknownDistance;
   }
+}
+
+void LineAligner::index_patterns_by_char() {
+  // A counting sort of the patterns by their character.
   char_first_.fill(0);
   for (std::int32_t p = 0; p < bank_.size(); ++p) ++char_first_[bank_.pattern(p).char_code + 1u];
   for (std::size_t ch = 1; ch < char_first_.size(); ++ch) char_first_[ch] += char_first_[ch - 1];
@@ -420,159 +441,47 @@ std::vector<AlignmentStep> LineAligner::align() {
   std::copy(char_first_.begin(), char_first_.end() - 1, next.begin());
   for (std::int32_t p = 0; p < bank_.size(); ++p)
     char_patterns_[static_cast<std::size_t>(next[bank_.pattern(p).char_code]++)] = p;
-  constexpr std::size_t kRuns = kMaxCharsPerGlyph - 1;
+}
 
-  // A glyph standing for one character (or two for one) from cell (i, j) on: the bank's
-  // distance is measured only as far as it could still win the cell it steps into, so the
-  // cheap steps into a cell are all taken first.
-  const auto relax_near = [&](std::int32_t i, std::int32_t j, std::int32_t glyphs) {
-    if (i < 0 || j < 0 || j >= n || i + glyphs > m || cost[at(i, j)] >= kUnreached || !near(i, j)) return;
-    const std::int32_t extra = (glyphs == 2 ? kJoinCost : 0) + space_cost(i, j, 1);
-    const std::size_t target = at(i + glyphs, j + 1);
-    std::int32_t reach = cost[target] - cost[at(i, j)] - extra;
-    if (wins(i, j, target, cost[target])) ++reach;  // a tie wins too
-    if (reach > 0) relax(i, j, glyphs, 1, near_single_cost(i, j, glyphs == 2, reach) + extra);
-  };
-  // The steps from row i that need no distance: a glyph left out, or standing for a run.
-  const auto relax_cheap = [&](std::int32_t i) {
-    for (std::int32_t j = 0; j <= n; ++j) {
-      if (cost[at(i, j)] >= kUnreached) continue;
-      relax(i, j, 1, 0, kSkipCost);
-      if (j == n || !near(i, j)) continue;
-      const std::size_t runs = (static_cast<std::size_t>(i) * static_cast<std::size_t>(near_columns()) +
-                                static_cast<std::size_t>(j - first_near(i))) * kRuns;
-      for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
-        relax(i, j, 1, k, run_costs_[runs + static_cast<std::size_t>(k - 2)]);
-        if (i + 1 < m) relax(i, j, 2, k, joined_run_costs_[runs + static_cast<std::size_t>(k - 2)]);
-      }
-    }
-  };
-
-  cost[at(0, 0)] = 0;
+void LineAligner::fill(Table& table) {
+  // Steps are taken in an order that weighs the bank's distances last; the table's
+  // tie-break keeps the alignment the same as in any other order.
+  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
+  const std::int32_t n = static_cast<std::int32_t>(text_.size());
   for (std::int32_t i = 0; i <= m; ++i) {
     // Every step into row i from rows above but those that ask the bank is taken by now;
     // a cell is final once the character left out before it and those steps are weighed.
     for (std::int32_t j = 0; j <= n; ++j) {
-      if (j > 0 && cost[at(i, j - 1)] < kUnreached) relax(i, j - 1, 0, 1, kSkipCost);
-      relax_near(i - 1, j - 1, 1);
-      relax_near(i - 2, j - 1, 2);
+      if (j > 0 && table.reached(i, j - 1)) table.relax(i, j - 1, 0, 1, kSkipCost);
+      relax_near(table, i - 1, j - 1, 1);
+      relax_near(table, i - 2, j - 1, 2);
     }
-    if (i < m) relax_cheap(i);
+    if (i < m) relax_cheap(table, i);
   }
-
-  std::vector<AlignmentStep> steps;
-  for (std::int32_t i = m, j = n; i > 0 || j > 0;) {
-    const AlignmentStep step = from[at(i, j)];
-    steps.push_back(step);
-    i = step.first_glyph;
-    j = step.first_char;
-  }
-  std::reverse(steps.begin(), steps.end());
-  return steps;
 }
 
-TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics) {
-  if (!metrics.known) return TypographicClass::kAny;
-  static constexpr TypographicClass kClasses[] = {
-      TypographicClass::kXHeight, TypographicClass::kAscender, TypographicClass::kDescender,
-      TypographicClass::kTall,    TypographicClass::kHighMark, TypographicClass::kLowMark,
-      TypographicClass::kMiddle};
-  TypographicClass best = TypographicClass::kAny;
-  std::int32_t best_misfit = kClassContradiction + 1;
-  for (const TypographicClass cls : kClasses) {
-    const std::int32_t misfit = ClassMisfit(cls, box, metrics, kAligningLeeway);
-    if (misfit < best_misfit) {
-      best_misfit = misfit;
-      best = cls;
-    }
-  }
-  return best;
+void LineAligner::relax_near(Table& table, std::int32_t i, std::int32_t j, std::int32_t glyphs) {
+  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
+  const std::int32_t n = static_cast<std::int32_t>(text_.size());
+  if (i < 0 || j < 0 || j >= n || i + glyphs > m || !table.reached(i, j) || !is_near(i, j)) return;
+  const std::int32_t extra = (glyphs == 2 ? kJoinCost : 0) + space_cost(i, j, 1);
+  const std::int32_t reach = table.reach(i, j, glyphs, 1) - extra;
+  if (reach > 0) table.relax(i, j, glyphs, 1, near_single_cost(i, j, glyphs == 2, reach) + extra);
 }
 
-std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
-                                    const std::vector<std::string>& texts) {
-  std::vector<std::vector<TypographicClass>> text_classes;
-  for (const std::string& text : texts) {
-    text_classes.emplace_back();
-    for (const char c : text)
-      if (static_cast<Char1252>(c) > ' ') text_classes.back().push_back(ClassOf(static_cast<Char1252>(c)));
-  }
-  // How unlike a page line's classes and a text's are: their edit distance over the longer
-  // length, 0 to 1000; asked only when at most `most` matters, and then some value above it
-  // unless it is at most `most`.
-  ClassEditDistance distance;
-  const auto unlike = [&](const std::vector<TypographicClass>& glyphs, const std::vector<TypographicClass>& chars,
-                          std::int32_t most) {
-    const std::int64_t longer = static_cast<std::int64_t>(std::max(glyphs.size(), chars.size()));
-    if (longer == 0) return 0;
-    // unlike <= most exactly when the edit distance is below (most + 1) x longer / 1000.
-    const std::int64_t edits = std::min((std::int64_t{most} + 1) * longer + 999, 1000 * longer + 1000) / 1000 - 1;
-    const std::int32_t found = distance(glyphs, chars, static_cast<std::int32_t>(edits));
-    if (found > edits) return most + 1;
-    return static_cast<std::int32_t>(std::int64_t{found} * 1000 / longer);
-  };
-
-  const std::size_t pages = line_classes.size();
-  const std::size_t lines = texts.size();
-  // A page line with no text is rarer than text lines that belong to the next page.
-  constexpr std::int32_t kSkipPageLine = 700;
-  constexpr std::int32_t kSkipTextLine = 600;
-  const std::size_t columns = lines + 1;
-  std::vector<std::int32_t> cost((pages + 1) * columns, kUnreached);
-  std::vector<std::uint8_t> move((pages + 1) * columns, 0);  // 1 pair, 2 skip page line, 3 skip text line
-  cost[0] = 0;
-  // Each cell takes the cheapest of its three moves, of equal ones the pairing, then the
-  // page line left out. The pairing is weighed last, and its lines compared only as far as
-  // it could still win.
-  for (std::size_t i = 0; i <= pages; ++i) {
-    for (std::size_t j = 0; j <= lines; ++j) {
-      if (i == 0 && j == 0) continue;
-      std::int32_t best = kUnreached;
-      std::uint8_t kind = 0;
-      // Of equally good pairings the one that leaves out later lines wins: a transcription
-      // more often stops short than misses a line in its middle.
-      if (i > 0 && cost[(i - 1) * columns + j] < kUnreached) {
-        best = cost[(i - 1) * columns + j] + kSkipPageLine + static_cast<std::int32_t>(pages - i + 1);
-        kind = 2;
-      }
-      // Text lines after the page's last line belong to the next page: leaving them is free.
-      if (j > 0 && cost[i * columns + j - 1] < kUnreached) {
-        const std::int32_t skip =
-            cost[i * columns + j - 1] + (i == pages ? 0 : kSkipTextLine + static_cast<std::int32_t>(lines - j + 1));
-        if (skip < best) {
-          best = skip;
-          kind = 3;
-        }
-      }
-      if (i > 0 && j > 0 && cost[(i - 1) * columns + j - 1] < kUnreached) {
-        const std::int32_t here = cost[(i - 1) * columns + j - 1];
-        const std::int32_t most = best - here;
-        if (most >= 0) {
-          const std::int32_t step = unlike(line_classes[i - 1], text_classes[j - 1], std::min(most, 1000));
-          if (here + step <= best) {
-            best = here + step;
-            kind = 1;
-          }
-        }
-      }
-      cost[i * columns + j] = best;
-      move[i * columns + j] = kind;
+void LineAligner::relax_cheap(Table& table, std::int32_t i) {
+  const std::int32_t m = static_cast<std::int32_t>(glyphs_.size());
+  const std::int32_t n = static_cast<std::int32_t>(text_.size());
+  for (std::int32_t j = 0; j <= n; ++j) {
+    if (!table.reached(i, j)) continue;
+    table.relax(i, j, 1, 0, kSkipCost);
+    if (j == n || !is_near(i, j)) continue;
+    const std::size_t runs = near_cell(i, j) * kRuns;
+    for (std::int32_t k = 2; k <= kMaxCharsPerGlyph && j + k <= n; ++k) {
+      table.relax(i, j, 1, k, run_costs_[runs + static_cast<std::size_t>(k - 2)]);
+      if (i + 1 < m) table.relax(i, j, 2, k, joined_run_costs_[runs + static_cast<std::size_t>(k - 2)]);
     }
   }
-  std::vector<std::int32_t> pairs(pages, -1);
-  for (std::size_t i = pages, j = lines; i > 0 || j > 0;) {
-    const std::uint8_t kind = move[i * columns + j];
-    if (kind == 1) {
-      pairs[i - 1] = static_cast<std::int32_t>(j - 1);
-      --i;
-      --j;
-    } else if (kind == 2) {
-      --i;
-    } else {
-      --j;
-    }
-  }
-  return pairs;
 }
 
 }  // namespace lexavo

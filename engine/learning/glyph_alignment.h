@@ -1,9 +1,9 @@
-// Aligns a text line's glyphs with the characters of its transcription, and the page's
-// lines with the transcription's lines. A glyph may stand for one character or for
-// several that touch (a cursive word), and two glyphs for one character that fell apart,
-// or for several whose first letter fell apart where its columns meet the rest.
-// Costs come from the bank's distances where it knows a character, and from the glyphs'
-// widths and places on the line (the typographic classes) where it does not.
+// Aligns a text line's glyphs with the characters of its transcription. A glyph may stand
+// for one character or for several that touch (a cursive word), and two glyphs for one
+// character that fell apart, or for several whose first letter fell apart where its
+// columns meet the rest. Costs come from the bank's distances where it knows a character,
+// and from the glyphs' widths and places on the line (the typographic classes) where it
+// does not.
 #pragma once
 
 #include <array>
@@ -30,13 +30,11 @@ struct AlignmentStep {
   std::int32_t cost = 0;
 };
 
-// What the alignment needs to know of each glyph: its box, its place on the line, and
-// (when the bank is asked) its normalised ink.
+// Aligns one line's glyphs with its text, keeping what it learns of them (their places,
+// widths, samples and distances) from one alignment to the next while the bank grows;
+// and answers what its learner asks of a glyph placed as a character.
 class LineAligner {
  public:
-  // Longest run of characters one glyph may stand for (a connected handwritten word).
-  static constexpr std::int32_t kMaxCharsPerGlyph = 12;
-
   // `spaces` holds, per gap between the line's glyphs, whether it is a word space; when
   // it holds none, the alignment takes no word spaces into account.
   LineAligner(const PatternBank& bank, const LineInk& line, const LineMetrics& metrics, const std::string& text,
@@ -44,42 +42,57 @@ class LineAligner {
 
   // The cheapest alignment of all the line's glyphs with all its characters, in order.
   std::vector<AlignmentStep> align();
+  // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
+  // their samples would add up.
+  void forget_samples() { samples_.clear(); }
+  // The characters aligned: the text without its spaces and controls, which hold no ink.
+  const std::string& text() const { return text_; }
 
+  // The expected width of the characters [first, first + count) in pixels.
+  double expected_width(std::int32_t first, std::int32_t count) const;
+  // How far the glyph's width lies from that of the characters [first, first + count):
+  // 100 x |ln(ratio)|.
+  std::int32_t width_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+  // True when the glyph's place on the line fits the characters [first, first + count):
+  // one character's class, or the class several make together.
+  bool place_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
   // The cost of reading `glyph` as the character at `index` of the text (0 is a perfect
-  // fit; leaving a glyph and a character out costs 2 x kSkipCost).
+  // fit; leaving out a glyph and a character costs 160).
   std::int32_t single_cost(const LineGlyph& glyph, std::int32_t index);
-  // The cost of `glyph` standing for the characters [first, first + count), count >= 2.
-  std::int32_t run_cost(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
+
   // The bank's distance of the glyph to its nearest pattern of `ch`; 254 without one.
   std::int32_t bank_distance(const LineGlyph& glyph, Char1252 ch);
   // True when the bank reads the glyph as `ch`, or nearly: `ch` is among its nearest few
   // characters, within the accepted distance and close to the nearest one.
   bool bank_reads_as(const LineGlyph& glyph, Char1252 ch);
+  // The same of the line's glyph `index`, its sample kept as align keeps it.
+  bool glyph_reads_as(std::int32_t index, Char1252 ch);
   // The glyph normalised as the bank's distances above take it; the last few asked are
   // kept, so a glyph just weighed is not normalised again to be learned.
   const GreyRaster& normalised(const LineGlyph& glyph) { return matcher_.normalise(line_.ink, glyph); }
-  // The same as bank_reads_as of the line's glyph `index`, its sample kept as align keeps it.
-  bool glyph_reads_as(std::int32_t index, Char1252 ch);
-  // Frees the glyphs' samples align keeps: a page's lines each keep an aligner, and
-  // their samples would add up.
-  void forget_samples() { samples_.clear(); }
+
+ private:
+  // How a glyph's place and width fit one character, each capped.
+  struct PlaceFit {
+    std::int32_t misfit = 0;
+    std::int32_t width = 0;
+    // The cost of reading the glyph as the character when the bank holds no pattern of it.
+    std::int32_t unknown_char_cost() const;
+    // What the place and width add to the bank's distance when it does.
+    std::int32_t place_cost() const;
+  };
+  // What the bank's distances weigh of a sample besides its pixels.
+  struct SampleMeasures {
+    SampleInk ink;
+    SampleSummary summary;
+  };
+  // The alignment's table of cells (glyphs, characters) aligned so far.
+  class Table;
+
+  PlaceFit place_fit(const Rect& box, std::int32_t index) const;
   // The class the characters [first, first + count) make together: reaching up when one
   // does, down when one does; kAny when none is a letter.
   TypographicClass run_class(std::int32_t first, std::int32_t count) const;
-  // True when the glyph's place fits the characters [first, first + count) as one run.
-  bool run_fits(const LineGlyph& glyph, std::int32_t first, std::int32_t count) const;
-  // True when the glyph's place on the line fits the character's class.
-  bool place_fits(const LineGlyph& glyph, Char1252 ch) const;
-  // The expected width of the characters [first, first + count) in pixels.
-  double expected_width(std::int32_t first, std::int32_t count) const;
-  // How far a width lies from the expected one: 100 x |ln(ratio)|.
-  static std::int32_t width_cost(double width, double expected);
-  static constexpr std::int32_t kSkipCost = 80;
-  // The cost of a character after a word space put at a glyph that follows no word gap,
-  // or the other way round.
-  static constexpr std::int32_t kSpaceMisfitCost = 40;
-  // The cost of a word space within one glyph: words rarely touch.
-  static constexpr std::int32_t kSpaceWithinCost = 100;
 
   // What placing characters from `first_char` on glyphs from `first_glyph` on costs for the
   // word spaces: whether one stands before each, and for `chars` characters on one glyph,
@@ -88,22 +101,31 @@ class LineAligner {
   // Of that, the cost of the word spaces within `chars` characters on one glyph.
   std::int32_t space_within_cost(std::int32_t first_char, std::int32_t chars) const;
 
-  const std::vector<LineGlyph>& glyphs() const { return glyphs_; }
-  const std::string& text() const { return text_; }
-
- private:
-  // How a glyph's place and width fit one character, capped as single_cost caps them.
-  struct PlaceFit {
-    std::int32_t misfit = 0;
-    std::int32_t width = 0;
-  };
   // The first character weighed against glyph `i` in align: only characters near the
   // glyph's share of the line are.
   std::int32_t first_near(std::int32_t i) const;
   std::int32_t near_columns() const { return 2 * band_ + 1; }
+  bool is_near(std::int32_t i, std::int32_t j) const;
+  // The place of glyph `i` and near character `j` in the per-cell costs below.
+  std::size_t near_cell(std::int32_t i, std::int32_t j) const;
+
   // What of the alignment's costs the bank does not change, found in the first align and
   // kept for the later ones (the bank grows between them, the line does not).
   void prepare_place_costs();
+  // Forgets the distances found for characters whose patterns have changed since the
+  // last align.
+  void forget_changed_distances();
+  // Lists the bank's patterns by character, as they stand for this align.
+  void index_patterns_by_char();
+  // Takes every step of the alignment into the table, row by row.
+  void fill(Table& table);
+  // A glyph (or two joined) standing for one character from cell (i, j) on: the bank's
+  // distance is measured only as far as it could still win the cell it steps into, so the
+  // cheap steps into a cell are all taken first.
+  void relax_near(Table& table, std::int32_t i, std::int32_t j, std::int32_t glyphs);
+  // The steps from row i that need no distance: a glyph left out, or standing for a run.
+  void relax_cheap(Table& table, std::int32_t i);
+
   // single_cost of glyph `i` (or of it joined to the next) and character `j` within the band
   // when it lies below `reach`; otherwise some value not below it. Its distance is measured
   // only as far as the reach needs, and kept while the character's patterns stay.
@@ -112,14 +134,9 @@ class LineAligner {
   // until forget_samples.
   const GreyRaster& sample_of(std::size_t slot);
   bool reads_as(const GreyRaster& sample, Char1252 ch);
+  SampleMeasures measures_of(const GreyRaster& sample) const;
   // The smallest distance of the sample to the patterns `indices` name when it lies below
   // `below`; otherwise some value not below it (254 without any pattern).
-  // What the bank's distances weigh of a sample besides its pixels.
-  struct SampleMeasures {
-    SampleInk ink;
-    SampleSummary summary;
-  };
-  SampleMeasures MeasuresOf(const GreyRaster& sample) const;
   std::int32_t nearest_among(const GreyRaster& sample, const SampleMeasures& measures, const std::int32_t* indices,
                              std::size_t count, std::int32_t below) const;
 
@@ -143,9 +160,9 @@ class LineAligner {
   std::array<std::int32_t, 257> char_first_{};
   std::vector<std::int32_t> char_patterns_;
   // Per glyph (then per joined glyph) and character the distance found, a floor under it,
-  // or nothing (kUnknownDistance in transcript_alignment.cpp); it holds
-  // from one align to the next while the bank's patterns of the character stay as they
-  // were (distance_generations_). And per glyph (then joined glyph) its sample's measures.
+  // or nothing (kUnknownDistance in glyph_alignment.cpp); it holds from one align to the
+  // next while the bank's patterns of the character stay as they were
+  // (distance_generations_). And per glyph (then joined glyph) its sample's measures.
   std::vector<std::int16_t> near_distances_;
   std::array<std::uint64_t, 256> distance_generations_{};
   std::vector<GreyRaster> samples_;
@@ -157,14 +174,5 @@ class LineAligner {
   std::vector<std::int32_t> spaces_up_to_;  // prefix counts of space_before_
   GlyphMatcher matcher_;
 };
-
-// Pairs the page's text lines with the transcription's lines in order, either side may
-// skip lines. `line_classes` holds, per page line, the class its glyphs' places suggest
-// (kAny where unsure); result[i] is the transcription line of page line i, or -1.
-std::vector<std::int32_t> PairLines(const std::vector<std::vector<TypographicClass>>& line_classes,
-                                    const std::vector<std::string>& texts);
-
-// The class of the glyph's place on its line: the most specific class it fits, or kAny.
-TypographicClass PlaceClassOf(const Rect& box, const LineMetrics& metrics);
 
 }  // namespace lexavo
