@@ -13,8 +13,9 @@
 #                     [--keep DIR] [--timeout SECONDS]
 #   bench/accuracy.sh --table RESULTS.tsv       (the table of a kept run, again)
 #
-# Faces (the table below; --faces takes their names): garamond, c059, dejavu-sans,
-# free-sans, courier-prime, comic-neue, dkg, breip, femke-klaver, dancing-script.
+# Faces (the table of bench/common.sh; --faces takes their names): garamond, c059,
+# dejavu-sans, free-sans, courier-prime, comic-neue, dkg, breip, femke-klaver,
+# dancing-script.
 # --timeout stops a reading that takes longer than that (default 120 seconds): it scores
 # what it printed, and its time is the limit. --keep DIR keeps the pages, banks, readings
 # and a results.tsv in DIR. The table ends with the means over the faces: per size and
@@ -23,22 +24,7 @@
 # on the same pages.
 set -euo pipefail
 
-# The comment above, as help.
-usage() { sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
-
-# name | kind | package | font file
-faces_table="
-garamond|book|fonts-ebgaramond|/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf
-c059|serif|fonts-urw-base35|/usr/share/fonts/opentype/urw-base35/C059-Roman.otf
-dejavu-sans|sans|fonts-dejavu-core|/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-free-sans|sans|fonts-freefont-ttf|/usr/share/fonts/truetype/freefont/FreeSans.ttf
-courier-prime|mono|fonts-courier-prime|/usr/share/fonts/opentype/courier-prime/Courier Prime.otf
-comic-neue|hand|fonts-comic-neue|/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf
-dkg|hand|fonts-dkg-handwriting|/usr/share/fonts/truetype/fifthhorseman/dkg.ttf
-breip|hand|fonts-breip|/usr/share/fonts/truetype/breip/Breip.ttf
-femke-klaver|hand|fonts-femkeklaver|/usr/share/fonts/truetype/femkeklaver/femkeklaver.ttf
-dancing-script|script|fonts-dancingscript|/usr/share/fonts/opentype/dancingscript/DancingScript-Regular.otf
-"
+source "$(dirname "$0")/common.sh"
 
 build=build
 faces=""
@@ -59,7 +45,7 @@ while [[ $# -gt 0 ]]; do
     --table) table=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
-    *) echo "accuracy: unknown option $1" >&2; usage >&2; exit 2 ;;
+    *) unknown_option "$1" ;;
   esac
 done
 
@@ -98,7 +84,7 @@ means() {
 }
 
 if [[ -n $table ]]; then
-  [[ -f $table ]] || { echo "accuracy: $table not found" >&2; exit 1; }
+  [[ -f $table ]] || { echo "$script_name: $table not found" >&2; exit 1; }
   header
   # shellcheck disable=SC2059
   while IFS=$'\t' read -r -a row; do printf "$row_format" "${row[@]}"; done <"$table"
@@ -110,25 +96,13 @@ fi
 cli=$build/bin/lexavo-cli
 pages=$build/bin/lexavo-pages
 score=$build/bin/lexavo-score
-for tool in "$cli" "$pages" "$score"; do
-  [[ -x $tool ]] || { echo "accuracy: $tool not found (build the project first)" >&2; exit 1; }
-done
-if ((tesseract)); then
-  command -v tesseract >/dev/null || { echo "accuracy: tesseract not found (run scripts/setup)" >&2; exit 1; }
-fi
+need_programs "build the project first" "$cli" "$pages" "$score"
+if ((tesseract)); then need_commands tesseract; fi
 for variant in ${variants//,/ }; do
-  case $variant in straight | skewed | speckled | columns) ;; *) echo "accuracy: unknown variant $variant" >&2; exit 2 ;; esac
+  case $variant in straight | skewed | speckled | columns) ;; *) echo "$script_name: unknown variant $variant" >&2; exit 2 ;; esac
 done
 
-if [[ -n $keep ]]; then
-  work=$keep
-  mkdir -p "$work"
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-export QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
+use_work_folder "$keep"
 
 now_ns() { date +%s%N; }
 
@@ -141,7 +115,7 @@ timed() {
   timeout "$limit" "$@" >"$out" 2>"$out.log" || status=$?
   end=$(now_ns)
   if ((status == 124)); then
-    echo "accuracy: stopped after $limit s: $*" | tee -a "$out.log" >&2
+    echo "$script_name: stopped after $limit s: $*" | tee -a "$out.log" >&2
   elif ((status != 0)); then
     echo "(failed with status $status: $*)" >>"$out.log"
   fi
@@ -170,15 +144,13 @@ index=-1
 while IFS='|' read -r name kind package file; do
   [[ -z $name ]] && continue
   index=$((index + 1))
-  if [[ -n $faces && ",$faces," != *",$name,"* ]]; then continue; fi
-  [[ -f $file ]] || { echo "accuracy: $file not found (package $package; run scripts/setup)" >&2; exit 1; }
+  face_wanted "$name" || continue
+  need_font "$file" "$package"
   for size in ${sizes//,/ }; do
     dir=$work/$name-$size
     mkdir -p "$dir"
     "$pages" --font "$file" --size "$size" --page 1 -o "$dir/page1.png" 2>"$dir/page1.log"
-    rm -f "$dir/$name.OCR"
-    "$cli" learn "$dir/page1.png" --truth "$dir/page1.txt" --bank "$dir/$name.OCR" >"$dir/learn.log" 2>&1 ||
-      echo "accuracy: $name $size pt: learning failed (see $dir/learn.log)" >&2
+    learn_page "$dir/page1.png" "$dir/page1.txt" "$dir/$name.OCR" "$dir/learn.log" "$name $size pt"
     [[ $size == 12 ]] && speed_faces+=("$name")
     for variant in ${variants//,/ }; do
       page=$dir/page2-$variant.png
@@ -233,7 +205,7 @@ for name in "${speed_faces[@]}"; do
 done
 if ((${#speed_pages[@]})); then
   "$cli" bank merge -o "$work/all-12.OCR" "${speed_banks[@]}"
-  patterns=$("$cli" bank info "$work/all-12.OCR" | head -1 | awk '{ print $(NF - 4) }')
+  patterns=$(pattern_count "$work/all-12.OCR")
   batch_ms=$(timed "$work/all-12.lexavo" "$cli" read "${speed_pages[@]}" --bank "$work/all-12.OCR" --jobs 1)
   ocrad_ms=-
   if command -v ocrad >/dev/null; then

@@ -23,7 +23,7 @@
 # byte-identical.
 set -euo pipefail
 
-usage() { sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
+source "$(dirname "$0")/common.sh"
 
 build=build
 faces=""
@@ -42,58 +42,39 @@ while [[ $# -gt 0 ]]; do
     --save-readings) readings=$2; shift 2 ;;
     --min-time) min_time=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
-    *) echo "text_speed: unknown option $1" >&2; usage >&2; exit 2 ;;
+    *) unknown_option "$1" ;;
   esac
 done
 
-here=$(cd "$(dirname "$0")" && pwd)
 cli=$build/bin/lexavo-cli
 pages=$build/bin/lexavo-pages
 bench=$build/bench/text_pages_bench
 [[ -x $bench ]] || bench=$build/bin/text_pages_bench
-for tool in "$cli" "$pages" "$bench"; do
-  [[ -x $tool ]] || { echo "text_speed: $tool not found (build with -DLEXAVO_BENCH=ON)" >&2; exit 1; }
-done
-command -v ocrad >/dev/null || { echo "text_speed: ocrad not found (run scripts/setup)" >&2; exit 1; }
-if ((tesseract)); then
-  command -v tesseract >/dev/null || { echo "text_speed: tesseract not found (run scripts/setup)" >&2; exit 1; }
-fi
+need_programs "build with -DLEXAVO_BENCH=ON" "$cli" "$pages" "$bench"
+need_commands ocrad
+if ((tesseract)); then need_commands tesseract; fi
 
-if [[ -n $reuse ]]; then
-  work=$reuse
-elif [[ -n $keep ]]; then
-  work=$keep
-  mkdir -p "$work"
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-export QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
-
-# The faces table of accuracy.sh: name|kind|package|font file.
-face_lines=$(grep -E '^[a-z0-9-]+\|[a-z]+\|[^|]+\|/' "$here/accuracy.sh")
+use_work_folder "${reuse:-$keep}"
 names=()
 declare -A kinds
 while IFS='|' read -r name kind package file; do
-  if [[ -n $faces && ",$faces," != *",$name,"* ]]; then continue; fi
+  [[ -z $name ]] && continue
+  face_wanted "$name" || continue
   names+=("$name")
   kinds[$name]=$kind
   [[ -n $reuse ]] && continue
-  [[ -f $file ]] || { echo "text_speed: $file not found (package $package; run scripts/setup)" >&2; exit 1; }
+  need_font "$file" "$package"
   for size in 10 12 14; do
     "$pages" --font "$file" --size "$size" --page 1 -o "$work/$name-$size-page1.png" 2>/dev/null
-    rm -f "$work/$name-$size.OCR"
-    "$cli" learn "$work/$name-$size-page1.png" --truth "$work/$name-$size-page1.txt" \
-      --bank "$work/$name-$size.OCR" >"$work/$name-$size-learn.log" 2>&1 ||
-      echo "text_speed: $name $size pt: learning failed (see $work/$name-$size-learn.log)" >&2
+    learn_page "$work/$name-$size-page1.png" "$work/$name-$size-page1.txt" "$work/$name-$size.OCR" \
+      "$work/$name-$size-learn.log" "$name $size pt"
   done
   "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.png" 2>/dev/null
   "$pages" --font "$file" --size 12 --page 2 -o "$work/$name-page2.pbm" --text "$work/$name-page2.pbm.txt" 2>/dev/null
   "$pages" --font "$file" --size 12 --page 2 --skew 2.0 -o "$work/$name-page2-turned.png" \
     --text "$work/$name-page2-turned.txt" 2>/dev/null
-done <<<"$face_lines"
-((${#names[@]})) || { echo "text_speed: no face" >&2; exit 2; }
+done <<<"$faces_table"
+((${#names[@]})) || { echo "$script_name: no face" >&2; exit 2; }
 
 if [[ -z $reuse ]]; then
   banks=()
@@ -102,7 +83,7 @@ if [[ -z $reuse ]]; then
   done
   "$cli" bank merge -o "$work/all.OCR" "${banks[@]}"
 fi
-patterns=$("$cli" bank info "$work/all.OCR" | head -1 | awk '{ print $(NF - 4) }')
+patterns=$(pattern_count "$work/all.OCR")
 
 if [[ -n $readings ]]; then
   mkdir -p "$readings"
@@ -169,7 +150,7 @@ echo
 echo "batch: ${#batch_pages[@]} pages read by one lexavo-cli process, CPU ms/page (start-up and loading the bank included):"
 for bank in "$work/mid.OCR" "$work/all.OCR"; do
   batch_ms=$(cpu_ms_per_run 1 "$cli" read "${batch_pages[@]}" --bank "$bank" --jobs 1)
-  bank_patterns=$("$cli" bank info "$bank" | head -1 | awk '{ print $(NF - 4) }')
+  bank_patterns=$(pattern_count "$bank")
   printf '  lexavo-cli, a bank of %5s patterns  %5s\n' "$bank_patterns" "$((batch_ms / ${#batch_pages[@]}))"
 done
 echo "  ocrad (mean of the pages above)         $ocrad_mean"

@@ -1,14 +1,10 @@
 #include "tools/bmp_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/base/atomic_file.h"
 
 namespace lexavo {
 namespace {
@@ -70,46 +66,13 @@ std::vector<std::uint8_t> EncodeBmp1(const GreyRaster& raster) {
   return out;
 }
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what, int error) {
-  std::string message = "cannot write " + path + ": " + what;
-  if (error != 0) message += std::string(": ") + std::strerror(error);
-  throw std::runtime_error(message);
-}
-
 }  // namespace
 
 void WriteBmp1(const GreyRaster& raster, const std::string& path) {
-  if (raster.width() <= 0 || raster.height() <= 0) Fail(path, "the image is empty", 0);
-  const std::vector<std::uint8_t> bytes = EncodeBmp1(raster);
-
-  // A fresh temporary file beside the target, so that the rename stays on one file system.
-  std::string temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) Fail(path, "cannot create a temporary file beside it", errno);
+  if (raster.width() <= 0 || raster.height() <= 0) {
+    throw std::runtime_error("Cannot write file " + path + ": the image is empty");
   }
-
-  const auto abandon = [&](const std::string& what) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    Fail(path, what, error);
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    if (n <= 0) abandon("write failed");
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) abandon("flush failed");
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) abandon("close failed");
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) abandon("rename failed");
+  WriteFileAtomically(path, EncodeBmp1(raster));
 }
 
 }  // namespace lexavo

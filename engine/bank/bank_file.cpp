@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "engine/bank/block_compressor.h"
+#include "engine/base/atomic_file.h"
 #include "engine/base/memory_stream.h"
 #include "engine/bank/pattern.h"
 #include "engine/bank/pattern_bank.h"
@@ -87,67 +87,6 @@ MemoryStream ReadWholeFile(const std::string& name) {
   ::close(fd);
   bytes.resize(got);
   return MemoryStream(std::move(bytes));
-}
-
-// Writes a temporary file beside the target, flushes it to the disk and renames it over the
-// target, so the target holds either its old content or all of the new one. Raises
-// "Cannot create file %s" when the file cannot be created or put in place, and
-// "Cannot write file %s: reason" when writing fails (a full disk); the temporary file is
-// removed and an existing target stays as it was.
-void WriteFileAtomically(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  // Through a symbolic link, the file it names is replaced and the link kept.
-  std::string target = name;
-  struct stat link {};
-  if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(name.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  struct stat old {};
-  const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw std::runtime_error("Cannot create file " + name);
-
-  const auto fail = [&](const std::string& message) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw std::runtime_error(message);
-  };
-  const auto write_fault = [&](int error) { fail("Cannot write file " + name + ": " + ErrorText(error)); };
-
-  // The new file keeps the permissions of the one it replaces.
-  if (replaces) ::fchmod(fd, old.st_mode & 07777);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) write_fault(errno);
-    if (n == 0) write_fault(ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) write_fault(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) write_fault(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot create file " + name);
-
-  // Make the rename itself durable; a failure here leaves a complete file either way.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
 }
 
 // Where a bank stream expands to: its pattern count, then its records made into patterns
