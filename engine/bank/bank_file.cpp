@@ -1,6 +1,25 @@
-// The bank file (.OCR): the bank stream (a 32-bit pattern count, then one record per
-// pattern) compressed by BlockCompressor; block_compressor.h lays out every byte. Saving replaces the file atomically; loading checks
-// the whole file before it appends the first pattern.
+// The bank file (.OCR): the bank stream below, compressed by BlockCompressor into frames
+// (block_compressor.h lays out their bytes). Saving replaces the file atomically; loading
+// checks the whole file before it appends the first pattern.
+//
+//   Bank stream
+//   | bytes    | field                                                                   |
+//   |----------|-------------------------------------------------------------------------|
+//   | 4        | N, the pattern count, signed 32-bit LITTLE-endian; 0 or less: none      |
+//   | N * 4117 | N pattern records in the bank's order; a count above the complete       |
+//   |          | records held makes the file corrupt; bytes after them are not read      |
+//
+//   Pattern record (pattern size 64; 21 + size * size bytes, the record holds no size)
+//   | offset | bytes | field                                                             |
+//   |--------|-------|-------------------------------------------------------------------|
+//   | 0      | 1     | character code, one Windows-1252 byte                             |
+//   | 1      | 20    | the five zone entries, each signed 32-bit LITTLE-endian           |
+//   | 21     | 4096  | raster: 64 rows of 64 grey bytes (0 = ink), top row first,        |
+//   |        |       | each row from its leftmost pixel                                  |
+//   Whether a pattern is new is not stored: every loaded pattern counts as new. The fifth
+//   zone entry (offset 17) is kept but nothing computes or compares it, so shipped banks
+//   keep there the number of the family a pattern belongs to (kPartZone in
+//   bank/bank_parts.h); it is 0 in a bank without families.
 //
 // The working streams and the compressor are locals of each operation: they hold nothing
 // between operations, the bank stays small and const-correct, and an error part-way frees

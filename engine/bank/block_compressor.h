@@ -42,23 +42,8 @@
 //   A zero distance (first 12 bits) marks a run. The encoder writes r = 0-4079 (runs of
 //   16-4095 bytes); every run of 16 or more equal bytes is a run item.
 //
-// The frames' expanded bytes, joined, are the bank stream (written in bank_file.cpp):
-//
-//   Bank stream
-//   | bytes    | field                                                                   |
-//   |----------|-------------------------------------------------------------------------|
-//   | 4        | N, the pattern count, signed 32-bit LITTLE-endian; 0 or less: none      |
-//   | N * 4117 | N pattern records in the bank's order; a count above the complete       |
-//   |          | records held makes the file corrupt; bytes after them are not read      |
-//
-//   Pattern record (pattern size 64; 21 + size * size bytes, the record holds no size)
-//   | offset | bytes | field                                                             |
-//   |--------|-------|-------------------------------------------------------------------|
-//   | 0      | 1     | character code, one Windows-1252 byte                             |
-//   | 1      | 20    | the five zone entries, each signed 32-bit LITTLE-endian           |
-//   | 21     | 4096  | raster: 64 rows of 64 grey bytes (0 = ink), top row first,        |
-//   |        |       | each row from its leftmost pixel                                  |
-//   Whether a pattern is new is not stored: every loaded pattern counts as new.
+// The frames' expanded bytes, joined, are the bank stream, laid out at the top of
+// bank_file.cpp.
 //
 // Example: the empty bank is the 7-byte file 05 00 | 80 00 00 00 00, one frame of 5 bytes
 // holding a stored block of the count 0.
