@@ -2,6 +2,7 @@
 // of every handler end up.
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,11 +18,13 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <exception>
+#include <type_traits>
 
 #include "app/char_grid.h"
 #include "io/page_file.h"
@@ -39,11 +42,12 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   run_file_dialog = [](QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  show_error = [this](const QString& message) {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+  show_error = [this](const QString& title, const QString& message) {
+    QMessageBox::critical(this, title.isEmpty() ? QGuiApplication::applicationName() : title, message);
   };
-  ask = [this](const QString& question, QMessageBox::StandardButtons buttons) {
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), question, buttons);
+  ask = [this](const QString& title, const QString& question, QMessageBox::StandardButtons buttons) {
+    return QMessageBox::question(this, title.isEmpty() ? QGuiApplication::applicationName() : title, question,
+                                 buttons);
   };
 
   RegisterFontSubstitutes();
@@ -111,8 +115,22 @@ void MainWindow::load_shipped_banks() {
   // one is reported and the other still loads.
   for (const QString& name : {QStringLiteral("Default.OCR"), QStringLiteral("Typed.OCR")}) {
     const QString bank = ShippedFile(program_folder_, name);
-    if (QFileInfo(bank).isFile()) guarded([&] { scanner_->load_shipped_bank(QFile::encodeName(bank).toStdString()); });
+    if (QFileInfo(bank).isFile()) guarded([&] { load_bank_file(bank, true); }, tr("Load Bank"));
   }
+}
+
+void MainWindow::update_title() {
+  const QString file = !text_file_name_.isEmpty() ? text_file_name_ : page_file_name_;
+  const bool modified = ui_.text_edit->document()->isModified() || unsaved_glyphs_ > 0;
+  QString title = QStringLiteral("Lexavo  V 1.0");
+  // Qt shows "[*]" as the changed mark while the window is marked modified.
+  if (!file.isEmpty()) {
+    title = QFileInfo(file).fileName() + QStringLiteral("[*] - ") + title;
+  } else if (modified) {
+    title += QStringLiteral("[*]");
+  }
+  setWindowTitle(title);
+  setWindowModified(modified);
 }
 
 void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
@@ -131,9 +149,25 @@ void MainWindow::save_settings() const {
   WindowSettings::set_sheet(ui_.sheets->currentIndex());
 }
 
+namespace {
+
+// A command's name for the titles of its questions and errors: its button's caption.
+template <typename Sender>
+QString CommandTitle(const Sender* sender) {
+  if constexpr (std::is_base_of_v<QAbstractButton, Sender>) {
+    return sender->text().remove(QStringLiteral("...")).remove(u'&');
+  } else {
+    return {};
+  }
+}
+
+}  // namespace
+
 template <typename Sender, typename Signal>
 void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
-  connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+  connect(sender, signal, this, [this, sender, handler] {
+    guarded([this, handler] { (this->*handler)(); }, CommandTitle(sender));
+  });
 }
 
 void MainWindow::connect_handlers() {
@@ -177,15 +211,16 @@ void MainWindow::connect_handlers() {
   bind(ui_.open_text_button, &QToolButton::clicked, &MainWindow::open_text);
   bind(ui_.save_text_button, &QToolButton::clicked, &MainWindow::save_text_as);
   bind(ui_.stop_button, &QToolButton::clicked, &MainWindow::stop_pass);
+  connect(ui_.text_edit->document(), &QTextDocument::modificationChanged, this, [this] { update_title(); });
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
+void MainWindow::guarded(const std::function<void()>& handler, const QString& title) {
   try {
     handler();
   } catch (const std::exception& error) {
-    show_error(QString::fromUtf8(error.what()));
+    show_error(title, QString::fromUtf8(error.what()));
   } catch (...) {
-    show_error(QStringLiteral("An unknown error ended the command."));
+    show_error(title, QStringLiteral("An unknown error ended the command."));
   }
   close_if_requested();
 }
@@ -231,7 +266,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool may_close = false;
-  guarded([&] { may_close = close_requested_ || text_may_be_replaced(); });
+  guarded([&] {
+    may_close = close_requested_ || text_may_be_replaced();
+    // Learning still running asks its answers first; the bank is asked about once it ends.
+    if (may_close && !(scanner_ && scanner_->busy())) may_close = bank_may_be_left(BankLeaving::quit);
+  }, tr("Quit"));
   if (!may_close) {
     event->ignore();
     return;

@@ -6,9 +6,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/control_lock.h"
@@ -57,10 +59,13 @@ class MainWindow : public QMainWindow {
   // Shows one of the file dialogs and returns the chosen name, or an empty string when the
   // user cancels.
   std::function<QString(QFileDialog& dialog)> run_file_dialog;
-  // Shows the error that ended a command.
-  std::function<void(const QString& message)> show_error;
-  // Asks a question with the given buttons and returns the one chosen.
-  std::function<QMessageBox::StandardButton(const QString& question, QMessageBox::StandardButtons buttons)> ask;
+  // Shows the error that ended a command, under the command's name.
+  std::function<void(const QString& title, const QString& message)> show_error;
+  // Asks a question with the given buttons, under the command's name, and returns the one
+  // chosen.
+  std::function<QMessageBox::StandardButton(const QString& title, const QString& question,
+                                            QMessageBox::StandardButtons buttons)>
+      ask;
   // The scanner's own dialog of "Aquire Page": the devices found and the request to start
   // from; no request when the user cancels.
   std::function<std::optional<ScanRequest>(const std::vector<ScanDevice>& devices, const ScanRequest& defaults)>
@@ -165,10 +170,10 @@ class MainWindow : public QMainWindow {
   static constexpr int kDesignWidth = 640;
   static constexpr int kDesignHeight = 480;
 
-  // Runs a handler; an error it raises ends it and is shown, and the program goes on.
-  // Every handler of the window is run through here.
-  void guarded(const std::function<void()>& handler);
-  // Connects a signal to a handler run through guarded().
+  // Runs a handler; an error it raises ends it and is shown under `title` (the command's
+  // name), and the program goes on. Every handler of the window is run through here.
+  void guarded(const std::function<void()>& handler, const QString& title = {});
+  // Connects a signal to a handler run through guarded(), titled after the sender's text.
   template <typename Sender, typename Signal>
   void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
 
@@ -192,9 +197,33 @@ class MainWindow : public QMainWindow {
   // the default extension and the title. Remembers the name chosen; empty when cancelled.
   QString choose_file(FileKind kind, QFileDialog& dialog, const QString& filter, const QString& default_suffix = {},
                       const QString& title = {});
+  // Runs the save dialog for a file of that kind until the user picks a name or cancels
+  // (empty). A name typed without an extension takes that of the chosen filter (filter
+  // `selected_filter` at first), else `default_suffix`. The dialog never offers a file read
+  // in this run or a shipped bank; a shipped bank is refused, and an existing file is
+  // taken only once the user agreed to replace it.
+  QString choose_save_file(FileKind kind, const QString& filter, const QString& default_suffix, const QString& title,
+                           int selected_filter = 0);
+  // The shipped banks found for this program, by their full names.
+  QStringList shipped_banks() const;
+  // A page or bank file read in this run: no save dialog offers it as the target.
+  void note_source(const QString& file_name);
   // True when the text view's content may go: unchanged since it was last read, opened or
   // saved, or the user saved or discarded it when asked.
   bool text_may_be_replaced();
+  // True when the bank's learning since it was last saved may be left: none, or the user
+  // saved the bank or said to go on when asked.
+  enum class BankLeaving { quit, load_another };
+  bool bank_may_be_left(BankLeaving leaving);
+  // Save Bank's dialog and the writing; false when the user cancelled.
+  bool write_bank_to_chosen_file();
+  // Loads a bank file, remembering it (by content) as in the bank.
+  void load_bank_file(const QString& file_name, bool shipped);
+  // Counts glyphs a pass learned as unsaved learning.
+  void note_learned(int glyphs);
+  // The title bar: the file the window works on, and whether text or bank holds changes
+  // not saved.
+  void update_title();
   void write_text(const QString& file_name);
   // Ends the program once the pass that kept a close request waiting has returned.
   void close_if_requested();
@@ -241,6 +270,16 @@ class MainWindow : public QMainWindow {
   bool close_requested_ = false;
   // The file the text was last opened from or saved to.
   QString text_file_name_;
+  // The page and bank files read in this run, by their full names.
+  QStringList loaded_sources_;
+  // The page file shown, if the page came from one.
+  QString page_file_name_;
+  // The bank files in the bank since it was last cleared, by a digest of their content,
+  // with their names: loading one of them again doubles its patterns. A bank saved counts
+  // as in it.
+  std::vector<std::pair<QByteArray, QString>> banks_in_bank_;
+  // Glyphs learned since the bank was last saved or cleared.
+  int unsaved_glyphs_ = 0;
   // The page file of several pages shown, and the page of it shown; none for a file of
   // one page.
   std::unique_ptr<PageFile> page_file_;

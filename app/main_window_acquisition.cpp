@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "app/image_box.h"
@@ -112,6 +113,11 @@ void MainWindow::rapid_ocr() {
     ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
     recognize_page();
     ui_.sheets->setCurrentWidget(ui_.text_sheet);
+    // A page that reads as nothing has no text to save: saving it would only empty a file.
+    if (ui_.text_edit->toPlainText().trimmed().isEmpty()) {
+      report(tr("Rapid OCR: no text was read on the scanned page, so nothing was saved."));
+      return;
+    }
     save_text_as();
   });
 }

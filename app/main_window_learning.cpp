@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/char_grid.h"
+#include "app/counted.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
 #include "io/page_image.h"
@@ -35,12 +36,16 @@ void MainWindow::learn_page() {
                                .tolerance = ui_.tolerance_slider->value()};
     scanner_->learn_page(&page, options, ui_.learn_glyph_box, ui_.patterns_box);
   } catch (...) {
-    // The window must not stay locked when the pass ends with an error.
+    // The window must not stay locked when the pass ends with an error; what it learned stays.
     end_learning();
+    note_learned(learned_glyphs_);
     throw;
   }
   end_learning();
-  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->bank().size() - patterns_before));
+  note_learned(learned_glyphs_);
+  report(tr("Learned %1: %2")
+             .arg(Counted(learned_glyphs_, tr("glyph"), tr("glyphs")),
+                  Counted(scanner_->bank().size() - patterns_before, tr("new pattern"), tr("new patterns"))));
 }
 
 void MainWindow::end_learning() {

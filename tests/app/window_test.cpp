@@ -354,11 +354,22 @@ class WindowTest : public QObject {
     const QString bank = f.folder.filePath("letters.OCR");
     const int patterns = WriteBank(bank, {"AAA", "BB"});
 
-    f.chosen_files = {bank, bank};
+    // Loading a file already in the bank asks, and loads it again only when told to.
+    f.chosen_files = {bank, bank, bank};
+    f.answers = {QMessageBox::No, QMessageBox::Yes};
     ui.load_bank_button->click();
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
+    QCOMPARE(ui.status_bar->currentMessage(),
+             QStringLiteral("Not loaded: letters.OCR is already in the bank. Bank: %1 patterns").arg(patterns));
     ui.load_bank_button->click();
     QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
-    QCOMPARE(f.dialogs.size(), std::size_t{2});
+    const QString doubled =
+        "letters.OCR is already in the bank. Load it again? Each of its patterns would then be in the bank twice.";
+    QCOMPARE(f.questions, (QStringList{doubled, doubled}));
+    QCOMPARE(f.question_titles, (QStringList{"Load Bank", "Load Bank"}));
+    f.questions.clear();
+    QCOMPARE(f.dialogs.size(), std::size_t{3});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
@@ -593,7 +604,8 @@ class WindowTest : public QObject {
       for (const auto& run : fixture.dialogs) offered << QDir(run.folder).dirName() + "/" + run.offered_name;
       return offered;
     };
-    const QStringList expected{"banks/letters.OCR", "pages/sheet.bmp", "texts/notes.txt"};
+    // Save Page offers the folder of the page loaded, never the page file itself.
+    const QStringList expected{"banks/letters.OCR", "pages/", "texts/notes.txt"};
     QCOMPARE(offers(f), expected);
     WindowFixture later;
     UseSettingsIn(f.folder.filePath("settings"));  // the first window's settings
