@@ -150,6 +150,8 @@ class MainWindow : public QMainWindow {
   void create_text_sheet();
   void create_learn_sheet();
   void create_dialogs();
+  // Puts a new save dialog in place of the one before.
+  void renew_save_dialog();
   void create_acquisition();
   void create_pass_progress();
   void create_page_selector();

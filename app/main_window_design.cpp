@@ -322,15 +322,21 @@ void MainWindow::create_dialogs() {
   ui_.open_dialog->setAcceptMode(QFileDialog::AcceptOpen);
   ui_.open_dialog->setFileMode(QFileDialog::ExistingFile);
   ui_.open_dialog->setNameFilters(NameFiltersOf(QStringLiteral("Images Files|*.BMP")));
+  // Filters are matched in both cases of their extensions; the list shows each once, by
+  // its description.
+  ui_.open_dialog->setOption(QFileDialog::HideNameFilterDetails);
+  renew_save_dialog();
+}
+
+void MainWindow::renew_save_dialog() {
+  delete ui_.save_dialog;
   ui_.save_dialog = Named(new QFileDialog(this), "saveDialog");
   ui_.save_dialog->setAcceptMode(QFileDialog::AcceptSave);
   ui_.save_dialog->setFileMode(QFileDialog::AnyFile);
   // The window asks before replacing a file itself (choose_save_file), also for a name it
   // completed with an extension after the dialog.
   ui_.save_dialog->setOption(QFileDialog::DontConfirmOverwrite);
-  // Filters are matched in both cases of their extensions; the list shows each once, by
-  // its description.
-  for (QFileDialog* dialog : {ui_.open_dialog, ui_.save_dialog}) dialog->setOption(QFileDialog::HideNameFilterDetails);
+  ui_.save_dialog->setOption(QFileDialog::HideNameFilterDetails);
 }
 
 void MainWindow::fit_char_grid() {

@@ -66,21 +66,29 @@ void MainWindow::note_source(const QString& file_name) {
 
 QString MainWindow::choose_save_file(FileKind kind, const QString& filter, const QString& default_suffix,
                                      const QString& title, int selected_filter) {
+  // A dialog of its own each time: Qt's keeps the name last typed, which may be a file the
+  // user read.
+  renew_save_dialog();
   QFileDialog& dialog = *ui_.save_dialog;
   dialog.setWindowTitle(title);
   const QStringList filters = NameFiltersOf(filter);
   dialog.setNameFilters(filters);
   // A name typed without an extension takes the chosen filter's, else the default one.
-  const auto suffix_for = [default_suffix](const QString& name_filter) {
-    const QString extension = ExtensionOfFilter(name_filter);
-    return extension.isEmpty() ? default_suffix : extension;
+  // The dialog may name its filter by the description alone.
+  const auto suffix_for = [default_suffix, filters](const QString& name_filter) {
+    for (const QString& full : filters) {
+      if (full == name_filter || full.section(QStringLiteral(" ("), 0, 0) == name_filter) {
+        const QString extension = ExtensionOfFilter(full);
+        return extension.isEmpty() ? default_suffix : extension;
+      }
+    }
+    return default_suffix;
   };
   const QString first_filter = filters.value(selected_filter);
   dialog.selectNameFilter(first_filter);
   dialog.setDefaultSuffix(suffix_for(first_filter));
-  const QMetaObject::Connection follow_filter = connect(
-      &dialog, &QFileDialog::filterSelected, this,
-      [&dialog, suffix_for](const QString& name_filter) { dialog.setDefaultSuffix(suffix_for(name_filter)); });
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog, suffix_for](const QString& name_filter) { dialog.setDefaultSuffix(suffix_for(name_filter)); });
 
   // What the dialog offers: the last file of the kind saved to, unless it is a file read
   // in this run or shipped with the program; else only the folder of the last file of the
@@ -123,7 +131,6 @@ QString MainWindow::choose_save_file(FileKind kind, const QString& filter, const
     dialog.setDirectory(target.absolutePath());
     dialog.selectFile(target.fileName());
   }
-  disconnect(follow_filter);
   if (!chosen.isEmpty()) {
     const QString absolute = QFileInfo(chosen).absoluteFilePath();
     WindowSettings::set_last_file(kind, absolute);

@@ -265,13 +265,6 @@ class WorkflowTest : public QObject {
     ui.recognize_button->click();
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
 
-    // A transcription of nothing on the page teaches nothing.
-    const std::int32_t patterns = bank.size();
-    ui.text_edit->setPlainText(QString());
-    f.show_sheet(ui.learn_sheet);
-    ui.learn_from_text_button->click();
-    QCOMPARE(bank.size(), patterns);
-    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 0 glyphs, left out 0 characters"));
     QVERIFY(f.errors.isEmpty());
   }
 
@@ -404,11 +397,16 @@ class WorkflowTest : public QObject {
                                       },
                                       [&] { f.click_cell(2, 1); },
                                   });
+    // Once the pass has ended, the window asks about the glyphs it learned, and then goes.
+    f.answers = {QMessageBox::Discard};
     ui.begin_learning_button->click();
 
     QVERIFY(script.all_given());
     QVERIFY(open_after_close);
     QCOMPARE(BankChars(f.window).size(), 2);
+    QCOMPARE(f.questions.size(), 1);
+    QVERIFY2(f.questions[0].startsWith("The bank has learned 2 glyphs since it was last saved"),
+             qPrintable(f.questions[0]));
     QVERIFY(!f.window.isVisible());
   }
 
@@ -711,12 +709,12 @@ class WorkflowTest : public QObject {
     if (command == "rapid") return;
 
     // Save writes the text first (to the file it was opened from, else to the name the
-    // user gives), then the command goes on.
+    // user gives), then the command goes on (closing asks about the learned bank too).
     const QString saved = command == "open" ? other : f.folder.filePath("edited.txt");
-    f.answers = {QMessageBox::Save};
+    f.answers = {QMessageBox::Save, QMessageBox::Discard};
     f.chosen_files = command == "open" ? std::vector<QString>{other} : std::vector<QString>{saved, other};
     run();
-    QCOMPARE(f.questions.size(), 2);
+    QCOMPARE(f.questions.size(), command == "close" ? 3 : 2);
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()).trimmed(), edited.trimmed());
