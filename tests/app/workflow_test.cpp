@@ -268,6 +268,35 @@ class WorkflowTest : public QObject {
     QVERIFY(f.errors.isEmpty());
   }
 
+  void LearnFromTextRefusesATextThatDoesNotFitThePage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("one line for three") << "ABC" << "1 line of text";
+    QTest::newRow("four lines for three") << "ABC\nCAB\nBCA\nACB" << "4 lines of text";
+    QTest::newRow("no text") << "" << "0 lines of text";
+  }
+  void LearnFromTextRefusesATextThatDoesNotFitThePage() {
+    QFETCH(QString, text);
+    QFETCH(QString, holds);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->set_picture(LetterPage({"ABC", "CAB", "BCA"}));
+    ui.text_edit->setPlainText(text);
+    f.show_sheet(ui.learn_sheet);
+    ui.learn_from_text_button->click();
+    QCOMPARE(f.window.scanner().bank().size(), 0);
+    QCOMPARE(f.errors, QStringList{"The text does not fit the page: the Text View holds " + holds +
+                                   ", the page 3 text lines. Learn from Text needs the page's own text, one line "
+                                   "for each text line of the page. Nothing was learned."});
+    QCOMPARE(f.error_titles, QStringList{"Learn from Text"});
+    VerifyIdle(f.window);
+    // Blank lines between the page's lines are no lines of it.
+    ui.text_edit->setPlainText(QStringLiteral("ABC\n\nCAB\n \nBCA\n"));
+    ui.learn_from_text_button->click();
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 9 glyphs, left out 0 characters"));
+  }
+
   void StopEndsLearningFromTextWithWhatItLearned() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
