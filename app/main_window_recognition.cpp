@@ -98,16 +98,16 @@ void MainWindow::recognize_page() {
 void MainWindow::learn_from_text() {
   if (scanner_->busy()) return;
   const BusyCursor busy;
-  // The text view holds the page's transcription, line for line, as the user corrected it.
+  // The text view holds the page's transcription, line for line, as the user corrected it;
+  // a blank line stands for no line of the page.
   std::vector<std::string> texts;
-  int text_lines = 0;
   for (const QString& line : ui_.text_edit->toPlainText().split(u'\n')) {
     std::string text;
     // A character the bank cannot hold stands for no glyph: as a space, it is passed over.
     for (const uint code_point : line.toUcs4()) text.push_back(static_cast<char>(Char1252Of(code_point).value_or(' ')));
-    if (text.find_first_not_of(' ') != std::string::npos) ++text_lines;
-    texts.push_back(std::move(text));
+    if (text.find_first_not_of(' ') != std::string::npos) texts.push_back(std::move(text));
   }
+  const int text_lines = static_cast<int>(texts.size());
   const lexavo::ImagePage page(ui_.page_image->picture());
   // A text of other lines would teach glyphs under the wrong characters: it must have as
   // many lines as the page has text lines, as the pass will find them.

@@ -601,8 +601,13 @@ class WorkflowTest : public QObject {
         QCOMPARE(QString(read[line]).remove(u' '), page_lines[line]);
       }
     }
+    // One line and one character are named so ("1 line", "1 character").
+    const auto counted = [](qsizetype count, const QString& noun) {
+      return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? "" : "s");
+    };
     QVERIFY2(ui.status_bar->currentMessage().startsWith(
-                 QStringLiteral("Stopped after %1 lines, %2 characters").arg(read.size()).arg(read.join("").remove(u' ').size())),
+                 QStringLiteral("Stopped after %1, %2")
+                     .arg(counted(read.size(), "line"), counted(read.join("").remove(u' ').size(), "character"))),
              qPrintable(ui.status_bar->currentMessage()));
     QVERIFY(!ui.text_edit->document()->isModified());
   }
