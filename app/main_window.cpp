@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSlider>
@@ -93,8 +94,19 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   ui_.page_scroll->installEventFilter(this);
   ui_.page_scroll->viewport()->installEventFilter(this);
   ui_.learn_sheet->installEventFilter(this);
+  ui_.patterns_box->installEventFilter(this);
   show_format_at_caret();
+  show_reading_controls();
   restore_settings();
+}
+
+void MainWindow::show_reading_controls() {
+  // Text reading reads a line at a time: it has no glyph to show or to pause after.
+  const bool exact = ui_.exact_reading_check->isChecked();
+  for (QWidget* control : {static_cast<QWidget*>(ui_.show_char_check), static_cast<QWidget*>(ui_.scan_speed_slider),
+                           static_cast<QWidget*>(ui_.scan_speed_label)}) {
+    control->setEnabled(exact);
+  }
 }
 
 MainWindow::~MainWindow() = default;
@@ -184,6 +196,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.zoom_page_width_button, &QToolButton::clicked, &MainWindow::zoom_to_page_width);
   bind(ui_.recognize_button, &QToolButton::clicked, &MainWindow::recognize_page);
   bind(ui_.show_layout_check, &QCheckBox::toggled, &MainWindow::show_layout);
+  connect(ui_.exact_reading_check, &QCheckBox::toggled, this, [this] { show_reading_controls(); });
   bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
   bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
   bind(ui_.learn_from_text_button, &QToolButton::clicked, &MainWindow::learn_from_text);
@@ -192,6 +205,8 @@ void MainWindow::connect_handlers() {
   bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);
   bind(ui_.save_bank_button, &QToolButton::clicked, &MainWindow::save_bank);
   bind(ui_.clear_bank_button, &QToolButton::clicked, &MainWindow::clear_bank);
+  bind(ui_.patterns_back_button, &QToolButton::clicked, &MainWindow::show_earlier_patterns);
+  bind(ui_.patterns_forward_button, &QToolButton::clicked, &MainWindow::show_later_patterns);
   connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
@@ -252,6 +267,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
   if (watched == ui_.learn_sheet && event->type() == QEvent::Resize) fit_char_grid();
+  // The wheel over the pattern strip moves it along the character's patterns.
+  if (watched == ui_.patterns_box && event->type() == QEvent::Wheel) {
+    const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (steps != 0) guarded([this, steps] { show_pattern_strip(strip_char_, strip_first_ + (steps > 0 ? -1 : 1)); });
+    return true;
+  }
   // The wheel with Ctrl zooms the page instead of scrolling it.
   if (watched == ui_.page_scroll->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);

@@ -117,6 +117,9 @@ class MainWindow : public QMainWindow {
   // character whose patterns are shown.
   void choose_char(Char1252 ch);
   void show_tolerance();
+  // Moves the pattern strip along the character's patterns, a stripful at a time.
+  void show_earlier_patterns();
+  void show_later_patterns();
   void load_bank();
   void save_bank();
   void clear_bank();
@@ -226,6 +229,8 @@ class MainWindow : public QMainWindow {
   // The title bar: the file the window works on, and whether text or bank holds changes
   // not saved.
   void update_title();
+  // "Show Char" and the scan speed only where they act: in the exact reading.
+  void show_reading_controls();
   void write_text(const QString& file_name);
   // Ends the program once the pass that kept a close request waiting has returned.
   void close_if_requested();
@@ -245,6 +250,8 @@ class MainWindow : public QMainWindow {
   void answer(bool skip, bool stop);
   // Gives the window back after a learning pass.
   void end_learning();
+  // Shows the patterns of `ch` on the pattern strip from its `first` on, as many as fit.
+  void show_pattern_strip(Char1252 ch, int first);
   QString bank_size_text() const;
   QString empty_bank_text() const;
 
@@ -302,6 +309,9 @@ class MainWindow : public QMainWindow {
   Char1252 answer_char_ = 0;
   bool answer_skip_ = false;
   bool answer_break_ = false;
+  // The character the pattern strip shows, and its first pattern shown.
+  Char1252 strip_char_ = 0;
+  int strip_first_ = 0;
   // The loop ask_for_char() sleeps in while it waits for an answer.
   QEventLoop* answer_loop_ = nullptr;
   // The slow motion of the recognition pass, in milliseconds per character.
@@ -311,6 +321,8 @@ class MainWindow : public QMainWindow {
   PageReading page_reading_;
 
   ScanSource scan_source_;
+  // The devices last found, which the scan dialog offers until Source... looks again.
+  std::vector<ScanDevice> known_sources_;
   std::unique_ptr<ScanJob> scan_job_;
   std::unique_ptr<SourceListing> source_listing_;
   ControlLock scan_lock_;

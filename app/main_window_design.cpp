@@ -290,12 +290,27 @@ void MainWindow::create_learn_sheet() {
   ui_.skip_char_button->setEnabled(false);
   ui_.learn_from_text_button =
       MakeSpeedButton(sheet, "learnFromTextButton", QStringLiteral("Learn from Text"), {}, {476, 8, 116, 25});
+  // A command of its own, not in the design: reached with Tab too, as the check boxes are.
+  ui_.learn_from_text_button->setFocusPolicy(Qt::TabFocus);
 
   ui_.learn_glyph_label = FixedLabel(sheet, "learnGlyphLabel", QStringLiteral("Char Image"), {8, 94, 66, 14});
   ui_.learn_glyph_box =
       FramedPaintBox(sheet, "learnGlyphFrame", "learnGlyphBox", {8, 110, 66, 66}, &ui_.learn_glyph_frame);
   ui_.patterns_label = FixedLabel(sheet, "patternsLabel", QStringLiteral("Patterns"), {84, 94, 100, 14});
   ui_.patterns_box = FramedPaintBox(sheet, "patternsFrame", "patternsBox", {84, 110, 386, 66}, &ui_.patterns_frame);
+  ui_.patterns_back_button = Named(new QToolButton(sheet), "patternsBackButton");
+  ui_.patterns_back_button->setArrowType(Qt::LeftArrow);
+  ui_.patterns_back_button->setAutoRaise(true);
+  ui_.patterns_back_button->setGeometry(300, 92, 18, 16);
+  ui_.patterns_back_button->setToolTip(tr("The character's patterns before these"));
+  ui_.patterns_count_label = FixedLabel(sheet, "patternsCountLabel", {}, {320, 94, 128, 14});
+  ui_.patterns_count_label->setAlignment(Qt::AlignCenter);
+  ui_.patterns_forward_button = Named(new QToolButton(sheet), "patternsForwardButton");
+  ui_.patterns_forward_button->setArrowType(Qt::RightArrow);
+  ui_.patterns_forward_button->setAutoRaise(true);
+  ui_.patterns_forward_button->setGeometry(450, 92, 18, 16);
+  ui_.patterns_forward_button->setToolTip(tr("The character's patterns after these"));
+  for (QToolButton* button : {ui_.patterns_back_button, ui_.patterns_forward_button}) button->setEnabled(false);
   ui_.learn_character_label = FixedLabel(sheet, "learnCharacterLabel", QStringLiteral("Character"), {480, 94, 66, 14});
   ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
