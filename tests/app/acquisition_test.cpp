@@ -278,6 +278,21 @@ class AcquisitionTest : public QObject {
     ui.rapid_ocr_button->click();
     wait_for_scan_end(f.window);
     QVERIFY2(!messages.filter("test:1").isEmpty(), qPrintable(messages.join(u'|')));
+
+    // Aquire Page offers the devices found already, without looking for them again.
+    messages.clear();
+    QStringList offered_to_scan;
+    f.window.run_scan_dialog = [&](const std::vector<ScanDevice>& devices,
+                                   const ScanRequest& defaults) -> std::optional<ScanRequest> {
+      offered_to_scan = Names(devices);
+      current << defaults.device;
+      return std::nullopt;
+    };
+    ui.acquire_page_button->click();
+    wait_for_scan_end(f.window);
+    QCOMPARE(offered_to_scan, (QStringList{"test:0", "test:1"}));
+    QCOMPARE(current.last(), QStringLiteral("test:1"));
+    QVERIFY2(messages.filter("Looking for scanners").isEmpty(), qPrintable(messages.join(u'|')));
     QVERIFY(f.errors.isEmpty());
     VerifyCommandsFree(f.window);
   }

@@ -8,7 +8,9 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSlider>
@@ -642,6 +644,79 @@ class WindowTest : public QObject {
     }
     QVERIFY(lexavo::AboutText().contains("Lexavo 1.0"));
     QVERIFY(lexavo::AboutText().contains("Licence"));
+  }
+
+  void LearningCommandsAreInTheBankMenuAndReachedWithTab() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QMenu* bank = nullptr;
+    for (QAction* menu : f.window.menuBar()->actions()) {
+      if (menu->text().remove(u'&') == "Bank") bank = menu->menu();
+    }
+    QVERIFY(bank != nullptr);
+    QAction* from_text = nullptr;
+    QAction* formatted = nullptr;
+    for (QAction* action : bank->actions()) {
+      if (action->text() == "Learn from Text") from_text = action;
+      if (action->text() == "Learn from Formatted") formatted = action;
+    }
+    QVERIFY(from_text != nullptr && formatted != nullptr);
+    // The menu's Learn from Formatted is the check box's state, both ways.
+    QVERIFY(formatted->isCheckable());
+    formatted->setChecked(true);
+    QVERIFY(ui.learn_formatted_check->isChecked());
+    ui.learn_formatted_check->setChecked(false);
+    QVERIFY(!formatted->isChecked());
+    // Learn from Text from the menu with no text says why it learns nothing.
+    from_text->trigger();
+    QCOMPARE(f.error_titles, QStringList{"Learn from Text"});
+
+    // Tab goes from Learn from Formatted on to Learn from Text.
+    f.show_sheet(ui.learn_sheet);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    ui.learn_formatted_check->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 20 && !reached.contains(ui.learn_from_text_button); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    QVERIFY(reached.contains(ui.learn_from_text_button));
+    // Stop is a command only while a pass runs.
+    QVERIFY(!ui.stop_action->isEnabled());
+  }
+
+  void ShowCharAndScanSpeedActOnlyInTheExactReading() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const auto enabled = [&] {
+      return QList<bool>{ui.show_char_check->isEnabled(), ui.scan_speed_slider->isEnabled(),
+                         ui.scan_speed_label->isEnabled()};
+    };
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    QVERIFY(ui.show_char_check->toolTip().contains("Only in the exact reading"));
+    ui.exact_reading_check->setChecked(true);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    ui.exact_reading_check->setChecked(false);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+  }
+
+  void TheTitleBarNamesTheFileAndMarksChanges() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString text = f.folder.filePath("notes.txt");
+    WriteFile(text, "some words\n");
+    f.chosen_files = {text};
+    ui.open_text_button->click();
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("notes.txt[*] - Lexavo  V 1.0"));
+    QVERIFY(!f.window.isWindowModified());
+    QTest::keyClicks(ui.text_edit, "more ");
+    QVERIFY(f.window.isWindowModified());
+    ui.save_text_action->trigger();
+    QVERIFY(!f.window.isWindowModified());
+    // Unsaved learning marks the window too.
+    LearnFormatted(f.window, {"A"});
+    QVERIFY(f.window.isWindowModified());
   }
 
   void TellsItsVersionAndHelpWithoutADisplay() {

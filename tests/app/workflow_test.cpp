@@ -381,6 +381,44 @@ class WorkflowTest : public QObject {
     VerifyIdle(f.window);
   }
 
+  void ThePatternStripShowsTheProposalsPatternsAndMovesAlong() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAA", "BBB"});
+    lexavo::PatternBank& bank = f.window.scanner().bank();
+    const int a = bank.index_of_char('A');
+    const int a_patterns = static_cast<int>(BankChars(f.window).count(u'A'));
+    // Ten patterns of "A", more than the strip holds at once.
+    for (int i = a_patterns; i < 10; ++i) bank.add(std::make_unique<lexavo::Pattern>(bank.pattern(a)));
+    f.show_sheet(ui.learn_sheet);
+
+    // Idle, the grid's character: six at a time, and the rest further on.
+    f.click_cell(1, 1);
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("1-6 of 10 of \"A\""));
+    QVERIFY(!ui.patterns_back_button->isEnabled());
+    ui.patterns_forward_button->click();
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("5-10 of 10 of \"A\""));
+    QVERIFY(!ui.patterns_forward_button->isEnabled());
+    ui.patterns_back_button->click();
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("1-6 of 10 of \"A\""));
+
+    // Asked about a glyph read as "B", the strip shows the patterns of "B", not those of
+    // the character shown before.
+    ui.page_image->set_picture(LetterPage({"B"}));
+    QString shown_at_question;
+    bool strip_white = true;
+    AnswerScript script(f.window, {[&] {
+                                     shown_at_question = ui.patterns_count_label->text();
+                                     strip_white = !HasInk(*ui.patterns_box);
+                                     f.click_cell(2, 1);
+                                   }});
+    ui.begin_learning_button->click();
+    QVERIFY(script.all_given());
+    QCOMPARE(script.proposals, QStringList{"B"});
+    QVERIFY2(shown_at_question.endsWith("of \"B\""), qPrintable(shown_at_question));
+    QVERIFY(!strip_white);
+  }
+
   void SkipDropsAGlyphAndBreakEndsThePass() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
