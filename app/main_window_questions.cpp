@@ -22,9 +22,10 @@ QString AbsoluteName(const QString& file_name) {
 }
 
 // The one extension of a name filter such as "Text Files (*.TXT *.txt)", or nothing for a
-// filter of several kinds or of all files.
+// filter of several kinds or of all files. The patterns are in the last parentheses: a
+// description may hold some of its own ("PDF (searchable)").
 QString ExtensionOfFilter(const QString& name_filter) {
-  static const QRegularExpression single(QStringLiteral("^[^(]*\\(\\*\\.(\\w+)(?: \\*\\.\\1)*\\)$"),
+  static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)(?: \\*\\.\\1)*\\)$"),
                                          QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = single.match(name_filter);
   return match.hasMatch() ? match.captured(1).toUpper() : QString();
@@ -77,7 +78,7 @@ QString MainWindow::choose_save_file(FileKind kind, const QString& filter, const
   // The dialog may name its filter by the description alone.
   const auto suffix_for = [default_suffix, filters](const QString& name_filter) {
     for (const QString& full : filters) {
-      if (full == name_filter || full.section(QStringLiteral(" ("), 0, 0) == name_filter) {
+      if (full == name_filter || full.left(full.lastIndexOf(QStringLiteral(" ("))) == name_filter) {
         const QString extension = ExtensionOfFilter(full);
         return extension.isEmpty() ? default_suffix : extension;
       }

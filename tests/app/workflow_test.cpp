@@ -150,6 +150,16 @@ class WorkflowTest : public QObject {
     QVERIFY(pdftotext.waitForFinished(60000));
     QCOMPARE(pdftotext.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), QStringLiteral("ABC CAB"));
+
+    // A name without an extension under that filter is a PDF too.
+    f.window.run_file_dialog = [&](QFileDialog& dialog) {
+      dialog.selectNameFilter(QStringLiteral("PDF (searchable) (*.PDF *.pdf)"));
+      return f.folder.filePath(QStringLiteral("bare"));
+    };
+    ui.save_text_button->click();
+    QFile bare(f.folder.filePath(QStringLiteral("bare.PDF")));
+    QVERIFY(bare.open(QIODevice::ReadOnly));
+    QCOMPARE(bare.read(5), QByteArray("%PDF-"));
   }
 
   void ShowLayoutDrawsTheBlocksOverThePageAfterRecognize() {
