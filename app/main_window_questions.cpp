@@ -101,9 +101,8 @@ QString MainWindow::choose_save_file(FileKind kind, const QString& filter, const
   };
   QString offered = WindowSettings::last_saved_file(kind);
   if (!offered.isEmpty() && dangerous(offered)) offered.clear();
-  QString folder = QFileInfo(offered.isEmpty() ? WindowSettings::last_file(kind) : offered).absolutePath();
-  const bool folder_known = !(offered.isEmpty() && WindowSettings::last_file(kind).isEmpty());
-  if (!folder_known) folder = QDir::homePath();
+  const QString last = offered.isEmpty() ? WindowSettings::last_file(kind) : offered;
+  QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
   for (const QString& bank : shipped) {
     if (QFileInfo(bank).absolutePath() == AbsoluteName(folder)) folder = QDir::homePath();
   }
