@@ -207,7 +207,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.clear_bank_button, &QToolButton::clicked, &MainWindow::clear_bank);
   bind(ui_.patterns_back_button, &QToolButton::clicked, &MainWindow::show_earlier_patterns);
   bind(ui_.patterns_forward_button, &QToolButton::clicked, &MainWindow::show_later_patterns);
-  connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }); });
+  connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }, tr("Learn")); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
   // that the toolbar can be set from the caret without running them.

@@ -184,7 +184,7 @@ void MainWindow::list_sources_then(std::function<void(const std::vector<ScanDevi
             known_sources_ = list.devices;
             then(list.devices);
           }
-        });
+        }, tr("Scan"));
         // Unless a scan has started, the window is free again (also when `then` failed).
         if (!scan_job_) scan_lock_.release();
       });
@@ -213,7 +213,7 @@ void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()
       close_page_file();
       ui_.status_bar->showMessage(done);
       then();
-    });
+    }, tr("Scan"));
   });
   connect(job, &ScanJob::failed, this, [this, end_job](const QString& message) {
     end_job();

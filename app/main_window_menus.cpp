@@ -43,7 +43,7 @@ void MainWindow::create_menus() {
   AddButtonCommand(file, tr("Open Text..."), ui_.open_text_button);
   ui_.save_text_action = file->addAction(tr("Save Text"));
   ui_.save_text_action->setShortcut(QKeySequence::Save);
-  connect(ui_.save_text_action, &QAction::triggered, this, [this] { guarded([this] { save_text(); }); });
+  connect(ui_.save_text_action, &QAction::triggered, this, [this] { guarded([this] { save_text(); }, tr("Save Text")); });
   AddButtonCommand(file, tr("Save Text As..."), ui_.save_text_button, QKeySequence(tr("Ctrl+Shift+S")));
   file->addSeparator();
   AddButtonCommand(file, tr("Acquire Page..."), ui_.acquire_page_button);

@@ -60,7 +60,7 @@ void MainWindow::load_page() {
 }
 
 void MainWindow::open_page_file(const QString& file_name) {
-  guarded([&] { load_page_file(file_name); });
+  guarded([&] { load_page_file(file_name); }, tr("Load Page"));
 }
 
 void MainWindow::create_page_selector() {
@@ -201,7 +201,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QString file_name = DraggedFile(event->mimeData());
   if (file_name.isEmpty() || !ui_.load_page_button->isEnabled()) return;
   event->acceptProposedAction();
-  guarded([&] { load_page_file(file_name); });
+  guarded([&] { load_page_file(file_name); }, tr("Load Page"));
 }
 
 }  // namespace lexavo
