@@ -147,6 +147,12 @@ void MainWindow::save_page() {
   const QString file_name = choose_save_file(FileKind::page, kPageFilter, QStringLiteral("BMP"), tr("Save Page"));
   if (file_name.isEmpty()) return;
   SavePageImage(ui_.page_image->picture(), file_name);
+  // Saved over the page file shown, at the user's word: the file holds this page alone now.
+  if (!page_file_name_.isEmpty() && QFileInfo(file_name) == QFileInfo(page_file_name_)) {
+    close_page_file();
+    page_file_name_ = file_name;
+    update_title();
+  }
   report(tr("Saved the page to %1").arg(QFileInfo(file_name).fileName()));
 }
 

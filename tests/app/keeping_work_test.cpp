@@ -3,6 +3,7 @@
 // a bank is not loaded twice unasked, and the file dialogs' filters show what they hold.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include "app/file_filters.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/document_fixtures.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;
@@ -127,6 +129,19 @@ class KeepingWorkTest : public QObject {
     ui.load_page_button->click();
     ui.save_page_button->click();
     QCOMPARE(f.dialogs[4].offered_name, QString());
+
+    // Replacing a page file of several pages, at the user's word, leaves one page: the
+    // page selector goes.
+    const QString pages = f.folder.filePath("pages/two.tif");
+    QVERIFY(lexavo::test_support::WriteTiffPages(pages, {LetterPage({"A"}), LetterPage({"B"})}));
+    f.chosen_files = {pages, pages};
+    f.answers = {QMessageBox::Yes};
+    ui.load_page_button->click();
+    QCOMPARE(ui.page_label->text(), QStringLiteral("page 1 of 2"));
+    ui.save_page_button->click();
+    QVERIFY(ui.page_selector->isHidden());
+    QCOMPARE(f.questions, QStringList{"two.tif already exists.\nDo you want to replace it?"});
+    f.questions.clear();
 
     // Save Bank after loading the shipped bank again neither opens in the program's
     // folder nor offers the shipped bank; choosing it is refused, and the dialog comes back.
