@@ -28,6 +28,8 @@ QString PageFilesFilter() {
   for (const QByteArray& format : QImageReader::supportedImageFormats()) {
     masks << QStringLiteral("*.") + QString::fromLatin1(format).toUpper();
   }
+  // PDF pages are rendered by the page files themselves, not by an image reader.
+  if (!masks.contains(QStringLiteral("*.PDF"))) masks << QStringLiteral("*.PDF");
   return QStringLiteral("All Page Files|") + masks.join(u';');
 }
 

@@ -2,6 +2,7 @@
 // of every handler end up.
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,17 +12,20 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <exception>
+#include <type_traits>
 
 #include "app/char_grid.h"
 #include "io/page_file.h"
@@ -39,11 +43,12 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   run_file_dialog = [](QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  show_error = [this](const QString& message) {
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+  show_error = [this](const QString& title, const QString& message) {
+    QMessageBox::critical(this, title.isEmpty() ? QGuiApplication::applicationName() : title, message);
   };
-  ask = [this](const QString& question, QMessageBox::StandardButtons buttons) {
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), question, buttons);
+  ask = [this](const QString& title, const QString& question, QMessageBox::StandardButtons buttons) {
+    return QMessageBox::question(this, title.isEmpty() ? QGuiApplication::applicationName() : title, question,
+                                 buttons);
   };
 
   RegisterFontSubstitutes();
@@ -89,8 +94,19 @@ MainWindow::MainWindow(QString program_folder, QWidget* parent)
   ui_.page_scroll->installEventFilter(this);
   ui_.page_scroll->viewport()->installEventFilter(this);
   ui_.learn_sheet->installEventFilter(this);
+  ui_.patterns_box->installEventFilter(this);
   show_format_at_caret();
+  show_reading_controls();
   restore_settings();
+}
+
+void MainWindow::show_reading_controls() {
+  // Text reading reads a line at a time: it has no glyph to show or to pause after.
+  const bool exact = ui_.exact_reading_check->isChecked();
+  for (QWidget* control : {static_cast<QWidget*>(ui_.show_char_check), static_cast<QWidget*>(ui_.scan_speed_slider),
+                           static_cast<QWidget*>(ui_.scan_speed_label)}) {
+    control->setEnabled(exact);
+  }
 }
 
 MainWindow::~MainWindow() = default;
@@ -111,8 +127,22 @@ void MainWindow::load_shipped_banks() {
   // one is reported and the other still loads.
   for (const QString& name : {QStringLiteral("Default.OCR"), QStringLiteral("Typed.OCR")}) {
     const QString bank = ShippedFile(program_folder_, name);
-    if (QFileInfo(bank).isFile()) guarded([&] { scanner_->load_shipped_bank(QFile::encodeName(bank).toStdString()); });
+    if (QFileInfo(bank).isFile()) guarded([&] { load_bank_file(bank, true); }, tr("Load Bank"));
   }
+}
+
+void MainWindow::update_title() {
+  const QString file = !text_file_name_.isEmpty() ? text_file_name_ : page_file_name_;
+  const bool modified = ui_.text_edit->document()->isModified() || unsaved_glyphs_ > 0;
+  QString title = QStringLiteral("Lexavo  V 1.0");
+  // Qt shows "[*]" as the changed mark while the window is marked modified.
+  if (!file.isEmpty()) {
+    title = QFileInfo(file).fileName() + QStringLiteral("[*] - ") + title;
+  } else if (modified) {
+    title += QStringLiteral("[*]");
+  }
+  setWindowTitle(title);
+  setWindowModified(modified);
 }
 
 void MainWindow::show_hint(const QString& hint) { ui_.status_bar->showMessage(hint); }
@@ -131,9 +161,25 @@ void MainWindow::save_settings() const {
   WindowSettings::set_sheet(ui_.sheets->currentIndex());
 }
 
+namespace {
+
+// A command's name for the titles of its questions and errors: its button's caption.
+template <typename Sender>
+QString CommandTitle(const Sender* sender) {
+  if constexpr (std::is_base_of_v<QAbstractButton, Sender>) {
+    return sender->text().remove(QStringLiteral("...")).remove(u'&');
+  } else {
+    return {};
+  }
+}
+
+}  // namespace
+
 template <typename Sender, typename Signal>
 void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
-  connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+  connect(sender, signal, this, [this, sender, handler] {
+    guarded([this, handler] { (this->*handler)(); }, CommandTitle(sender));
+  });
 }
 
 void MainWindow::connect_handlers() {
@@ -150,6 +196,7 @@ void MainWindow::connect_handlers() {
   bind(ui_.zoom_page_width_button, &QToolButton::clicked, &MainWindow::zoom_to_page_width);
   bind(ui_.recognize_button, &QToolButton::clicked, &MainWindow::recognize_page);
   bind(ui_.show_layout_check, &QCheckBox::toggled, &MainWindow::show_layout);
+  connect(ui_.exact_reading_check, &QCheckBox::toggled, this, [this] { show_reading_controls(); });
   bind(ui_.begin_learning_button, &QToolButton::clicked, &MainWindow::learn_page);
   bind(ui_.skip_char_button, &QToolButton::clicked, &MainWindow::skip_char);
   bind(ui_.learn_from_text_button, &QToolButton::clicked, &MainWindow::learn_from_text);
@@ -158,7 +205,9 @@ void MainWindow::connect_handlers() {
   bind(ui_.load_bank_button, &QToolButton::clicked, &MainWindow::load_bank);
   bind(ui_.save_bank_button, &QToolButton::clicked, &MainWindow::save_bank);
   bind(ui_.clear_bank_button, &QToolButton::clicked, &MainWindow::clear_bank);
-  connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }); });
+  bind(ui_.patterns_back_button, &QToolButton::clicked, &MainWindow::show_earlier_patterns);
+  bind(ui_.patterns_forward_button, &QToolButton::clicked, &MainWindow::show_later_patterns);
+  connect(ui_.char_grid, &CharGrid::char_chosen, this, [this](Char1252 ch) { guarded([&] { choose_char(ch); }, tr("Learn")); });
 
   // The text view. The boxes answer a pick by the user only, and the buttons a click, so
   // that the toolbar can be set from the caret without running them.
@@ -177,15 +226,16 @@ void MainWindow::connect_handlers() {
   bind(ui_.open_text_button, &QToolButton::clicked, &MainWindow::open_text);
   bind(ui_.save_text_button, &QToolButton::clicked, &MainWindow::save_text_as);
   bind(ui_.stop_button, &QToolButton::clicked, &MainWindow::stop_pass);
+  connect(ui_.text_edit->document(), &QTextDocument::modificationChanged, this, [this] { update_title(); });
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
+void MainWindow::guarded(const std::function<void()>& handler, const QString& title) {
   try {
     handler();
   } catch (const std::exception& error) {
-    show_error(QString::fromUtf8(error.what()));
+    show_error(title, QString::fromUtf8(error.what()));
   } catch (...) {
-    show_error(QStringLiteral("An unknown error ended the command."));
+    show_error(title, QStringLiteral("An unknown error ended the command."));
   }
   close_if_requested();
 }
@@ -217,6 +267,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // only once it is shown: its own resize is when the zoom can be applied anew.
   if (watched == ui_.page_scroll && event->type() == QEvent::Resize) guarded([this] { reapply_zoom(); });
   if (watched == ui_.learn_sheet && event->type() == QEvent::Resize) fit_char_grid();
+  // The wheel over the pattern strip moves it along the character's patterns.
+  if (watched == ui_.patterns_box && event->type() == QEvent::Wheel) {
+    const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (steps != 0) guarded([this, steps] { show_pattern_strip(strip_char_, strip_first_ + (steps > 0 ? -1 : 1)); });
+    return true;
+  }
   // The wheel with Ctrl zooms the page instead of scrolling it.
   if (watched == ui_.page_scroll->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
@@ -231,7 +287,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool may_close = false;
-  guarded([&] { may_close = close_requested_ || text_may_be_replaced(); });
+  guarded([&] {
+    may_close = close_requested_ || text_may_be_replaced();
+    // Learning still running asks its answers first; the bank is asked about once it ends.
+    if (may_close && !(scanner_ && scanner_->busy())) may_close = bank_may_be_left(BankLeaving::quit);
+  }, tr("Quit"));
   if (!may_close) {
     event->ignore();
     return;

@@ -6,9 +6,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/control_lock.h"
@@ -57,10 +59,13 @@ class MainWindow : public QMainWindow {
   // Shows one of the file dialogs and returns the chosen name, or an empty string when the
   // user cancels.
   std::function<QString(QFileDialog& dialog)> run_file_dialog;
-  // Shows the error that ended a command.
-  std::function<void(const QString& message)> show_error;
-  // Asks a question with the given buttons and returns the one chosen.
-  std::function<QMessageBox::StandardButton(const QString& question, QMessageBox::StandardButtons buttons)> ask;
+  // Shows the error that ended a command, under the command's name.
+  std::function<void(const QString& title, const QString& message)> show_error;
+  // Asks a question with the given buttons, under the command's name, and returns the one
+  // chosen.
+  std::function<QMessageBox::StandardButton(const QString& title, const QString& question,
+                                            QMessageBox::StandardButtons buttons)>
+      ask;
   // The scanner's own dialog of "Aquire Page": the devices found and the request to start
   // from; no request when the user cancels.
   std::function<std::optional<ScanRequest>(const std::vector<ScanDevice>& devices, const ScanRequest& defaults)>
@@ -112,6 +117,9 @@ class MainWindow : public QMainWindow {
   // character whose patterns are shown.
   void choose_char(Char1252 ch);
   void show_tolerance();
+  // Moves the pattern strip along the character's patterns, a stripful at a time.
+  void show_earlier_patterns();
+  void show_later_patterns();
   void load_bank();
   void save_bank();
   void clear_bank();
@@ -145,6 +153,8 @@ class MainWindow : public QMainWindow {
   void create_text_sheet();
   void create_learn_sheet();
   void create_dialogs();
+  // Puts a new save dialog in place of the one before.
+  void renew_save_dialog();
   void create_acquisition();
   void create_pass_progress();
   void create_page_selector();
@@ -165,10 +175,10 @@ class MainWindow : public QMainWindow {
   static constexpr int kDesignWidth = 640;
   static constexpr int kDesignHeight = 480;
 
-  // Runs a handler; an error it raises ends it and is shown, and the program goes on.
-  // Every handler of the window is run through here.
-  void guarded(const std::function<void()>& handler);
-  // Connects a signal to a handler run through guarded().
+  // Runs a handler; an error it raises ends it and is shown under `title` (the command's
+  // name), and the program goes on. Every handler of the window is run through here.
+  void guarded(const std::function<void()>& handler, const QString& title = {});
+  // Connects a signal to a handler run through guarded(), titled after the sender's text.
   template <typename Sender, typename Signal>
   void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
 
@@ -192,9 +202,35 @@ class MainWindow : public QMainWindow {
   // the default extension and the title. Remembers the name chosen; empty when cancelled.
   QString choose_file(FileKind kind, QFileDialog& dialog, const QString& filter, const QString& default_suffix = {},
                       const QString& title = {});
+  // Runs the save dialog for a file of that kind until the user picks a name or cancels
+  // (empty). A name typed without an extension takes that of the chosen filter (filter
+  // `selected_filter` at first), else `default_suffix`. The dialog never offers a file read
+  // in this run or a shipped bank; a shipped bank is refused, and an existing file is
+  // taken only once the user agreed to replace it.
+  QString choose_save_file(FileKind kind, const QString& filter, const QString& default_suffix, const QString& title,
+                           int selected_filter = 0);
+  // The shipped banks found for this program, by their full names.
+  QStringList shipped_banks() const;
+  // A page or bank file read in this run: no save dialog offers it as the target.
+  void note_source(const QString& file_name);
   // True when the text view's content may go: unchanged since it was last read, opened or
   // saved, or the user saved or discarded it when asked.
   bool text_may_be_replaced();
+  // True when the bank's learning since it was last saved may be left: none, or the user
+  // saved the bank or said to go on when asked.
+  enum class BankLeaving { quit, load_another };
+  bool bank_may_be_left(BankLeaving leaving);
+  // Save Bank's dialog and the writing; false when the user cancelled.
+  bool write_bank_to_chosen_file();
+  // Loads a bank file, remembering it (by content) as in the bank.
+  void load_bank_file(const QString& file_name, bool shipped);
+  // Counts glyphs a pass learned as unsaved learning.
+  void note_learned(int glyphs);
+  // The title bar: the file the window works on, and whether text or bank holds changes
+  // not saved.
+  void update_title();
+  // "Show Char" and the scan speed only where they act: in the exact reading.
+  void show_reading_controls();
   void write_text(const QString& file_name);
   // Ends the program once the pass that kept a close request waiting has returned.
   void close_if_requested();
@@ -214,6 +250,8 @@ class MainWindow : public QMainWindow {
   void answer(bool skip, bool stop);
   // Gives the window back after a learning pass.
   void end_learning();
+  // Shows the patterns of `ch` on the pattern strip from its `first` on, as many as fit.
+  void show_pattern_strip(Char1252 ch, int first);
   QString bank_size_text() const;
   QString empty_bank_text() const;
 
@@ -241,6 +279,16 @@ class MainWindow : public QMainWindow {
   bool close_requested_ = false;
   // The file the text was last opened from or saved to.
   QString text_file_name_;
+  // The page and bank files read in this run, by their full names.
+  QStringList loaded_sources_;
+  // The page file shown, if the page came from one.
+  QString page_file_name_;
+  // The bank files in the bank since it was last cleared, by a digest of their content,
+  // with their names: loading one of them again doubles its patterns. A bank saved counts
+  // as in it.
+  std::vector<std::pair<QByteArray, QString>> banks_in_bank_;
+  // Glyphs learned since the bank was last saved or cleared.
+  int unsaved_glyphs_ = 0;
   // The page file of several pages shown, and the page of it shown; none for a file of
   // one page.
   std::unique_ptr<PageFile> page_file_;
@@ -261,6 +309,9 @@ class MainWindow : public QMainWindow {
   Char1252 answer_char_ = 0;
   bool answer_skip_ = false;
   bool answer_break_ = false;
+  // The character the pattern strip shows, and its first pattern shown.
+  Char1252 strip_char_ = 0;
+  int strip_first_ = 0;
   // The loop ask_for_char() sleeps in while it waits for an answer.
   QEventLoop* answer_loop_ = nullptr;
   // The slow motion of the recognition pass, in milliseconds per character.
@@ -270,6 +321,8 @@ class MainWindow : public QMainWindow {
   PageReading page_reading_;
 
   ScanSource scan_source_;
+  // The devices last found, which the scan dialog offers until Source... looks again.
+  std::vector<ScanDevice> known_sources_;
   std::unique_ptr<ScanJob> scan_job_;
   std::unique_ptr<SourceListing> source_listing_;
   ControlLock scan_lock_;

@@ -8,7 +8,9 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/image_box.h"
 #include "app/main_window.h"
@@ -112,6 +114,11 @@ void MainWindow::rapid_ocr() {
     ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
     recognize_page();
     ui_.sheets->setCurrentWidget(ui_.text_sheet);
+    // A page that reads as nothing has no text to save: saving it would only empty a file.
+    if (ui_.text_edit->toPlainText().trimmed().isEmpty()) {
+      report(tr("Rapid OCR: no text was read on the scanned page, so nothing was saved."));
+      return;
+    }
     save_text_as();
   });
 }
@@ -131,8 +138,10 @@ void MainWindow::scan_page(bool hide_ui, std::function<void()> then) {
     start_scan_job(request, std::move(then));
     return;
   }
-  // The scanner's dialog offers the devices found, so they are looked for first.
-  list_sources_then([this, request, then = std::move(then)](const std::vector<ScanDevice>& devices) {
+  // The scanner's dialog offers the devices found: those found before when the source
+  // chosen is among them (looking again takes seconds; Source... looks anew), else the
+  // devices are looked for first.
+  auto show_dialog = [this, request, then = std::move(then)](const std::vector<ScanDevice>& devices) {
     ScanRequest defaults = request;
     defaults.device = scan_source_.selected_source();
     std::optional<ScanRequest> chosen = run_scan_dialog(devices, defaults);
@@ -143,7 +152,22 @@ void MainWindow::scan_page(bool hide_ui, std::function<void()> then) {
     chosen->hide_ui = false;
     if (!chosen->device.isEmpty()) scan_source_.select_source(chosen->device);
     start_scan_job(*chosen, then);
-  });
+  };
+  const QString selected = scan_source_.selected_source();
+  const bool known = !selected.isEmpty() && std::any_of(known_sources_.begin(), known_sources_.end(),
+                                                        [&](const ScanDevice& device) { return device.name == selected; });
+  if (!known) {
+    list_sources_then(std::move(show_dialog));
+    return;
+  }
+  try {
+    show_dialog(known_sources_);
+  } catch (...) {
+    if (!scan_job_) scan_lock_.release();
+    throw;
+  }
+  // Unless a scan has started, the window is free again.
+  if (!scan_job_) scan_lock_.release();
 }
 
 void MainWindow::list_sources_then(std::function<void(const std::vector<ScanDevice>& devices)> then) {
@@ -157,9 +181,10 @@ void MainWindow::list_sources_then(std::function<void(const std::vector<ScanDevi
           } else if (list.devices.empty()) {
             ui_.status_bar->showMessage(NoScannerMessage());
           } else {
+            known_sources_ = list.devices;
             then(list.devices);
           }
-        });
+        }, tr("Scan"));
         // Unless a scan has started, the window is free again (also when `then` failed).
         if (!scan_job_) scan_lock_.release();
       });
@@ -188,7 +213,7 @@ void MainWindow::start_scan_job(const ScanRequest& request, std::function<void()
       close_page_file();
       ui_.status_bar->showMessage(done);
       then();
-    });
+    }, tr("Scan"));
   });
   connect(job, &ScanJob::failed, this, [this, end_job](const QString& message) {
     end_job();

@@ -89,6 +89,11 @@ struct MainWindowControls {
   QLabel* patterns_label = nullptr;
   QFrame* patterns_frame = nullptr;
   PaintBox* patterns_box = nullptr;
+  // Which of the character's patterns the strip shows ("1-6 of 75"), and the buttons that
+  // move it along; the wheel over the strip moves it too.
+  QToolButton* patterns_back_button = nullptr;
+  QLabel* patterns_count_label = nullptr;
+  QToolButton* patterns_forward_button = nullptr;
   QLabel* learn_character_label = nullptr;
   QLabel* learn_character_box = nullptr;
   QToolButton* skip_char_button = nullptr;
@@ -112,6 +117,7 @@ struct MainWindowControls {
   // The menu bar's commands that are not buttons of the design.
   QAction* save_text_action = nullptr;
   QAction* stop_action = nullptr;
+  QAction* learn_formatted_action = nullptr;
   QAction* zoom_in_action = nullptr;
   QAction* zoom_out_action = nullptr;
   QAction* about_action = nullptr;

@@ -290,12 +290,27 @@ void MainWindow::create_learn_sheet() {
   ui_.skip_char_button->setEnabled(false);
   ui_.learn_from_text_button =
       MakeSpeedButton(sheet, "learnFromTextButton", QStringLiteral("Learn from Text"), {}, {476, 8, 116, 25});
+  // A command of its own, not in the design: reached with Tab too, as the check boxes are.
+  ui_.learn_from_text_button->setFocusPolicy(Qt::TabFocus);
 
   ui_.learn_glyph_label = FixedLabel(sheet, "learnGlyphLabel", QStringLiteral("Char Image"), {8, 94, 66, 14});
   ui_.learn_glyph_box =
       FramedPaintBox(sheet, "learnGlyphFrame", "learnGlyphBox", {8, 110, 66, 66}, &ui_.learn_glyph_frame);
   ui_.patterns_label = FixedLabel(sheet, "patternsLabel", QStringLiteral("Patterns"), {84, 94, 100, 14});
   ui_.patterns_box = FramedPaintBox(sheet, "patternsFrame", "patternsBox", {84, 110, 386, 66}, &ui_.patterns_frame);
+  ui_.patterns_back_button = Named(new QToolButton(sheet), "patternsBackButton");
+  ui_.patterns_back_button->setArrowType(Qt::LeftArrow);
+  ui_.patterns_back_button->setAutoRaise(true);
+  ui_.patterns_back_button->setGeometry(300, 92, 18, 16);
+  ui_.patterns_back_button->setToolTip(tr("The character's patterns before these"));
+  ui_.patterns_count_label = FixedLabel(sheet, "patternsCountLabel", {}, {320, 94, 128, 14});
+  ui_.patterns_count_label->setAlignment(Qt::AlignCenter);
+  ui_.patterns_forward_button = Named(new QToolButton(sheet), "patternsForwardButton");
+  ui_.patterns_forward_button->setArrowType(Qt::RightArrow);
+  ui_.patterns_forward_button->setAutoRaise(true);
+  ui_.patterns_forward_button->setGeometry(450, 92, 18, 16);
+  ui_.patterns_forward_button->setToolTip(tr("The character's patterns after these"));
+  for (QToolButton* button : {ui_.patterns_back_button, ui_.patterns_forward_button}) button->setEnabled(false);
   ui_.learn_character_label = FixedLabel(sheet, "learnCharacterLabel", QStringLiteral("Character"), {480, 94, 66, 14});
   ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
@@ -322,10 +337,21 @@ void MainWindow::create_dialogs() {
   ui_.open_dialog->setAcceptMode(QFileDialog::AcceptOpen);
   ui_.open_dialog->setFileMode(QFileDialog::ExistingFile);
   ui_.open_dialog->setNameFilters(NameFiltersOf(QStringLiteral("Images Files|*.BMP")));
+  // Filters are matched in both cases of their extensions; the list shows each once, by
+  // its description.
+  ui_.open_dialog->setOption(QFileDialog::HideNameFilterDetails);
+  renew_save_dialog();
+}
+
+void MainWindow::renew_save_dialog() {
+  delete ui_.save_dialog;
   ui_.save_dialog = Named(new QFileDialog(this), "saveDialog");
   ui_.save_dialog->setAcceptMode(QFileDialog::AcceptSave);
   ui_.save_dialog->setFileMode(QFileDialog::AnyFile);
+  // The window asks before replacing a file itself (choose_save_file), also for a name it
+  // completed with an extension after the dialog.
   ui_.save_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  ui_.save_dialog->setOption(QFileDialog::HideNameFilterDetails);
 }
 
 void MainWindow::fit_char_grid() {

@@ -6,9 +6,12 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/char_grid.h"
+#include "app/counted.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
 #include "io/page_image.h"
@@ -35,12 +38,16 @@ void MainWindow::learn_page() {
                                .tolerance = ui_.tolerance_slider->value()};
     scanner_->learn_page(&page, options, ui_.learn_glyph_box, ui_.patterns_box);
   } catch (...) {
-    // The window must not stay locked when the pass ends with an error.
+    // The window must not stay locked when the pass ends with an error; what it learned stays.
     end_learning();
+    note_learned(learned_glyphs_);
     throw;
   }
   end_learning();
-  report(tr("Learned %1 glyphs: %2 new patterns").arg(learned_glyphs_).arg(scanner_->bank().size() - patterns_before));
+  note_learned(learned_glyphs_);
+  report(tr("Learned %1: %2")
+             .arg(Counted(learned_glyphs_, tr("glyph"), tr("glyphs")),
+                  Counted(scanner_->bank().size() - patterns_before, tr("new pattern"), tr("new patterns"))));
 }
 
 void MainWindow::end_learning() {
@@ -54,6 +61,8 @@ void MainWindow::end_learning() {
 
 void MainWindow::ask_for_char(Char1252& ch, bool& skip, bool& stop) {
   ui_.learn_character_box->setText(QStringFromChar(ch));
+  // The strip shows the patterns of the proposal, which the user judges it by.
+  show_pattern_strip(ch, 0);
   pass_progressed();
   if (!ui_.learn_formatted_check->isChecked() && !stop_requested_) {
     answer_char_ = ch;
@@ -88,8 +97,51 @@ void MainWindow::choose_char(Char1252 ch) {
     answer_char_ = ch;
     answer(false, false);
   } else {
-    scanner_->show_patterns(ch, {}, ui_.patterns_box);
+    show_pattern_strip(ch, 0);
   }
+}
+
+void MainWindow::show_pattern_strip(Char1252 ch, int first) {
+  const PatternBank& bank = scanner_->bank();
+  std::vector<const Pattern*> patterns;
+  for (int i = 0; i < bank.size(); ++i) {
+    if (bank.pattern(i).char_code == ch) patterns.push_back(&bank.pattern(i));
+  }
+  PaintBox& strip = *ui_.patterns_box;
+  const Rect clip = strip.clip_rect();
+  const int cell = bank.pattern_size();
+  const int room = std::max(1, (clip.right - clip.left) / cell);
+  const int count = static_cast<int>(patterns.size());
+  first = std::clamp(first, 0, std::max(0, count - room));
+  strip_char_ = ch;
+  strip_first_ = first;
+  // As the bank draws them: side by side from the left, on white.
+  strip.clear_to_white(clip);
+  for (int i = first; i < count && i < first + room; ++i) {
+    const GreyRaster& raster = patterns[static_cast<std::size_t>(i)]->raster;
+    const int left = clip.left + (i - first) * cell;
+    strip.copy_rect(Rect{left, clip.top, left + cell, clip.top + cell}, raster, raster.clip_rect());
+  }
+  const int last = std::min(count, first + room);
+  ui_.patterns_count_label->setText(count == 0   ? tr("no patterns of \"%1\"").arg(QStringFromChar(ch))
+                                    : count == 1 ? tr("the 1 pattern of \"%1\"").arg(QStringFromChar(ch))
+                                                 : tr("%1-%2 of %3 of \"%4\"")
+                                                       .arg(first + 1)
+                                                       .arg(last)
+                                                       .arg(count)
+                                                       .arg(QStringFromChar(ch)));
+  ui_.patterns_back_button->setEnabled(first > 0);
+  ui_.patterns_forward_button->setEnabled(last < count);
+}
+
+void MainWindow::show_earlier_patterns() {
+  const int room = std::max(1, ui_.patterns_box->width() / scanner_->bank().pattern_size());
+  show_pattern_strip(strip_char_, strip_first_ - room);
+}
+
+void MainWindow::show_later_patterns() {
+  const int room = std::max(1, ui_.patterns_box->width() / scanner_->bank().pattern_size());
+  show_pattern_strip(strip_char_, strip_first_ + room);
 }
 
 void MainWindow::skip_char() { answer(true, false); }

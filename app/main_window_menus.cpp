@@ -1,6 +1,9 @@
 // What a desktop program has beyond the design: the menu bar with the usual shortcuts,
 // tooltips on the picture buttons, and the About box.
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,7 +43,7 @@ void MainWindow::create_menus() {
   AddButtonCommand(file, tr("Open Text..."), ui_.open_text_button);
   ui_.save_text_action = file->addAction(tr("Save Text"));
   ui_.save_text_action->setShortcut(QKeySequence::Save);
-  connect(ui_.save_text_action, &QAction::triggered, this, [this] { guarded([this] { save_text(); }); });
+  connect(ui_.save_text_action, &QAction::triggered, this, [this] { guarded([this] { save_text(); }, tr("Save Text")); });
   AddButtonCommand(file, tr("Save Text As..."), ui_.save_text_button, QKeySequence(tr("Ctrl+Shift+S")));
   file->addSeparator();
   AddButtonCommand(file, tr("Acquire Page..."), ui_.acquire_page_button);
@@ -97,6 +100,8 @@ void MainWindow::create_menus() {
   AddButtonCommand(bank, tr("Recognize"), ui_.recognize_button, QKeySequence(Qt::Key_F5));
   ui_.stop_action = bank->addAction(tr("Stop"));
   ui_.stop_action->setShortcut(QKeySequence(Qt::Key_Escape));
+  // Only while a pass runs: then Esc is free for the dialogs and the editor.
+  ui_.stop_action->setEnabled(false);
   connect(ui_.stop_action, &QAction::triggered, this, [this] { guarded([this] { stop_pass(); }); });
   bank->addSeparator();
   AddButtonCommand(bank, tr("Load Bank..."), ui_.load_bank_button);
@@ -106,6 +111,14 @@ void MainWindow::create_menus() {
   AddButtonCommand(bank, tr("Begin Learning"), ui_.begin_learning_button);
   AddButtonCommand(bank, tr("Break Learning"), ui_.break_learning_button);
   AddButtonCommand(bank, tr("Skip Char Sample"), ui_.skip_char_button);
+  AddButtonCommand(bank, tr("Learn from Text"), ui_.learn_from_text_button);
+  // The check box's state, both ways.
+  ui_.learn_formatted_action = bank->addAction(tr("Learn from Formatted"));
+  ui_.learn_formatted_action->setCheckable(true);
+  connect(ui_.learn_formatted_action, &QAction::toggled, ui_.learn_formatted_check, &QCheckBox::setChecked);
+  connect(ui_.learn_formatted_check, &QCheckBox::toggled, ui_.learn_formatted_action, &QAction::setChecked);
+  connect(bank, &QMenu::aboutToShow, ui_.learn_formatted_action,
+          [this] { ui_.learn_formatted_action->setEnabled(ui_.learn_formatted_check->isEnabled()); });
 
   QMenu* help = bar->addMenu(tr("&Help"));
   ui_.about_action = help->addAction(tr("About Lexavo"));
@@ -137,8 +150,15 @@ void MainWindow::add_tooltips() {
       {ui_.save_bank_button, tr("Save the bank to a file")},
       {ui_.begin_learning_button, tr("Learn the page's glyphs into the bank")},
       {ui_.break_learning_button, tr("End the learning pass")},
+      {ui_.learn_from_text_button, tr("Learn the page's glyphs from its text in the Text View, line for line")},
   };
   for (const auto& [button, tip] : tips) button->setToolTip(tip);
+  const QString exact_only = tr("Only in the exact reading: text reading reads a line at a time");
+  ui_.show_char_check->setToolTip(tr("Show each glyph and its character as they are read.") + u' ' + exact_only);
+  ui_.scan_speed_slider->setToolTip(tr("Pause after each character read.") + u' ' + exact_only);
+  ui_.scan_speed_label->setToolTip(ui_.scan_speed_slider->toolTip());
+  ui_.exact_reading_check->setToolTip(
+      tr("Read glyph by glyph as the bank was learned, with Show Char and the scan speed"));
 }
 
 void MainWindow::show_about() { QMessageBox::about(this, tr("About Lexavo"), AboutText()); }

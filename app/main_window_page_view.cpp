@@ -5,14 +5,17 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 
+#include "app/counted.h"
 #include "app/file_filters.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
@@ -50,13 +53,14 @@ QString DraggedFile(const QMimeData* data) {
 }  // namespace
 
 void MainWindow::load_page() {
-  const QString file_name = choose_file(FileKind::page, *ui_.open_dialog, PageFilesFilter() + u'|' + kPageFilter);
+  const QString file_name =
+      choose_file(FileKind::page, *ui_.open_dialog, PageFilesFilter() + u'|' + kPageFilter, {}, tr("Load Page"));
   if (file_name.isEmpty()) return;
   load_page_file(file_name);
 }
 
 void MainWindow::open_page_file(const QString& file_name) {
-  guarded([&] { load_page_file(file_name); });
+  guarded([&] { load_page_file(file_name); }, tr("Load Page"));
 }
 
 void MainWindow::create_page_selector() {
@@ -88,11 +92,19 @@ void MainWindow::load_page_file(const QString& file_name) {
   // Reading raises before anything changes, so a bad file keeps the page and the zoom.
   auto file = std::make_unique<PageFile>(file_name);
   ui_.page_image->set_picture(file->page(0));
-  page_file_ = file->page_count() > 1 ? std::move(file) : nullptr;
+  const int pages = file->page_count();
+  page_file_ = pages > 1 ? std::move(file) : nullptr;
   page_index_ = 0;
+  note_source(file_name);
+  page_file_name_ = file_name;
   show_page_selector();
+  // The page is what was asked for: it comes to the front, from whichever sheet.
+  ui_.sheets->setCurrentWidget(ui_.recognize_sheet);
   ui_.zoom_fit_button->setChecked(true);
   zoom_to_fit();
+  report(pages > 1 ? tr("Loaded %1: %2").arg(QFileInfo(file_name).fileName(), Counted(pages, tr("page"), tr("pages")))
+                   : tr("Loaded %1").arg(QFileInfo(file_name).fileName()));
+  update_title();
 }
 
 void MainWindow::show_previous_page() { show_page(page_index_ - 1); }
@@ -117,7 +129,9 @@ void MainWindow::show_page(int index) {
 void MainWindow::close_page_file() {
   page_file_.reset();
   page_index_ = 0;
+  page_file_name_.clear();
   show_page_selector();
+  update_title();
 }
 
 void MainWindow::show_page_selector() {
@@ -129,10 +143,17 @@ void MainWindow::show_page_selector() {
 }
 
 void MainWindow::save_page() {
-  // No default extension: a name typed without one is written as a bitmap all the same.
-  const QString file_name = choose_file(FileKind::page, *ui_.save_dialog, kPageFilter);
+  // Filter "Images Files" first: a name typed without an extension becomes a bitmap.
+  const QString file_name = choose_save_file(FileKind::page, kPageFilter, QStringLiteral("BMP"), tr("Save Page"));
   if (file_name.isEmpty()) return;
   SavePageImage(ui_.page_image->picture(), file_name);
+  // Saved over the page file shown, at the user's word: the file holds this page alone now.
+  if (!page_file_name_.isEmpty() && QFileInfo(file_name) == QFileInfo(page_file_name_)) {
+    close_page_file();
+    page_file_name_ = file_name;
+    update_title();
+  }
+  report(tr("Saved the page to %1").arg(QFileInfo(file_name).fileName()));
 }
 
 void MainWindow::zoom_to_fit() {
@@ -186,7 +207,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QString file_name = DraggedFile(event->mimeData());
   if (file_name.isEmpty() || !ui_.load_page_button->isEnabled()) return;
   event->acceptProposedAction();
-  guarded([&] { load_page_file(file_name); });
+  guarded([&] { load_page_file(file_name); }, tr("Load Page"));
 }
 
 }  // namespace lexavo

@@ -57,11 +57,13 @@ void MainWindow::begin_pass() {
   ui_.pass_progress->setRange(0, 0);  // busy until the page's lines are counted
   ui_.pass_progress->show();
   ui_.stop_button->show();
+  ui_.stop_action->setEnabled(true);
 }
 
 void MainWindow::end_pass() {
   ui_.pass_progress->hide();
   ui_.stop_button->hide();
+  ui_.stop_action->setEnabled(false);
   pass_lock_.release();
 }
 

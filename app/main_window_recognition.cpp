@@ -9,10 +9,13 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QStringList>
 #include <QTimer>
 
+#include "app/counted.h"
 #include "engine/base/codepage_1252.h"
 #include "engine/layout/page_layout.h"
+#include "engine/reading/page_segmentation.h"
 #include "engine/scanner/exact_reading.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
@@ -33,6 +36,16 @@ class BusyCursor {
 };
 
 int LineCount(const QTextDocument& document) { return document.isEmpty() ? 0 : document.blockCount(); }
+
+// The text lines of the page as the text passes find them.
+int PageTextLines(const lexavo::ImagePage& page) {
+  GreyRaster raster;
+  if (!page.copy_into(raster)) return 0;
+  const PageLayout layout = AnalyseLayout(raster);
+  int lines = 0;
+  for (const auto& block : SegmentPage(layout.page, layout.blocks)) lines += static_cast<int>(block.size());
+  return lines;
+}
 
 }  // namespace
 
@@ -75,24 +88,38 @@ void MainWindow::recognize_page() {
   const QString text = ui_.text_edit->toPlainText();
   const auto characters = text.size() - text.count(u' ') - text.count(u'\n');
   const int line_count = LineCount(*ui_.text_edit->document());
-  report(stop_requested_
-             ? tr("Stopped after %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds)
-             : tr("Read %1 lines, %2 characters in %3 s").arg(line_count).arg(characters).arg(seconds));
+  const QString read = Counted(line_count, tr("line"), tr("lines")) + QStringLiteral(", ") +
+                       Counted(characters, tr("character"), tr("characters"));
+  report(stop_requested_ ? tr("Stopped after %1 in %2 s").arg(read, seconds)
+                         : tr("Read %1 in %2 s").arg(read, seconds));
   show_layout();
 }
 
 void MainWindow::learn_from_text() {
   if (scanner_->busy()) return;
   const BusyCursor busy;
-  // The text view holds the page's transcription, line for line, as the user corrected it.
+  // The text view holds the page's transcription, line for line, as the user corrected it;
+  // a blank line stands for no line of the page.
   std::vector<std::string> texts;
   for (const QString& line : ui_.text_edit->toPlainText().split(u'\n')) {
     std::string text;
     // A character the bank cannot hold stands for no glyph: as a space, it is passed over.
     for (const uint code_point : line.toUcs4()) text.push_back(static_cast<char>(Char1252Of(code_point).value_or(' ')));
-    texts.push_back(std::move(text));
+    if (text.find_first_not_of(' ') != std::string::npos) texts.push_back(std::move(text));
   }
+  const int text_lines = static_cast<int>(texts.size());
   const lexavo::ImagePage page(ui_.page_image->picture());
+  // A text of other lines would teach glyphs under the wrong characters: it must have as
+  // many lines as the page has text lines, as the pass will find them.
+  const int page_lines = PageTextLines(page);
+  if (text_lines != page_lines) {
+    show_error(tr("Learn from Text"),
+               tr("The text does not fit the page: the Text View holds %1, the page %2. Learn from Text needs the "
+                  "page's own text, one line for each text line of the page. Nothing was learned.")
+                   .arg(Counted(text_lines, tr("line of text"), tr("lines of text")),
+                        Counted(page_lines, tr("text line"), tr("text lines"))));
+    return;
+  }
   begin_pass();
   TranscriptReport learned;
   try {
@@ -102,7 +129,17 @@ void MainWindow::learn_from_text() {
     throw;
   }
   end_pass();
-  const QString what = tr("Learned %1 glyphs, left out %2 characters").arg(learned.learned).arg(learned.left_out);
+  note_learned(learned.learned);
+  QString what = tr("Learned %1, left out %2")
+                     .arg(Counted(learned.learned, tr("glyph"), tr("glyphs")),
+                          Counted(learned.left_out, tr("character"), tr("characters")));
+  if (!learned.unplaced.empty()) {
+    QStringList lines;
+    for (const auto& unplaced : learned.unplaced) lines << QString::number(unplaced.first);
+    what += (lines.size() == 1 ? tr("; nothing of the text fits the page's line %1") 
+                               : tr("; nothing of the text fits the page's lines %1"))
+                .arg(lines.join(QStringLiteral(", ")));
+  }
   report(stop_requested_ ? tr("Stopped. %1").arg(what) : what);
 }
 

@@ -227,7 +227,7 @@ void MainWindow::show_format_at_caret() {
 
 void MainWindow::open_text() {
   if (!text_may_be_replaced()) return;
-  const QString file_name = choose_file(FileKind::text, *ui_.open_dialog, kTextFilter);
+  const QString file_name = choose_file(FileKind::text, *ui_.open_dialog, kOpenTextFilter, {}, tr("Open Text"));
   if (file_name.isEmpty()) return;
   // Reading raises before the view changes, so a bad file keeps the view's content.
   OpenTextFile(file_name, *ui_.text_edit->document());
@@ -235,6 +235,8 @@ void MainWindow::open_text() {
   text_file_name_ = file_name;
   ui_.text_edit->moveCursor(QTextCursor::Start);
   show_format_at_caret();
+  report(tr("Opened %1").arg(QFileInfo(file_name).fileName()));
+  update_title();
 }
 
 void MainWindow::save_text() {
@@ -248,8 +250,10 @@ void MainWindow::save_text() {
 void MainWindow::save_text_as() {
   // Once a page has been read, its image and the boxes of what was read there make a PDF.
   const bool page_read = !read_page_.isNull();
-  const QString file_name =
-      choose_file(FileKind::text, *ui_.save_dialog, page_read ? kTextOrPdfFilter : kTextFilter, kTextExtension);
+  // "Rich Text Files" first, so that a name typed without an extension is rich text
+  // unless the user picks another filter.
+  const QString file_name = choose_save_file(FileKind::text, page_read ? kTextOrPdfFilter : kTextFilter,
+                                             kTextExtension, tr("Save Text As"), 1);
   if (file_name.isEmpty()) return;
   // Qt's own dialog adds the default extension to a name typed without one, but not every
   // dialog does; the format follows the extension (PDF searchable PDF, TXT plain text, else
@@ -268,6 +272,7 @@ void MainWindow::write_text(const QString& file_name) {
   ui_.text_edit->document()->setModified(false);
   text_file_name_ = file_name;
   report(tr("Saved the text to %1").arg(QFileInfo(file_name).fileName()));
+  update_title();
 }
 
 }  // namespace lexavo

@@ -43,4 +43,12 @@ void WindowSettings::set_last_file(FileKind kind, const QString& file_name) {
   Settings()->setValue(KeyOf(kind), file_name);
 }
 
+QString WindowSettings::last_saved_file(FileKind kind) {
+  return Settings()->value(KeyOf(kind) + QStringLiteral("_saved")).toString();
+}
+
+void WindowSettings::set_last_saved_file(FileKind kind, const QString& file_name) {
+  Settings()->setValue(KeyOf(kind) + QStringLiteral("_saved"), file_name);
+}
+
 }  // namespace lexavo

@@ -20,6 +20,10 @@ class WindowSettings {
   // The full name of the last file of that kind, or an empty string.
   static QString last_file(FileKind kind);
   static void set_last_file(FileKind kind, const QString& file_name);
+  // The full name of the last file of that kind saved to, or an empty string: what a save
+  // dialog may offer (never a file only read from).
+  static QString last_saved_file(FileKind kind);
+  static void set_last_saved_file(FileKind kind, const QString& file_name);
 };
 
 }  // namespace lexavo

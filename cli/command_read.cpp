@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <system_error>
 #include <memory>
 #include <thread>
 
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "                    any other rich text (RTF) as the window's Save As writes it; the\n"
     "                    file is replaced whole, or not at all when anything fails\n"
     "  --output-dir DIR  write one file per page file into DIR instead, named as the page\n"
-    "                    file with the format's extension (scan.tif -> DIR/scan.pdf). A\n"
+    "                    file with the format's extension (scan.tif -> DIR/scan.pdf); DIR\n"
+    "                    is made, with its parents, when it is not there yet. A\n"
     "                    page file whose output is already there is skipped. A page file\n"
     "                    that fails is named on standard error and the others are still\n"
     "                    read; the exit status is then 1\n"
@@ -90,8 +92,15 @@ int ReadIntoOne(PageScanner& scanner, const std::vector<std::string>& pages, Bat
 // One output per page file in `directory`; the failures named at the end.
 int ReadIntoDirectory(PageScanner& scanner, const std::vector<std::string>& pages, BatchReadingOptions options,
                       const std::filesystem::path& directory, OutputFormat format, bool force) {
+  // Made with its parents when missing, as batch tools do; several jobs of a batch may
+  // make it at once, so only a folder missing afterwards is an error.
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
   if (!std::filesystem::is_directory(directory)) {
-    throw std::runtime_error("Cannot write into " + directory.string() + ": no such folder");
+    if (std::filesystem::exists(directory)) {
+      throw std::runtime_error("Cannot write into " + directory.string() + ": it is a file, not a folder");
+    }
+    throw std::runtime_error("Cannot create folder " + directory.string() + ": " + error.message());
   }
   std::vector<std::string> todo;
   std::vector<std::string> outputs;

@@ -3,7 +3,10 @@
 // and close in the middle of a page.
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -183,14 +186,36 @@ class AcquisitionTest : public QObject {
     VerifyCommandsFree(f.window);
   }
 
+  void rapid_ocr_ends_on_the_text_view_with_the_recognised_text_data() {
+    QTest::addColumn<bool>("exact_reading");
+    // Text reading takes the test device's checkerboard for a picture and reads nothing;
+    // the exact reading reads its squares as glyphs.
+    QTest::newRow("nothing read") << false;
+    QTest::newRow("text read") << true;
+  }
   void rapid_ocr_ends_on_the_text_view_with_the_recognised_text() {
+    QFETCH(bool, exact_reading);
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
     prepare(f, ui.learn_sheet);
+    ui.exact_reading_check->setChecked(exact_reading);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("what the user copied"));
+    // A corrected text saved before: the name Save As would offer.
+    const QString corrected = f.folder.filePath("corrected.txt");
+    ui.text_edit->setPlainText(QStringLiteral("corrected by hand"));
+    f.chosen_files = {corrected};
+    ui.save_text_button->click();
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{"corrected.txt"});
+    f.dialogs.clear();
 
-    ui.rapid_ocr_button->click();  // Save As is answered with cancel (no chosen file)
+    // Save As, when it comes, is answered as a Return would: with the name offered.
+    f.window.run_file_dialog = [&](QFileDialog& dialog) {
+      f.dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix(), dialog.windowTitle(),
+                           dialog.directory().absolutePath(), QFileInfo(dialog.selectedFiles().value(0)).fileName()});
+      return QString();  // and then cancelled, so that nothing is written either way
+    };
+    ui.rapid_ocr_button->click();
     wait_for_scan_end(f.window);
 
     QVERIFY(f.errors.isEmpty());
@@ -200,16 +225,25 @@ class AcquisitionTest : public QObject {
     QVERIFY(ui.zoom_fit_button->isChecked());
     QCOMPARE(ui.page_image->geometry(), Fitted(f.window));
     QCOMPARE(ui.sheets->currentWidget(), ui.text_sheet);
-    QCOMPARE(f.dialogs.size(), 1u);
-    QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
-    QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
-    // The text stays, unsaved: what Recognize gives for the scanned page (the test
-    // device's checkerboard is a picture to text reading, which reads it as nothing).
     const QString text = ui.text_edit->toPlainText();
-    QVERIFY(text != QStringLiteral("what was read before"));
+    QCOMPARE(text.trimmed().isEmpty(), !exact_reading);
+    if (exact_reading) {
+      QCOMPARE(f.dialogs.size(), 1u);
+      QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
+      QCOMPARE(f.dialogs[0].default_suffix, QStringLiteral("RTF"));
+    } else {
+      // Nothing to save: no Save As, and the old text file stays whole.
+      QCOMPARE(f.dialogs.size(), 0u);
+      QCOMPARE(ui.status_bar->currentMessage(),
+               QStringLiteral("Rapid OCR: no text was read on the scanned page, so nothing was saved."));
+    }
+    QFile old(corrected);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("corrected by hand\n"));
+    // The text stays in the view, unsaved: what Recognize gives for the scanned page.
     ui.recognize_button->click();
     QCOMPARE(ui.text_edit->toPlainText(), text);
-    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{"corrected.txt"});
     QCOMPARE(clipboard->text(), QStringLiteral("what the user copied"));
     VerifyCommandsFree(f.window);
   }
@@ -244,6 +278,21 @@ class AcquisitionTest : public QObject {
     ui.rapid_ocr_button->click();
     wait_for_scan_end(f.window);
     QVERIFY2(!messages.filter("test:1").isEmpty(), qPrintable(messages.join(u'|')));
+
+    // Aquire Page offers the devices found already, without looking for them again.
+    messages.clear();
+    QStringList offered_to_scan;
+    f.window.run_scan_dialog = [&](const std::vector<ScanDevice>& devices,
+                                   const ScanRequest& defaults) -> std::optional<ScanRequest> {
+      offered_to_scan = Names(devices);
+      current << defaults.device;
+      return std::nullopt;
+    };
+    ui.acquire_page_button->click();
+    wait_for_scan_end(f.window);
+    QCOMPARE(offered_to_scan, (QStringList{"test:0", "test:1"}));
+    QCOMPARE(current.last(), QStringLiteral("test:1"));
+    QVERIFY2(messages.filter("Looking for scanners").isEmpty(), qPrintable(messages.join(u'|')));
     QVERIFY(f.errors.isEmpty());
     VerifyCommandsFree(f.window);
   }
@@ -315,6 +364,7 @@ class AcquisitionTest : public QObject {
     ui.rapid_ocr_button->click();
     QTRY_VERIFY_WITH_TIMEOUT(ui.scan_progress->value() > 0, 30000);
 
+    f.answers = {QMessageBox::Discard};  // the glyphs prepare() learned
     QVERIFY(f.window.close());
     QVERIFY(!f.window.scan_running());
     QTest::qWait(50);  // any late word of the job must not reach the window

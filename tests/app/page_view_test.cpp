@@ -187,18 +187,20 @@ class PageViewTest : public QObject {
     const MainWindowControls& ui = f.ui;
     ui.page_image->set_picture(lexavo::test_support::LetterPage({"AB"}));
 
-    // Save Bank leaves its default extension on the shared dialog; Save Page sets none.
+    // A name typed without an extension becomes a bitmap's, whatever Save Bank left on the
+    // shared dialog.
     f.chosen_files = {f.folder.filePath("bank.OCR"), f.folder.filePath("page")};
     ui.save_bank_button->click();
     ui.save_page_button->click();
     QCOMPARE(f.dialogs.back().mode, QFileDialog::AcceptSave);
-    QCOMPARE(f.dialogs.back().default_suffix, QString());
+    QCOMPARE(f.dialogs.back().default_suffix, QStringLiteral("BMP"));
     QCOMPARE(f.dialogs.back().filters, (QStringList{"Images Files (*.BMP *.bmp)", "All Files (*)"}));
+    QCOMPARE(f.dialogs.back().title, QStringLiteral("Save Page"));
 
-    QFile saved(f.folder.filePath("page"));
+    QFile saved(f.folder.filePath("page.BMP"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.read(2), QByteArray("BM"));
-    const QImage reread = lexavo::LoadPageImage(f.folder.filePath("page"));
+    const QImage reread = lexavo::LoadPageImage(f.folder.filePath("page.BMP"));
     QCOMPARE(reread.size(), ui.page_image->picture().size());
     QCOMPARE(reread.convertToFormat(QImage::Format_RGB32),
              ui.page_image->picture().convertToFormat(QImage::Format_RGB32));

@@ -378,11 +378,13 @@ class TextViewTest : public QObject {
     Select(ui.text_edit, 0, 5);
     Click(ui.bold_button);
     const QString target = f.folder.filePath(saved);
-    Write(target, "an older file");  // overwritten without a question
+    Write(target, "an older file");  // replaced once the user agrees
 
     f.chosen_files = {f.folder.filePath(typed)};
+    f.answers = {QMessageBox::Yes};
     Click(ui.save_text_button);
     QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.questions, QStringList{saved + " already exists.\nDo you want to replace it?"});
     QCOMPARE(f.dialogs.size(), std::size_t{1});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptSave);
     QCOMPARE(f.dialogs[0].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
@@ -412,7 +414,7 @@ class TextViewTest : public QObject {
     Click(ui.open_text_button);
     QCOMPARE(f.dialogs.size(), std::size_t{2});
     QCOMPARE(f.dialogs[1].mode, QFileDialog::AcceptOpen);
-    QCOMPARE(f.dialogs[1].filters, lexavo::NameFiltersOf(lexavo::kTextFilter));
+    QCOMPARE(f.dialogs[1].filters, lexavo::NameFiltersOf(lexavo::kOpenTextFilter));
     QVERIFY(f.dialogs[1].default_suffix.isEmpty());
     QVERIFY(QDir(f.folder.path()).entryList(QDir::Files).isEmpty());
     QCOMPARE(ui.text_edit->toPlainText(), QStringLiteral("kept"));

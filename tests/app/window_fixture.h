@@ -75,15 +75,19 @@ struct WindowFixture {
       const QString offered = dialog.selectedFiles().value(0);
       dialogs.push_back({dialog.acceptMode(), dialog.nameFilters(), dialog.defaultSuffix(), dialog.windowTitle(),
                          dialog.directory().absolutePath(),
-                         offered.isEmpty() ? QString() : QFileInfo(offered).fileName()});
+                         offered.isEmpty() || QFileInfo(offered).isDir() ? QString() : QFileInfo(offered).fileName()});
       if (chosen_files.empty()) return QString();
       const QString name = chosen_files.front();
       chosen_files.erase(chosen_files.begin());
       return name;
     };
-    window.show_error = [this](const QString& message) { errors << message; };
+    window.show_error = [this](const QString& title, const QString& message) {
+      error_titles << title;
+      errors << message;
+    };
     // A question beyond the script is cancelled, so that a faulty window cannot hang a test.
-    window.ask = [this](const QString& question, QMessageBox::StandardButtons) {
+    window.ask = [this](const QString& title, const QString& question, QMessageBox::StandardButtons) {
+      question_titles << title;
       questions << question;
       if (answers.empty()) return QMessageBox::Cancel;
       const QMessageBox::StandardButton answer = answers.front();
@@ -127,7 +131,9 @@ struct WindowFixture {
   // Answers to the next questions; the questions asked.
   std::vector<QMessageBox::StandardButton> answers;
   QStringList questions;
+  QStringList question_titles;
   QStringList errors;
+  QStringList error_titles;
 };
 
 // Answers the window's questions during a learning pass, one scripted answer per question,

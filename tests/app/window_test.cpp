@@ -8,7 +8,9 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSlider>
@@ -354,11 +356,22 @@ class WindowTest : public QObject {
     const QString bank = f.folder.filePath("letters.OCR");
     const int patterns = WriteBank(bank, {"AAA", "BB"});
 
-    f.chosen_files = {bank, bank};
+    // Loading a file already in the bank asks, and loads it again only when told to.
+    f.chosen_files = {bank, bank, bank};
+    f.answers = {QMessageBox::No, QMessageBox::Yes};
     ui.load_bank_button->click();
+    ui.load_bank_button->click();
+    QCOMPARE(f.window.scanner().bank().size(), patterns);
+    QCOMPARE(ui.status_bar->currentMessage(),
+             QStringLiteral("Not loaded: letters.OCR is already in the bank. Bank: %1 patterns").arg(patterns));
     ui.load_bank_button->click();
     QCOMPARE(f.window.scanner().bank().size(), 2 * patterns);
-    QCOMPARE(f.dialogs.size(), std::size_t{2});
+    const QString doubled =
+        "letters.OCR is already in the bank. Load it again? Each of its patterns would then be in the bank twice.";
+    QCOMPARE(f.questions, (QStringList{doubled, doubled}));
+    QCOMPARE(f.question_titles, (QStringList{"Load Bank", "Load Bank"}));
+    f.questions.clear();
+    QCOMPARE(f.dialogs.size(), std::size_t{3});
     QCOMPARE(f.dialogs[0].mode, QFileDialog::AcceptOpen);
     QCOMPARE(f.dialogs[0].filters, (QStringList{"OCR Bank Files (*.OCR *.ocr)", "All Files (*)"}));
 
@@ -593,7 +606,8 @@ class WindowTest : public QObject {
       for (const auto& run : fixture.dialogs) offered << QDir(run.folder).dirName() + "/" + run.offered_name;
       return offered;
     };
-    const QStringList expected{"banks/letters.OCR", "pages/sheet.bmp", "texts/notes.txt"};
+    // Save Page offers the folder of the page loaded, never the page file itself.
+    const QStringList expected{"banks/letters.OCR", "pages/", "texts/notes.txt"};
     QCOMPARE(offers(f), expected);
     WindowFixture later;
     UseSettingsIn(f.folder.filePath("settings"));  // the first window's settings
@@ -630,6 +644,79 @@ class WindowTest : public QObject {
     }
     QVERIFY(lexavo::AboutText().contains("Lexavo 1.0"));
     QVERIFY(lexavo::AboutText().contains("Licence"));
+  }
+
+  void LearningCommandsAreInTheBankMenuAndReachedWithTab() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    QMenu* bank = nullptr;
+    for (QAction* menu : f.window.menuBar()->actions()) {
+      if (menu->text().remove(u'&') == "Bank") bank = menu->menu();
+    }
+    QVERIFY(bank != nullptr);
+    QAction* from_text = nullptr;
+    QAction* formatted = nullptr;
+    for (QAction* action : bank->actions()) {
+      if (action->text() == "Learn from Text") from_text = action;
+      if (action->text() == "Learn from Formatted") formatted = action;
+    }
+    QVERIFY(from_text != nullptr && formatted != nullptr);
+    // The menu's Learn from Formatted is the check box's state, both ways.
+    QVERIFY(formatted->isCheckable());
+    formatted->setChecked(true);
+    QVERIFY(ui.learn_formatted_check->isChecked());
+    ui.learn_formatted_check->setChecked(false);
+    QVERIFY(!formatted->isChecked());
+    // Learn from Text from the menu with no text says why it learns nothing.
+    from_text->trigger();
+    QCOMPARE(f.error_titles, QStringList{"Learn from Text"});
+
+    // Tab goes from Learn from Formatted on to Learn from Text.
+    f.show_sheet(ui.learn_sheet);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    ui.learn_formatted_check->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 20 && !reached.contains(ui.learn_from_text_button); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    QVERIFY(reached.contains(ui.learn_from_text_button));
+    // Stop is a command only while a pass runs.
+    QVERIFY(!ui.stop_action->isEnabled());
+  }
+
+  void ShowCharAndScanSpeedActOnlyInTheExactReading() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const auto enabled = [&] {
+      return QList<bool>{ui.show_char_check->isEnabled(), ui.scan_speed_slider->isEnabled(),
+                         ui.scan_speed_label->isEnabled()};
+    };
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    QVERIFY(ui.show_char_check->toolTip().contains("Only in the exact reading"));
+    ui.exact_reading_check->setChecked(true);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    ui.exact_reading_check->setChecked(false);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+  }
+
+  void TheTitleBarNamesTheFileAndMarksChanges() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QString text = f.folder.filePath("notes.txt");
+    WriteFile(text, "some words\n");
+    f.chosen_files = {text};
+    ui.open_text_button->click();
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("notes.txt[*] - Lexavo  V 1.0"));
+    QVERIFY(!f.window.isWindowModified());
+    QTest::keyClicks(ui.text_edit, "more ");
+    QVERIFY(f.window.isWindowModified());
+    ui.save_text_action->trigger();
+    QVERIFY(!f.window.isWindowModified());
+    // Unsaved learning marks the window too.
+    LearnFormatted(f.window, {"A"});
+    QVERIFY(f.window.isWindowModified());
   }
 
   void TellsItsVersionAndHelpWithoutADisplay() {

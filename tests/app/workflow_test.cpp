@@ -150,6 +150,16 @@ class WorkflowTest : public QObject {
     QVERIFY(pdftotext.waitForFinished(60000));
     QCOMPARE(pdftotext.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), QStringLiteral("ABC CAB"));
+
+    // A name without an extension under that filter is a PDF too.
+    f.window.run_file_dialog = [&](QFileDialog& dialog) {
+      dialog.selectNameFilter(QStringLiteral("PDF (searchable) (*.PDF *.pdf)"));
+      return f.folder.filePath(QStringLiteral("bare"));
+    };
+    ui.save_text_button->click();
+    QFile bare(f.folder.filePath(QStringLiteral("bare.PDF")));
+    QVERIFY(bare.open(QIODevice::ReadOnly));
+    QCOMPARE(bare.read(5), QByteArray("%PDF-"));
   }
 
   void ShowLayoutDrawsTheBlocksOverThePageAfterRecognize() {
@@ -265,14 +275,36 @@ class WorkflowTest : public QObject {
     ui.recognize_button->click();
     QCOMPARE(Paragraphs(*ui.text_edit), (QStringList{"ABC", "CAB"}));
 
-    // A transcription of nothing on the page teaches nothing.
-    const std::int32_t patterns = bank.size();
-    ui.text_edit->setPlainText(QString());
+    QVERIFY(f.errors.isEmpty());
+  }
+
+  void LearnFromTextRefusesATextThatDoesNotFitThePage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("one line for three") << "ABC" << "1 line of text";
+    QTest::newRow("four lines for three") << "ABC\nCAB\nBCA\nACB" << "4 lines of text";
+    QTest::newRow("no text") << "" << "0 lines of text";
+  }
+  void LearnFromTextRefusesATextThatDoesNotFitThePage() {
+    QFETCH(QString, text);
+    QFETCH(QString, holds);
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    ui.page_image->set_picture(LetterPage({"ABC", "CAB", "BCA"}));
+    ui.text_edit->setPlainText(text);
     f.show_sheet(ui.learn_sheet);
     ui.learn_from_text_button->click();
-    QCOMPARE(bank.size(), patterns);
-    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 0 glyphs, left out 0 characters"));
-    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.window.scanner().bank().size(), 0);
+    QCOMPARE(f.errors, QStringList{"The text does not fit the page: the Text View holds " + holds +
+                                   ", the page 3 text lines. Learn from Text needs the page's own text, one line "
+                                   "for each text line of the page. Nothing was learned."});
+    QCOMPARE(f.error_titles, QStringList{"Learn from Text"});
+    VerifyIdle(f.window);
+    // Blank lines between the page's lines are no lines of it.
+    ui.text_edit->setPlainText(QStringLiteral("ABC\n\nCAB\n \nBCA\n"));
+    ui.learn_from_text_button->click();
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 9 glyphs, left out 0 characters"));
   }
 
   void StopEndsLearningFromTextWithWhatItLearned() {
@@ -359,6 +391,44 @@ class WorkflowTest : public QObject {
     VerifyIdle(f.window);
   }
 
+  void ThePatternStripShowsTheProposalsPatternsAndMovesAlong() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    LearnFormatted(f.window, {"AAA", "BBB"});
+    lexavo::PatternBank& bank = f.window.scanner().bank();
+    const int a = bank.index_of_char('A');
+    const int a_patterns = static_cast<int>(BankChars(f.window).count(u'A'));
+    // Ten patterns of "A", more than the strip holds at once.
+    for (int i = a_patterns; i < 10; ++i) bank.add(std::make_unique<lexavo::Pattern>(bank.pattern(a)));
+    f.show_sheet(ui.learn_sheet);
+
+    // Idle, the grid's character: six at a time, and the rest further on.
+    f.click_cell(1, 1);
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("1-6 of 10 of \"A\""));
+    QVERIFY(!ui.patterns_back_button->isEnabled());
+    ui.patterns_forward_button->click();
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("5-10 of 10 of \"A\""));
+    QVERIFY(!ui.patterns_forward_button->isEnabled());
+    ui.patterns_back_button->click();
+    QCOMPARE(ui.patterns_count_label->text(), QStringLiteral("1-6 of 10 of \"A\""));
+
+    // Asked about a glyph read as "B", the strip shows the patterns of "B", not those of
+    // the character shown before.
+    ui.page_image->set_picture(LetterPage({"B"}));
+    QString shown_at_question;
+    bool strip_white = true;
+    AnswerScript script(f.window, {[&] {
+                                     shown_at_question = ui.patterns_count_label->text();
+                                     strip_white = !HasInk(*ui.patterns_box);
+                                     f.click_cell(2, 1);
+                                   }});
+    ui.begin_learning_button->click();
+    QVERIFY(script.all_given());
+    QCOMPARE(script.proposals, QStringList{"B"});
+    QVERIFY2(shown_at_question.endsWith("of \"B\""), qPrintable(shown_at_question));
+    QVERIFY(!strip_white);
+  }
+
   void SkipDropsAGlyphAndBreakEndsThePass() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
@@ -404,11 +474,16 @@ class WorkflowTest : public QObject {
                                       },
                                       [&] { f.click_cell(2, 1); },
                                   });
+    // Once the pass has ended, the window asks about the glyphs it learned, and then goes.
+    f.answers = {QMessageBox::Discard};
     ui.begin_learning_button->click();
 
     QVERIFY(script.all_given());
     QVERIFY(open_after_close);
     QCOMPARE(BankChars(f.window).size(), 2);
+    QCOMPARE(f.questions.size(), 1);
+    QVERIFY2(f.questions[0].startsWith("The bank has learned 2 glyphs since it was last saved"),
+             qPrintable(f.questions[0]));
     QVERIFY(!f.window.isVisible());
   }
 
@@ -574,8 +649,13 @@ class WorkflowTest : public QObject {
         QCOMPARE(QString(read[line]).remove(u' '), page_lines[line]);
       }
     }
+    // One line and one character are named so ("1 line", "1 character").
+    const auto counted = [](qsizetype count, const QString& noun) {
+      return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? "" : "s");
+    };
     QVERIFY2(ui.status_bar->currentMessage().startsWith(
-                 QStringLiteral("Stopped after %1 lines, %2 characters").arg(read.size()).arg(read.join("").remove(u' ').size())),
+                 QStringLiteral("Stopped after %1, %2")
+                     .arg(counted(read.size(), "line"), counted(read.join("").remove(u' ').size(), "character"))),
              qPrintable(ui.status_bar->currentMessage()));
     QVERIFY(!ui.text_edit->document()->isModified());
   }
@@ -711,12 +791,12 @@ class WorkflowTest : public QObject {
     if (command == "rapid") return;
 
     // Save writes the text first (to the file it was opened from, else to the name the
-    // user gives), then the command goes on.
+    // user gives), then the command goes on (closing asks about the learned bank too).
     const QString saved = command == "open" ? other : f.folder.filePath("edited.txt");
-    f.answers = {QMessageBox::Save};
+    f.answers = {QMessageBox::Save, QMessageBox::Discard};
     f.chosen_files = command == "open" ? std::vector<QString>{other} : std::vector<QString>{saved, other};
     run();
-    QCOMPARE(f.questions.size(), 2);
+    QCOMPARE(f.questions.size(), command == "close" ? 3 : 2);
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()).trimmed(), edited.trimmed());

@@ -155,13 +155,24 @@ TEST_F(CliDocumentsTest, AnOutputFolderGetsOneFileAPageFileAndTheFailuresAreName
     EXPECT_EQ(RunCli({"read", "--output-dir", out, "--format", format, in + "/two.pdf"}).exit_code, 0);
     EXPECT_TRUE(FileExists(out + "/two." + format)) << format;
   }
+
+  // A folder that is not there yet is made with its parents; a file in its place is an error.
+  const std::string fresh = dir_.path("new/deeper/out");
+  EXPECT_EQ(RunCli({"read", "--output-dir", fresh, in + "/one.bmp"}).exit_code, 0);
+  EXPECT_EQ(ReadFile(fresh + "/one.txt"), read_out({"read", path("sheet1.bmp")}));
+  WriteFile(dir_.path("plain"), "a file");
+  const CliResult onto_file = RunCli({"read", "--output-dir", dir_.path("plain"), in + "/one.bmp"});
+  EXPECT_NE(onto_file.exit_code, 0);
+  EXPECT_NE(onto_file.err.find("Cannot write into " + dir_.path("plain") + ": it is a file, not a folder"),
+            std::string::npos)
+      << onto_file.err;
 }
 
 TEST_F(CliDocumentsTest, GnuParallelReadsAFolderOnePageFileAJob) {
   const std::string in = dir_.path("scans");
-  const std::string out = dir_.path("text");
+  // Not there yet, nor its parent: the jobs make it (several of them at once, maybe).
+  const std::string out = dir_.path("results/text");
   std::filesystem::create_directories(in);
-  std::filesystem::create_directories(out);
   std::filesystem::copy_file(path("sheet1.bmp"), in + "/a.bmp");
   std::filesystem::copy_file(path("sheet2.bmp"), in + "/b.bmp");
   std::filesystem::copy_file(path("pages.tif"), in + "/c.tif");
