@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/raster/connected_components.h"
 
 namespace lexavo {
@@ -35,8 +37,7 @@ std::vector<Rect> BaselineLetters(const InkComponents& ink, std::int32_t* median
     if (piece.box.height() >= 3) heights.push_back(piece.box.height());
   std::vector<Rect> letters;
   if (heights.size() < 2 * kMinBaselineLetters) return letters;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  *median_height = heights[heights.size() / 2];
+  *median_height = Median(std::move(heights));
   for (const InkComponent& piece : ink.components)
     if (piece.box.height() >= kBaselineLetterShare * *median_height) letters.push_back(piece.box);
   return letters;

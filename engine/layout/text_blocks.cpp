@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/base/union_find.h"
 
 namespace lexavo {
@@ -55,9 +57,8 @@ std::int32_t WideGap(const std::vector<Rect>& pieces, std::int32_t letter_height
     if (nearest <= reach) gaps.push_back(nearest);
   }
   if (gaps.empty()) return 0;
-  const auto at = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() * kWideGapTenths / 10);
-  std::nth_element(gaps.begin(), at, gaps.end());
-  return *at;
+  const std::size_t at = gaps.size() * kWideGapTenths / 10;
+  return NthSmallest(std::move(gaps), at);
 }
 
 // Neighbours on a row form the line pieces (marks too: a full stop bridges the gap it

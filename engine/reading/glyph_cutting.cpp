@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "engine/base/median.h"
 
 namespace lexavo {
 
@@ -11,9 +14,7 @@ namespace {
 std::int32_t MedianScore(const std::vector<ExplainedGlyph>& glyphs) {
   std::vector<std::int32_t> scores;
   for (const ExplainedGlyph& glyph : glyphs) scores.push_back(glyph.choice.score);
-  if (scores.empty()) return 0;
-  std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(scores.size() / 2), scores.end());
-  return scores[scores.size() / 2];
+  return Median(std::move(scores));
 }
 
 // The line's size unit: its x-height, or else the median height of its glyphs.
@@ -22,8 +23,7 @@ std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
   std::vector<std::int32_t> heights;
   for (const LineGlyph& glyph : line.glyphs) heights.push_back(glyph.box.height());
   if (heights.empty()) return 1;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  return std::max(1, heights[heights.size() / 2] * 2 / 3);
+  return std::max(1, Median(std::move(heights)) * 2 / 3);
 }
 
 // The most columns of one glyph tried as cuts.

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/median.h"
 #include "engine/base/two_group_split.h"
 
 namespace lexavo {
 
 namespace {
-
-std::int32_t Median(std::vector<std::int32_t> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
 
 // Boxes tall enough to be letters rather than marks: at least 40% of the line's tall boxes.
 std::vector<Rect> LetterBoxes(const std::vector<Rect>& boxes) {
