@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/base/flag_scope.h"
 #include "engine/raster/inked_rows.h"
 
 namespace lexavo {
@@ -17,30 +18,6 @@ namespace {
 constexpr std::int32_t kMinBandColumns = 2;
 // A trimmed box is valid when it is at least this wide and high (> 6).
 constexpr std::int32_t kMinBoxSide = 7;
-
-// Sets a flag for the lifetime of a scope and clears it on the way out, exceptions included.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-// Clears a flag on the way out of a scope, exceptions included.
-class ClearOnExit {
- public:
-  explicit ClearOnExit(bool& flag) : flag_(flag) {}
-  ~ClearOnExit() { flag_ = false; }
-  ClearOnExit(const ClearOnExit&) = delete;
-  ClearOnExit& operator=(const ClearOnExit&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // acc[x] = min(acc[x], row[x]) for x in [0, n). Fixed blocks of 16 let the compiler use
 // vector instructions at -O2 without runtime alias checks.
