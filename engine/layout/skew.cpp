@@ -8,9 +8,7 @@
 #include <numbers>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/raster/sixteen_pixels.h"
 
 namespace lexavo {
 
@@ -208,18 +206,7 @@ class InkStretches {
 
 // Which of the 32 page pixels from `pixels` on are ink, one bit each, the first lowest.
 std::uint32_t InkMask32(const std::uint8_t* pixels) {
-#if defined(__SSE2__)
-  const __m128i ink = _mm_set1_epi8(static_cast<char>(kInk));
-  const auto low = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), ink)));
-  const auto high = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), ink)));
-  return low | high << 16;
-#else
-  std::uint32_t mask = 0;
-  for (std::uint32_t x = 0; x < 32; ++x) mask |= static_cast<std::uint32_t>(pixels[x] == kInk) << x;
-  return mask;
-#endif
+  return ReadSixteenPixels(pixels).ink | ReadSixteenPixels(pixels + 16).ink << 16;
 }
 
 // The straightened raster of `page`, looking only at the runs of kStretch straightened
