@@ -1,8 +1,6 @@
 #include "engine/bank/nearest_memo.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "engine/raster/sixteen_pixels.h"
 
 namespace lexavo {
 
@@ -30,19 +28,13 @@ bool NearestMemo::KeyOf(const GreyRaster& sample, std::size_t count, std::int32_
   for (std::int32_t y = 0; y < sample.height(); ++y) {
     const std::uint8_t* row = sample.scan_line(y);
     std::int32_t x = 0;
-#ifdef __SSE2__
-    // Sixteen pixels a step: their ink as two bytes of bits, and whether all are ink or white.
-    const __m128i ink = _mm_setzero_si128();
-    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+    // Sixteen pixels a step: their ink as two bytes of bits.
     for (; x + 16 <= sample.width(); x += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i is_ink = _mm_cmpeq_epi8(bytes, ink);
-      if (_mm_movemask_epi8(_mm_or_si128(is_ink, _mm_cmpeq_epi8(bytes, white))) != 0xFFFF) return false;
-      const int bits = _mm_movemask_epi8(is_ink);
-      *out++ = static_cast<char>(bits & 0xFF);
-      *out++ = static_cast<char>(bits >> 8);
+      const SixteenPixels pixels = ReadSixteenPixels(row + x);
+      if (!pixels.two_level) return false;
+      *out++ = static_cast<char>(pixels.ink & 0xFF);
+      *out++ = static_cast<char>(pixels.ink >> 8);
     }
-#endif
     std::uint8_t bits = 0;
     int filled = 0;
     for (; x < sample.width(); ++x) {

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/raster/connected_components.h"
+#include "engine/raster/inked_rows.h"
 
 namespace lexavo {
 
 namespace {
-
-// A band of rows at least this high is a text line, as in the page walk.
-constexpr std::int32_t kMinLineRows = 7;
-
-struct Band {
-  std::int32_t top;
-  std::int32_t bottom;
-};
 
 // A baseline is where at least this many letters stand.
 constexpr std::int32_t kMinBaselineLetters = 3;
@@ -35,8 +30,7 @@ std::vector<Rect> BaselineLetters(const InkComponents& ink, std::int32_t* median
     if (piece.box.height() >= 3) heights.push_back(piece.box.height());
   std::vector<Rect> letters;
   if (heights.size() < 2 * kMinBaselineLetters) return letters;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  *median_height = heights[heights.size() / 2];
+  *median_height = Median(std::move(heights));
   for (const InkComponent& piece : ink.components)
     if (piece.box.height() >= kBaselineLetterShare * *median_height) letters.push_back(piece.box);
   return letters;
@@ -46,7 +40,7 @@ std::vector<Rect> BaselineLetters(const InkComponents& ink, std::int32_t* median
 // bottoms gather, each at least a median letter height from the others (the bottoms of
 // descenders gather too, but closer than that to their baseline, or they are told apart
 // where the band is cut).
-std::vector<std::int32_t> Baselines(const std::vector<Rect>& letters, std::int32_t median, const Band& band) {
+std::vector<std::int32_t> Baselines(const std::vector<Rect>& letters, std::int32_t median, const RowBand& band) {
   const auto rows = static_cast<std::size_t>(band.bottom - band.top);
   std::vector<std::int32_t> bottoms(rows + 2, 0);
   for (const Rect& letter : letters) ++bottoms[static_cast<std::size_t>(letter.bottom - band.top)];
@@ -77,7 +71,8 @@ std::vector<std::int32_t> Baselines(const std::vector<Rect>& letters, std::int32
 // descenders of a line gather on a row of their own, but their letters' middles lie on
 // the line above). The pieces of ink crossing the cut belong to the line that holds their
 // middle (see FindLineGlyphs).
-std::vector<Band> SplitTouchingLines(const GreyRaster& page, std::int32_t left, std::int32_t right, const Band& band) {
+std::vector<RowBand> SplitTouchingLines(const GreyRaster& page, std::int32_t left, std::int32_t right,
+                                        const RowBand& band) {
   if (band.bottom - band.top < 2 * kMinLineRows) return {band};
   const InkComponents ink = FindInkComponents(page, {left, band.top, right, band.bottom});
   std::int32_t median = 0;
@@ -91,7 +86,7 @@ std::vector<Band> SplitTouchingLines(const GreyRaster& page, std::int32_t left, 
   const std::int32_t fullest = *std::max_element(row_ink.begin(), row_ink.end());
   const auto ink_of = [&](std::int32_t y) { return row_ink[static_cast<std::size_t>(y - band.top)]; };
 
-  std::vector<Band> lines;
+  std::vector<RowBand> lines;
   std::int32_t top = band.top;
   std::int32_t above = baselines[0];
   for (std::size_t i = 1; i < baselines.size(); ++i) {
@@ -126,25 +121,17 @@ std::vector<Rect> FindBlockLines(const GreyRaster& page, const Rect& block) {
   std::vector<Rect> lines;
   if (left >= right || top >= bottom) return lines;
 
-  std::vector<Band> bands;
-  const auto row_ink = [&](std::int32_t y) {
-    return std::memchr(page.scan_line(y) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
-  };
-  for (std::int32_t y = top; y < bottom;) {
-    if (!row_ink(y)) {
-      ++y;
-      continue;
-    }
-    const std::int32_t start = y;
-    while (y < bottom && row_ink(y)) ++y;
-    bands.push_back({start, y});
+  std::vector<RowBand> bands;
+  for (std::int32_t y = top; const std::optional<RowBand> band = NextInkedBand(page, y, bottom, left, right);) {
+    bands.push_back(*band);
+    y = band->bottom;
   }
 
   // Low bands join the nearer of their neighbours when it lies within their own height
   // (at least a few rows) of them.
-  std::vector<Band> merged;
+  std::vector<RowBand> merged;
   for (std::size_t i = 0; i < bands.size(); ++i) {
-    const Band band = bands[i];
+    const RowBand band = bands[i];
     const std::int32_t height = band.bottom - band.top;
     if (height >= kMinLineRows) {
       merged.push_back(band);
@@ -160,12 +147,12 @@ std::vector<Rect> FindBlockLines(const GreyRaster& page, const Rect& block) {
     }
   }
 
-  std::vector<Band> split;
-  for (const Band& band : merged)
+  std::vector<RowBand> split;
+  for (const RowBand& band : merged)
     if (band.bottom - band.top >= kMinLineRows)
-      for (const Band& line : SplitTouchingLines(page, left, right, band)) split.push_back(line);
+      for (const RowBand& line : SplitTouchingLines(page, left, right, band)) split.push_back(line);
 
-  for (const Band& band : split) {
+  for (const RowBand& band : split) {
     std::int32_t ink_left = right;
     std::int32_t ink_right = left;
     for (std::int32_t y = band.top; y < band.bottom; ++y) {

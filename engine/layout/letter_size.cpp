@@ -1,7 +1,9 @@
 #include "engine/layout/letter_size.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
+
+#include "engine/base/median.h"
 
 namespace lexavo {
 
@@ -25,10 +27,7 @@ std::int32_t TypicalLetterHeight(const InkComponents& ink, const InkRoles& roles
     if (box.height() * kPageFraction > page_height || box.width() * kPageFraction > page_width) continue;
     heights.push_back(box.height());
   }
-  if (heights.empty()) return 0;
-  const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-  std::nth_element(heights.begin(), middle, heights.end());
-  return *middle;
+  return Median(std::move(heights));
 }
 
 std::int32_t TypicalStrokeWidth(const InkComponents& ink, const InkRoles& roles, std::int32_t letter_height) {
@@ -38,10 +37,7 @@ std::int32_t TypicalStrokeWidth(const InkComponents& ink, const InkRoles& roles,
     if (roles[i] != InkRole::text || 2 * box.height() < letter_height || box.height() > 2 * letter_height) continue;
     ink.for_each_run(static_cast<std::int32_t>(i), [&](const InkRun& run) { widths.push_back(run.right - run.left); });
   }
-  if (widths.empty()) return 0;
-  const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
-  std::nth_element(widths.begin(), middle, widths.end());
-  return *middle;
+  return Median(std::move(widths));
 }
 
 }  // namespace lexavo

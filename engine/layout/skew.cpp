@@ -1,16 +1,12 @@
 #include "engine/layout/skew.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/layout/straightened_run.h"
 
 namespace lexavo {
 
@@ -27,11 +23,6 @@ constexpr double kOnSideRatio = 2.0;
 constexpr double kLevelShare = 0.9;
 // Straightening that moves the page's far end by less than this many pixels is skipped.
 constexpr double kDriftThatMatters = 2.0;
-// A straightened pixel is ink when its four page pixels give more than this weight of ink
-// (of 65536): a little under half, since a turned scan's threshold has already thinned
-// its hairlines and cut them here and there; half gives thinner strokes than the level
-// page's and costs accuracy.
-constexpr std::int64_t kInkWeight = 65536 * 2 / 5;
 
 double SlopeOf(double degrees) { return std::tan(degrees * std::numbers::pi / 180.0); }
 
@@ -206,42 +197,18 @@ class InkStretches {
   std::vector<std::uint8_t> inked_;
 };
 
-// Which of the 32 page pixels from `pixels` on are ink, one bit each, the first lowest.
-std::uint32_t InkMask32(const std::uint8_t* pixels) {
-#if defined(__SSE2__)
-  const __m128i ink = _mm_set1_epi8(static_cast<char>(kInk));
-  const auto low = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), ink)));
-  const auto high = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), ink)));
-  return low | high << 16;
-#else
-  std::uint32_t mask = 0;
-  for (std::uint32_t x = 0; x < 32; ++x) mask |= static_cast<std::uint32_t>(pixels[x] == kInk) << x;
-  return mask;
-#endif
-}
-
 // The straightened raster of `page`, looking only at the runs of kStretch straightened
 // pixels that `may_hold_ink(y, run, page box)` lets through: the others are white.
 template <typename MayHoldInk>
 GreyRaster StraightenedPixels(const GreyRaster& page, double cos, double sin, std::int32_t width,
                               std::int32_t height, MayHoldInk&& may_hold_ink) {
   // Each straightened pixel looks up the point of the page it comes from and weighs the
-  // ink of the four pixels around that point, each by how near it is (fixed point, 8 bits
-  // a pixel each way, so the four weights make 65536). A copy of the nearest pixel keeps
-  // every step and every thinned hairline of the turned scan as it is, and adds steps of
-  // its own where whole rows and columns shift by a pixel at once.
+  // ink of the four pixels around that point. A copy of the nearest pixel keeps every
+  // step and every thinned hairline of the turned scan as it is, and adds steps of its
+  // own where whole rows and columns shift by a pixel at once.
   GreyRaster out(width, height);
-  const std::int32_t page_width = page.width(), page_height = page.height();
-  const auto ink_at = [&](std::int32_t x, std::int32_t y) {
-    return x >= 0 && y >= 0 && x < page_width && y < page_height && page.scan_line(y)[x] == kInk;
-  };
   constexpr double kFixed = 65536.0;
   constexpr std::int32_t kRun = InkStretches::kStretch;
-  // A run's page pixels span at most this many rows (kRun x sin 5 degrees, and the row
-  // below), and fewer than 32 columns.
-  constexpr std::int32_t kMostRows = 4;
   const auto step_x = static_cast<std::int64_t>(std::llround(cos * kFixed));
   const auto step_y = static_cast<std::int64_t>(std::llround(sin * kFixed));
   const double cx = width / 2.0, cy = height / 2.0;
@@ -252,67 +219,13 @@ GreyRaster StraightenedPixels(const GreyRaster& page, double cos, double sin, st
     const std::int64_t row_x = std::llround((cx + dx * cos - dy * sin - 0.5) * kFixed);
     const std::int64_t row_y = std::llround((cy + dx * sin + dy * cos - 0.5) * kFixed);
     std::uint8_t* target = out.scan_line(y);
-    for (std::int32_t run = 0; run < width; run += kRun) {
-      // The page pixels of a run of straightened pixels lie in a box a row or two high.
-      const std::int32_t last = std::min(run + kRun, width) - 1;
-      const std::int64_t first_x = row_x + run * step_x, first_y = row_y + run * step_y;
-      const std::int64_t last_x = row_x + last * step_x, last_y = row_y + last * step_y;
-      const auto box_left = static_cast<std::int32_t>(std::min(first_x, last_x) >> 16);
-      const auto box_top = static_cast<std::int32_t>(std::min(first_y, last_y) >> 16);
-      const auto box_right = static_cast<std::int32_t>(std::max(first_x, last_x) >> 16) + 1;
-      const auto box_bottom = static_cast<std::int32_t>(std::max(first_y, last_y) >> 16) + 1;
-      if (!may_hold_ink(y, run / kRun, box_left, box_top, box_right, box_bottom)) continue;
-      // Inside the page, the box's ink as a bit mask a row: each pixel then tests bits.
-      const bool masked = box_left >= 0 && box_top >= 0 && box_left + 32 <= page_width &&
-                          box_bottom < page_height && box_bottom - box_top < kMostRows && box_right - box_left < 32;
-      std::array<std::uint32_t, kMostRows> masks{};
-      // The columns with ink in them or just right of them, in any of the box's rows.
-      std::uint32_t near_ink = 0;
-      if (masked) {
-        for (std::int32_t r = 0; r <= box_bottom - box_top; ++r) {
-          const std::uint32_t mask = InkMask32(page.scan_line(box_top + r) + box_left);
-          masks[static_cast<std::size_t>(r)] = mask;
-          near_ink |= mask | mask >> 1;
-        }
-        if (near_ink == 0) continue;
-      }
-      std::int64_t source_x = first_x, source_y = first_y;
-      for (std::int32_t x = run; x <= last; ++x, source_x += step_x, source_y += step_y) {
-        const auto left = static_cast<std::int32_t>(source_x >> 16);
-        if (masked) {
-          // Each pixel moves at most a column along the page: the pixels before the next
-          // column near ink are paper.
-          const std::uint32_t ahead = near_ink >> (left - box_left);
-          if (ahead == 0) break;
-          if (const std::int32_t paper = std::countr_zero(ahead); paper > 0) {
-            x += paper - 1;
-            source_x += (paper - 1) * step_x;
-            source_y += (paper - 1) * step_y;
-            continue;
-          }
-        }
-        const auto top = static_cast<std::int32_t>(source_y >> 16);
-        const std::int64_t right_share = (source_x >> 8) & 255, lower_share = (source_y >> 8) & 255;
-        bool upper_left, upper_right, lower_left, lower_right;
-        if (masked) {
-          const std::uint32_t upper = masks[static_cast<std::size_t>(top - box_top)] >> (left - box_left);
-          const std::uint32_t lower = masks[static_cast<std::size_t>(top - box_top + 1)] >> (left - box_left);
-          if (((upper | lower) & 3u) == 0) continue;
-          upper_left = (upper & 1u) != 0;
-          upper_right = (upper & 2u) != 0;
-          lower_left = (lower & 1u) != 0;
-          lower_right = (lower & 2u) != 0;
-        } else {
-          upper_left = ink_at(left, top);
-          upper_right = ink_at(left + 1, top);
-          lower_left = ink_at(left, top + 1);
-          lower_right = ink_at(left + 1, top + 1);
-        }
-        const std::int64_t weight = (upper_left ? (256 - right_share) * (256 - lower_share) : 0) +
-                                    (upper_right ? right_share * (256 - lower_share) : 0) +
-                                    (lower_left ? (256 - right_share) * lower_share : 0) +
-                                    (lower_right ? right_share * lower_share : 0);
-        if (weight > kInkWeight) target[x] = kInk;
+    for (std::int32_t first = 0; first < width; first += kRun) {
+      const StraightenedRun run = RunOfRow(row_x, row_y, step_x, step_y, first, std::min(first + kRun, width) - 1);
+      if (!may_hold_ink(y, first / kRun, run.box_left, run.box_top, run.box_right, run.box_bottom)) continue;
+      if (RunFitsMasks(page, run)) {
+        StraightenRunMasked(page, run, target);
+      } else {
+        StraightenRunPlain(page, run, target);
       }
     }
   }

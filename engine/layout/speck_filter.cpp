@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
+
+#include "engine/base/median.h"
 
 namespace lexavo {
 
@@ -183,8 +186,7 @@ std::size_t MarkSpecks(const InkComponents& ink, std::int32_t letter_height, std
   if (!placed.empty()) {
     std::vector<std::int64_t> sizes;
     for (const std::size_t i : placed) sizes.push_back(ink.components[i].pixels);
-    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
-    const std::int64_t typical = sizes[sizes.size() / 2];
+    const std::int64_t typical = Median(std::move(sizes));
     for (const std::size_t i : placed)
       if (kMarkShareDivisor * ink.components[i].pixels < typical) verdicts[i] = Verdict::stray;
   }

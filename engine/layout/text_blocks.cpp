@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/base/union_find.h"
 
 namespace lexavo {
@@ -55,9 +57,8 @@ std::int32_t WideGap(const std::vector<Rect>& pieces, std::int32_t letter_height
     if (nearest <= reach) gaps.push_back(nearest);
   }
   if (gaps.empty()) return 0;
-  const auto at = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() * kWideGapTenths / 10);
-  std::nth_element(gaps.begin(), at, gaps.end());
-  return *at;
+  const std::size_t at = gaps.size() * kWideGapTenths / 10;
+  return NthSmallest(std::move(gaps), at);
 }
 
 // Neighbours on a row form the line pieces (marks too: a full stop bridges the gap it
@@ -163,7 +164,8 @@ class BlockCutter {
       : column_gap_(std::max(1, kColumnGapLetters * letter_height)),
         block_gap_(kBlockGapHalves * letter_height / 2) {}
 
-  // Appends the blocks of `lines` in reading order.
+  // Appends the blocks of `lines` in reading order: split at column gaps where there are
+  // any, else into groups of rows, each cut again in turn.
   void cut(std::vector<Rect> lines, int depth, std::vector<Rect>& blocks) {
     if (lines.empty()) return;
     const Rect all = BoundsOf(lines);
@@ -171,7 +173,6 @@ class BlockCutter {
       blocks.push_back(all);
       return;
     }
-
     // One row of line pieces is one line, however wide its gaps: a monospaced face's
     // spaces after commas are wider than a letter height, and a single row gives no
     // evidence of columns.
@@ -180,26 +181,41 @@ class BlockCutter {
       blocks.push_back(all);
       return;
     }
+    std::vector<std::vector<Rect>> columns = column_parts(lines, all);
+    if (!columns.empty()) {
+      for (std::vector<Rect>& column : columns) cut(std::move(column), depth + 1, blocks);
+      return;
+    }
+    std::vector<std::vector<Rect>> groups = row_groups(bands, all);
+    if (groups.size() == 1) {
+      blocks.push_back(all);
+      return;
+    }
+    cut_groups(std::move(groups), depth, blocks);
+  }
 
-    // Columns first: a gap that runs through every row of the region.
+ private:
+  // The lines of `all` on either side of each gap that runs through every row of it, left
+  // to right; none when no gap does.
+  std::vector<std::vector<Rect>> column_parts(const std::vector<Rect>& lines, const Rect& all) const {
     Spans columns;
     for (const Rect& line : lines) columns.emplace_back(line.left, line.right);
     const Spans column_gaps = FreeStretches(columns, all.left, all.right, column_gap_);
-    if (!column_gaps.empty()) {
-      std::vector<std::vector<Rect>> parts(column_gaps.size() + 1);
-      for (const Rect& line : lines) {
-        std::size_t part = 0;
-        while (part < column_gaps.size() && line.left >= column_gaps[part].second) ++part;
-        parts[part].push_back(line);
-      }
-      for (std::vector<Rect>& part : parts) cut(std::move(part), depth + 1, blocks);
-      return;
+    if (column_gaps.empty()) return {};
+    std::vector<std::vector<Rect>> parts(column_gaps.size() + 1);
+    for (const Rect& line : lines) {
+      std::size_t part = 0;
+      while (part < column_gaps.size() && line.left >= column_gaps[part].second) ++part;
+      parts[part].push_back(line);
     }
+    return parts;
+  }
 
-    // Otherwise rows: bands of lines that overlap in height, grouped while they share a
-    // column gap (with the free margin beside a column that has not begun or has ended),
-    // so that a heading across the columns stands alone and lines of side-by-side
-    // columns stay together whether or not their rows line up.
+  // The bands of lines that overlap in height, grouped while they share a column gap (with
+  // the free margin beside a column that has not begun or has ended), so that a heading
+  // across the columns stands alone and lines of side-by-side columns stay together
+  // whether or not their rows line up.
+  std::vector<std::vector<Rect>> row_groups(const std::vector<std::vector<Rect>>& bands, const Rect& all) const {
     std::vector<std::vector<Rect>> groups;
     Spans shared;
     Rect previous{};
@@ -225,14 +241,13 @@ class BlockCutter {
       groups.back().insert(groups.back().end(), band.begin(), band.end());
       previous = here;
     }
-    if (groups.size() == 1) {
-      blocks.push_back(all);
-      return;
-    }
+    return groups;
+  }
 
-    // Neighbouring groups that each became one block and sit close together are one
-    // block too (a paragraph's short last line, its indented first): nothing else lies
-    // in the rows between them.
+  // Cuts each group in turn. Neighbouring groups that each became one block and sit close
+  // together are one block too (a paragraph's short last line, its indented first):
+  // nothing else lies in the rows between them.
+  void cut_groups(std::vector<std::vector<Rect>> groups, int depth, std::vector<Rect>& blocks) {
     std::size_t last_single = blocks.size();  // index of the previous one-block group
     bool previous_single = false;
     for (std::vector<Rect>& group : groups) {
@@ -249,7 +264,6 @@ class BlockCutter {
     }
   }
 
- private:
   std::int32_t column_gap_;
   std::int32_t block_gap_;
 };

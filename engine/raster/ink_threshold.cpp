@@ -2,9 +2,7 @@
 
 #include <array>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "engine/raster/sixteen_pixels.h"
 
 namespace lexavo {
 
@@ -20,16 +18,8 @@ bool BlackAndWhiteOnly(const GreyRaster& page) {
   for (std::int32_t y = 0; y < page.height(); ++y) {
     const std::uint8_t* row = page.scan_line(y);
     std::int32_t x = 0;
-#ifdef __SSE2__
-    const __m128i black = _mm_setzero_si128();
-    const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
-    __m128i two_level = _mm_set1_epi8(-1);
-    for (; x + 16 <= page.width(); x += 16) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      two_level = _mm_and_si128(two_level, _mm_or_si128(_mm_cmpeq_epi8(pixels, black), _mm_cmpeq_epi8(pixels, white)));
-    }
-    if (_mm_movemask_epi8(two_level) != 0xFFFF) return false;
-#endif
+    for (; x + 16 <= page.width(); x += 16)
+      if (!ReadSixteenPixels(row + x).two_level) return false;
     for (; x < page.width(); ++x)
       if (row[x] != kInk && row[x] != kWhite) return false;
   }

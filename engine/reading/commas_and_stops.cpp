@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/base/two_group_split.h"
 
 namespace lexavo {
@@ -25,9 +27,7 @@ std::int32_t TypicalXHeight(const std::vector<LineMetrics>& metrics) {
   std::vector<std::int32_t> heights;
   for (const LineMetrics& m : metrics)
     if (m.known && m.x_height > 0) heights.push_back(m.x_height);
-  if (heights.empty()) return 0;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  return heights[heights.size() / 2];
+  return Median(std::move(heights));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "engine/base/median.h"
 
 namespace lexavo {
 
@@ -11,9 +14,7 @@ namespace {
 std::int32_t MedianScore(const std::vector<ExplainedGlyph>& glyphs) {
   std::vector<std::int32_t> scores;
   for (const ExplainedGlyph& glyph : glyphs) scores.push_back(glyph.choice.score);
-  if (scores.empty()) return 0;
-  std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(scores.size() / 2), scores.end());
-  return scores[scores.size() / 2];
+  return Median(std::move(scores));
 }
 
 // The line's size unit: its x-height, or else the median height of its glyphs.
@@ -22,8 +23,7 @@ std::int32_t LineUnit(const LineInk& line, const LineMetrics& metrics) {
   std::vector<std::int32_t> heights;
   for (const LineGlyph& glyph : line.glyphs) heights.push_back(glyph.box.height());
   if (heights.empty()) return 1;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  return std::max(1, heights[heights.size() / 2] * 2 / 3);
+  return std::max(1, Median(std::move(heights)) * 2 / 3);
 }
 
 // The most columns of one glyph tried as cuts.
@@ -167,6 +167,75 @@ void JoinBrokenLetters(const LineInk& line, const LineMetrics& metrics, GlyphMat
   }
 }
 
+// What a piece cut from `whole` scores: at least its choice's score, or 254 when it reads
+// as nothing.
+std::int32_t PieceScoreWithin(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher,
+                              std::int32_t unit, const LineGlyph& whole, const LineGlyph& piece,
+                              std::int32_t worth_below) {
+  const GlyphChoice choice = matcher.choose(line.ink, piece, metrics, worth_below);
+  if (choice.ch == PatternBank::kNoMatchChar) return 254;
+  // A mark (, . ' - and the like) may touch a word's end, and a quote its start, but
+  // none stands within one piece of writing: there a sliver that reads as one is part of
+  // a letter.
+  const TypographicClass cls = ClassOf(choice.ch);
+  const bool first = piece.box.left <= whole.box.left;
+  const bool last = piece.box.right >= whole.box.right;
+  if (IsMark(cls) && !last && !(first && cls == TypographicClass::kHighMark)) return 254;
+  // A piece far narrower or wider than its character usually is (half an a read as n)
+  // reads worse: letters are about as wide as the x-height, some narrower or wider.
+  const double expected = RelativeWidth(choice.ch) * unit / 100.0;
+  const double off = std::abs(std::log(std::max(piece.box.width(), 1) / expected));
+  const std::int32_t misfit = static_cast<std::int32_t>(100 * off) - kWidthLeeway;
+  return std::min(254, choice.score + std::max(0, misfit) / 2);
+}
+
+// A glyph that is not a sure match, or wider than two letters, as the pieces that read
+// best, when every piece reads and they read clearly better than the whole; nothing when
+// the glyph is better left whole.
+std::vector<ExplainedGlyph> CutInPieces(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher,
+                                        const LineScale& scale, const ExplainedGlyph& explained) {
+  const LineGlyph& whole = explained.glyph;
+  const std::int32_t min_width = std::max(2, scale.unit / 5);
+  const std::int32_t max_width = scale.unit * 2;
+  const bool wide = whole.box.width() > max_width;
+  if (whole.box.width() < 2 * min_width || (!wide && explained.choice.score <= scale.poor)) return {};
+  // A cut must read clearly better than the whole.
+  const std::int32_t mean_below = explained.choice.score - kCutGain;
+  if (mean_below <= 0) return {};
+  const PieceScore piece_score = [&](const LineGlyph& piece, std::int32_t worth_below) {
+    return PieceScoreWithin(line, metrics, matcher, scale.unit, whole, piece, worth_below);
+  };
+  // Each piece costs as much as a letter read a few points worse.
+  const std::int32_t piece_cost = kPieceCost * scale.unit;
+  std::int32_t mean = 254;
+  std::vector<LineGlyph> pieces =
+      SegmentGlyph(line.ink, whole, min_width, max_width, piece_cost, piece_score, mean_below, mean);
+  if (pieces.size() < 2 || mean >= mean_below) return {};
+  // Every piece must read, and read better than the whole: a T is no I beside a bar.
+  std::vector<ExplainedGlyph> cut;
+  for (LineGlyph& piece : pieces) {
+    const GlyphChoice choice = matcher.choose(line.ink, piece, metrics);
+    if (choice.ch == PatternBank::kNoMatchChar || choice.score >= explained.choice.score) return {};
+    cut.push_back({std::move(piece), choice});
+  }
+  return cut;
+}
+
+// Each glyph of the line, or the pieces it is cut into (CutInPieces).
+std::vector<ExplainedGlyph> CutPoorGlyphs(const LineInk& line, const LineMetrics& metrics, GlyphMatcher& matcher,
+                                          const LineScale& scale, std::vector<ExplainedGlyph> glyphs) {
+  std::vector<ExplainedGlyph> result;
+  for (ExplainedGlyph& explained : glyphs) {
+    std::vector<ExplainedGlyph> cut = CutInPieces(line, metrics, matcher, scale, explained);
+    if (cut.empty()) {
+      result.push_back(std::move(explained));
+    } else {
+      for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> CutColumns(const InkComponents& ink, const LineGlyph& glyph, std::int32_t min_width) {
@@ -260,79 +329,16 @@ std::vector<ExplainedGlyph> ExplainLine(const LineInk& line, const LineMetrics& 
   for (const LineGlyph& glyph : line.glyphs) glyphs.push_back({glyph, matcher.choose(line.ink, glyph, metrics)});
   if (glyphs.empty() || matcher.bank().size() == 0) return glyphs;
 
-  const std::int32_t unit = LineUnit(line, metrics);
   // Most glyphs of a line are read right: a glyph far worse than the line's median is not.
   const std::int32_t median = MedianScore(glyphs);
-  const std::int32_t poor = std::min(median * 3 / 2 + 10, kSureScore);
-  const auto choose = [&](const LineGlyph& glyph) { return matcher.choose(line.ink, glyph, metrics); };
-  const auto choose_below = [&](const LineGlyph& glyph, std::int32_t worth_below) {
-    return matcher.choose(line.ink, glyph, metrics, worth_below);
-  };
-
-  const LineScale scale{unit, median, poor};
+  const LineScale scale{LineUnit(line, metrics), median, std::min(median * 3 / 2 + 10, kSureScore)};
   JoinBrokenLetters(line, metrics, matcher, scale, glyphs);
-
-  // Cuts: a glyph that is not a sure match, or wider than two letters, into the pieces
-  // that read best, when they read clearly better than the whole.
-  std::vector<ExplainedGlyph> result;
-  const LineGlyph* whole = nullptr;  // the glyph being cut
-  const PieceScore piece_score = [&](const LineGlyph& piece, std::int32_t worth_below) {
-    // A piece scores at least its choice's score, or 254 when it reads as nothing.
-    const GlyphChoice choice = choose_below(piece, worth_below);
-    if (choice.ch == PatternBank::kNoMatchChar) return 254;
-    // A mark (, . ' - and the like) may touch a word's end, and a quote its start, but
-    // none stands within one piece of writing: there a sliver that reads as one is part of
-    // a letter.
-    const TypographicClass cls = ClassOf(choice.ch);
-    const bool first = piece.box.left <= whole->box.left;
-    const bool last = piece.box.right >= whole->box.right;
-    if (IsMark(cls) && !last && !(first && cls == TypographicClass::kHighMark)) return 254;
-    // A piece far narrower or wider than its character usually is (half an a read as n)
-    // reads worse: letters are about as wide as the x-height, some narrower or wider.
-    const double expected = RelativeWidth(choice.ch) * unit / 100.0;
-    const double off = std::abs(std::log(std::max(piece.box.width(), 1) / expected));
-    const std::int32_t misfit = static_cast<std::int32_t>(100 * off) - kWidthLeeway;
-    return std::min(254, choice.score + std::max(0, misfit) / 2);
-  };
-  // Each piece costs as much as a letter read a few points worse.
-  const std::int32_t piece_cost = kPieceCost * unit;
-  const std::int32_t min_width = std::max(2, unit / 5);
-  const std::int32_t max_width = unit * 2;
-  for (ExplainedGlyph& explained : glyphs) {
-    const LineGlyph& glyph = explained.glyph;
-    const bool wide = glyph.box.width() > max_width;
-    if (glyph.box.width() < 2 * min_width || (!wide && explained.choice.score <= poor)) {
-      result.push_back(std::move(explained));
-      continue;
-    }
-    // A cut must read clearly better than the whole.
-    const std::int32_t mean_below = explained.choice.score - kCutGain;
-    if (mean_below <= 0) {
-      result.push_back(std::move(explained));
-      continue;
-    }
-    std::int32_t mean = 254;
-    whole = &glyph;
-    std::vector<LineGlyph> pieces =
-        SegmentGlyph(line.ink, glyph, min_width, max_width, piece_cost, piece_score, mean_below, mean);
-    // Every piece must read, and read better than the whole: a T is no I beside a bar.
-    std::vector<ExplainedGlyph> cut;
-    bool better = pieces.size() >= 2 && mean < mean_below;
-    for (std::size_t k = 0; better && k < pieces.size(); ++k) {
-      const GlyphChoice choice = choose(pieces[k]);
-      better = choice.ch != PatternBank::kNoMatchChar && choice.score < explained.choice.score;
-      cut.push_back({std::move(pieces[k]), choice});
-    }
-    if (!better) {
-      result.push_back(std::move(explained));
-      continue;
-    }
-    for (ExplainedGlyph& piece : cut) result.push_back(std::move(piece));
-  }
+  const std::size_t joined = glyphs.size();
+  std::vector<ExplainedGlyph> result = CutPoorGlyphs(line, metrics, matcher, scale, std::move(glyphs));
   // A letter in pieces, one of them cut from the next letter it touches (a script d's
   // bowl apart from its stem, which joins the next letter), can only be joined once cut.
-  if (result.size() > glyphs.size()) JoinBrokenLetters(line, metrics, matcher, scale, result);
-  FoldStubs(line.ink, unit, poor, result);
+  if (result.size() > joined) JoinBrokenLetters(line, metrics, matcher, scale, result);
+  FoldStubs(line.ink, scale.unit, scale.poor, result);
   return result;
 }
 

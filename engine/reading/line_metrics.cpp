@@ -2,27 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/base/two_group_split.h"
 
 namespace lexavo {
 
 namespace {
 
-std::int32_t Median(std::vector<std::int32_t> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 // Boxes tall enough to be letters rather than marks: at least 40% of the line's tall boxes.
 std::vector<Rect> LetterBoxes(const std::vector<Rect>& boxes) {
   std::vector<std::int32_t> heights;
   for (const Rect& box : boxes) heights.push_back(box.height());
-  std::sort(heights.begin(), heights.end());
   if (heights.empty()) return {};
-  const std::int32_t tall = heights[heights.size() * 4 / 5];
+  const std::size_t four_fifths = heights.size() * 4 / 5;
+  const std::int32_t tall = NthSmallest(std::move(heights), four_fifths);
   std::vector<Rect> letters;
   for (const Rect& box : boxes)
     if (box.height() * 5 >= tall * 2) letters.push_back(box);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "engine/base/median.h"
 #include "engine/base/two_group_split.h"
 
 namespace lexavo {
@@ -16,8 +18,7 @@ double LineScale(const std::vector<Rect>& boxes, const LineMetrics& metrics) {
   std::vector<std::int32_t> heights;
   for (const Rect& box : boxes) heights.push_back(box.height());
   if (heights.empty()) return 1;
-  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
-  return std::max(1, heights[heights.size() / 2]);
+  return std::max(1, Median(std::move(heights)));
 }
 
 // Gaps between neighbouring boxes in pixels (0 where they touch or overlap).
@@ -93,9 +94,7 @@ double FixedPitch(const std::vector<std::vector<Rect>>& lines) {
     for (std::size_t i = 1; i < boxes.size(); ++i)
       steps.push_back((boxes[i].left + boxes[i].right - boxes[i - 1].left - boxes[i - 1].right) / 2.0);
   if (steps.size() < 8) return 0;
-  std::vector<double> sorted = steps;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-  double pitch = sorted[sorted.size() / 2];
+  double pitch = Median(steps);
   if (pitch <= 1) return 0;
   // Refine on whole multiples, then count the steps that fit.
   double sum = 0;
@@ -136,8 +135,7 @@ double DigitStep(const std::vector<std::vector<bool>>& spaces, const std::vector
       if (!spaces[l][i - 1] && IsDigit(chars[l][i - 1]) && IsDigit(chars[l][i]))
         steps.push_back(CentreStep(lines[l][i - 1], lines[l][i]));
   if (steps.size() < kLeastDigitPairs) return 0;
-  std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-  return steps[steps.size() / 2];
+  return Median(std::move(steps));
 }
 
 }  // namespace

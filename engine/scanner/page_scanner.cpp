@@ -4,42 +4,20 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+
+#include "engine/base/flag_scope.h"
+#include "engine/raster/inked_rows.h"
 
 namespace lexavo {
 
 namespace {
 
-// A band of rows at least this many rows high is a text line (bottom - top > 6).
-constexpr std::int32_t kMinLineRows = 7;
 // A band of columns at least this wide is cut into a box (right - left > 1).
 constexpr std::int32_t kMinBandColumns = 2;
 // A trimmed box is valid when it is at least this wide and high (> 6).
 constexpr std::int32_t kMinBoxSide = 7;
-
-// Sets a flag for the lifetime of a scope and clears it on the way out, exceptions included.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-// Clears a flag on the way out of a scope, exceptions included.
-class ClearOnExit {
- public:
-  explicit ClearOnExit(bool& flag) : flag_(flag) {}
-  ~ClearOnExit() { flag_ = false; }
-  ClearOnExit(const ClearOnExit&) = delete;
-  ClearOnExit& operator=(const ClearOnExit&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // acc[x] = min(acc[x], row[x]) for x in [0, n). Fixed blocks of 16 let the compiler use
 // vector instructions at -O2 without runtime alias checks.
@@ -60,14 +38,6 @@ PageScanner::PageScanner() {
 
 // --- Segmentation ----------------------------------------------------------------------
 
-bool PageScanner::row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const {
-  if (row < 0 || row >= page_raster_.height()) return false;
-  left = std::max(left, 0);
-  right = std::min(right, page_raster_.width());
-  if (left >= right) return false;
-  return std::memchr(page_raster_.scan_line(row) + left, kInk, static_cast<std::size_t>(right - left)) != nullptr;
-}
-
 void PageScanner::compute_column_ink(std::int32_t top, std::int32_t bottom, std::int32_t from,
                                            std::int32_t count, std::uint8_t* out) const {
   std::fill(out, out + count, 0xFF);
@@ -78,11 +48,13 @@ void PageScanner::compute_column_ink(std::int32_t top, std::int32_t bottom, std:
 
 bool PageScanner::find_next_line(std::int32_t& top, std::int32_t& bottom) {
   const std::int32_t height = page_raster_.height();
-  const std::int32_t width = page_raster_.width();
-  while (top < height && !row_holds_ink(top, 0, width)) ++top;
-  if (top >= height) return false;
-  bottom = top + 1;
-  while (bottom < height && row_holds_ink(bottom, 0, width)) ++bottom;
+  const std::optional<RowBand> band = NextInkedBand(page_raster_, top, height, 0, page_raster_.width());
+  if (!band) {
+    top = std::max(top, height);
+    return false;
+  }
+  top = band->top;
+  bottom = band->bottom;
   return true;
 }
 
@@ -140,9 +112,9 @@ bool PageScanner::trim_char_rect(Rect& box) {
   // Both searches succeed for every box the walk builds; for any other box an inkless
   // search leaves an empty height, which is rejected below.
   std::int32_t new_top = box.top;
-  while (new_top < box.bottom && !row_holds_ink(new_top, box.left, box.right)) ++new_top;
+  while (new_top < box.bottom && !RowHoldsInk(page_raster_, new_top, box.left, box.right)) ++new_top;
   std::int32_t new_bottom = box.bottom;
-  while (new_bottom > new_top && !row_holds_ink(new_bottom - 1, box.left, box.right)) --new_bottom;
+  while (new_bottom > new_top && !RowHoldsInk(page_raster_, new_bottom - 1, box.left, box.right)) --new_bottom;
 
   const std::int32_t half = (new_bottom - new_top) / 2;
   const std::int32_t width = box.right - box.left;

@@ -138,8 +138,6 @@ class PageScanner {
   // Computed row by row.
   void compute_column_ink(std::int32_t top, std::int32_t bottom, std::int32_t from, std::int32_t count,
                         std::uint8_t* out) const;
-  // True when the row holds ink in columns [left, right) (clipped to the raster).
-  bool row_holds_ink(std::int32_t row, std::int32_t left, std::int32_t right) const;
 
   PatternBank bank_{kPatternSize};
   // The patterns each shipped bank (or each of its parts) added, in loading order.

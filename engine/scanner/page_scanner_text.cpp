@@ -3,6 +3,7 @@
 // handed with the scanner's bank to the text reader or the learner.
 #include <memory>
 
+#include "engine/base/flag_scope.h"
 #include "engine/layout/page_layout.h"
 #include "engine/scanner/page_scanner.h"
 #include "engine/learning/transcript_learning.h"
@@ -10,25 +11,9 @@
 
 namespace lexavo {
 
-namespace {
-
-// Holds a pass's busy flag for its scope, exceptions included.
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
-
 PageReading PageScanner::read_text(const PageSource* page) {
   if (busy_ || page == nullptr) return {};
-  BusyScope running(busy_);
+  FlagScope running(busy_);
   if (!copy_page(*page)) return {};
   const PageLayout layout = AnalyseLayout(page_raster_);
   const auto segmented = SegmentPage(layout.page, layout.blocks);
@@ -38,7 +23,7 @@ PageReading PageScanner::read_text(const PageSource* page) {
 TranscriptReport PageScanner::learn_text(const PageSource* page, const std::vector<std::string>& texts, bool slow,
                                          std::int32_t tolerance) {
   if (busy_ || page == nullptr) return {};
-  BusyScope running(busy_);
+  FlagScope running(busy_);
   if (!copy_page(*page)) return {};
   return LearnTranscript(bank_, AnalyseLayout(page_raster_), texts, slow, tolerance, text_pass_progress());
 }
