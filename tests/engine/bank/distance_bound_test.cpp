@@ -11,6 +11,7 @@
 #include "engine/base/memory_stream.h"
 #include "engine/bank/distance_bound_variants.h"
 #include "engine/bank/pattern_bank.h"
+#include "tests/support/candidates.h"
 #include "tests/support/kernel_forms.h"
 
 namespace lexavo::test_support {
@@ -322,16 +323,6 @@ std::vector<PatternBank::Candidate> NearestByEveryDistance(const PatternBank& ba
   if (best.size() > count) best.resize(count);
   while (!best.empty() && best.back().distance > best.front().distance + spread) best.pop_back();
   return best;
-}
-
-void ExpectSameCandidates(const std::vector<PatternBank::Candidate>& got,
-                          const std::vector<PatternBank::Candidate>& expected, const std::string& where) {
-  ASSERT_EQ(got.size(), expected.size()) << where;
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    EXPECT_EQ(got[k].ch, expected[k].ch) << where << ", candidate " << k;
-    EXPECT_EQ(got[k].distance, expected[k].distance) << where << ", candidate " << k;
-    EXPECT_EQ(got[k].index, expected[k].index) << where << ", candidate " << k;
-  }
 }
 
 // A bank of many characters' shapes; every other pattern takes the probes' zones, so that
