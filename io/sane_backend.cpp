@@ -34,11 +34,10 @@ constexpr int kEndOfPageGraceMs = 30;       // see SaneBackend::EndScan
 std::mutex sane_mutex;
 std::condition_variable sane_released;
 bool sane_in_use = false;
-constexpr auto kWaitForSane = std::chrono::seconds(5);
 
-bool AcquireSane() {
+bool AcquireSane(std::chrono::milliseconds wait) {
   std::unique_lock lock(sane_mutex);
-  if (!sane_released.wait_for(lock, kWaitForSane, [] { return !sane_in_use; })) return false;
+  if (!sane_released.wait_for(lock, wait, [] { return !sane_in_use; })) return false;
   sane_in_use = true;
   return true;
 }
@@ -273,7 +272,8 @@ FrameFormat ToFrameFormat(SANE_Frame format) {
 
 }  // namespace
 
-SaneBackend::SaneBackend() : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+SaneBackend::SaneBackend(std::chrono::milliseconds wait_for_sane)
+    : wait_for_sane_(wait_for_sane), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SaneBackend::~SaneBackend() {
   close();
@@ -287,7 +287,7 @@ bool SaneBackend::load(QString* error) {
     *error = Tr("The scanner cannot be used: %1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
     return false;
   }
-  if (!AcquireSane()) {
+  if (!AcquireSane(wait_for_sane_)) {
     *error = Tr("The scanner is busy with another scan.");
     return false;
   }

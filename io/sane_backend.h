@@ -1,8 +1,8 @@
 // The scanner backend over SANE (Scanner Access Now Easy), the scanner interface of Linux.
 //
 // SANE keeps one global state per process: sane_init may be in force only once at a time,
-// so Load() waits up to 5 seconds while another SaneBackend of the process has SANE loaded,
-// then gives up with "The scanner is busy with another scan." SANE reads
+// so Load() waits a while (5 seconds unless told otherwise) while another SaneBackend of the
+// process has SANE loaded, then gives up with "The scanner is busy with another scan." SANE reads
 // SANE_CONFIG_DIR once per process (libsane caches the folder list), but reads dll.conf
 // in that folder again at every sane_init.
 //
@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "io/scan_backend.h"
 
@@ -21,7 +22,11 @@ namespace lexavo {
 
 class SaneBackend : public ScanBackend {
  public:
-  SaneBackend();
+  // Long enough for a cancelled scan to release SANE on its own thread.
+  static constexpr std::chrono::milliseconds kWaitForSane{5000};
+
+  // `wait_for_sane`: how long Load() waits for another SaneBackend to release SANE.
+  explicit SaneBackend(std::chrono::milliseconds wait_for_sane = kWaitForSane);
   ~SaneBackend() override;
   SaneBackend(const SaneBackend&) = delete;
   SaneBackend& operator=(const SaneBackend&) = delete;
@@ -45,6 +50,7 @@ class SaneBackend : public ScanBackend {
   bool wait_for_data(QString* error);
   void wait_after_empty_read();
 
+  const std::chrono::milliseconds wait_for_sane_;
   bool loaded_ = false;
   // All but cancelled_ and wake_fd_ belong to the thread that scans.
   void* handle_ = nullptr;  // SANE_Handle

@@ -1,4 +1,5 @@
 #include "engine/bank/distance_bound.h"
+#include "engine/bank/distance_bound_variants.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,66 +55,6 @@ void CountFineInk(const GreyRaster& sample, std::int8_t* fine) {
   }
 #endif
 }
-
-struct BlockSums {
-  // The sample's ink beyond the pattern's per block times the block's least grey off the
-  // pattern's ink: what the sample's ink adds at the least.
-  std::int64_t least_added = 0;
-  // Pixels only the pattern inks: at the least its ink beyond the sample's per block, at
-  // the most its ink or the sample's pixels off the ink per block, whichever is fewer.
-  std::int64_t pattern_only_least = 0;
-  std::int64_t pattern_only_most = 0;
-};
-
-// Over blocks [first, first + n) of pattern and sample.
-template <std::int32_t kBlock>
-BlockSums SumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink, std::size_t first,
-                    std::size_t n) {
-  constexpr std::int32_t kPixels = kBlock * kBlock;
-  BlockSums sums;
-  for (std::size_t i = first; i < first + n; ++i) {
-    sums.least_added += std::int64_t{pattern.least_off_ink[i]} * std::max(0, sample_ink[i] - pattern.ink[i]);
-    sums.pattern_only_least += std::max(0, pattern.ink[i] - sample_ink[i]);
-    sums.pattern_only_most += std::min(int{pattern.ink[i]}, kPixels - sample_ink[i]);
-  }
-  return sums;
-}
-
-#ifdef LEXAVO_X86
-// Sample ink per block is at most 64, so the byte products summed in pairs (at most
-// 2 x 255 x 64) fit 16 signed bits.
-// n is a multiple of 32.
-template <std::int32_t kBlock>
-__attribute__((target("avx2"))) BlockSums SumsAvx2(const PatternBlocks<kBlock>& pattern,
-                                                   const std::int8_t* sample_ink, std::size_t first,
-                                                   std::size_t n) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ones16 = _mm256_set1_epi16(1);
-  const __m256i pixels = _mm256_set1_epi8(static_cast<char>(kBlock * kBlock));
-  __m256i added = zero;
-  __m256i only = zero;
-  __m256i most = zero;
-  for (std::size_t i = first; i < first + n; i += 32) {
-    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least_off_ink.data() + i));
-    const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + i));
-    const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample_ink + i));
-    added = _mm256_add_epi32(added, _mm256_madd_epi16(_mm256_maddubs_epi16(l, _mm256_subs_epu8(s, p)), ones16));
-    only = _mm256_add_epi64(only, _mm256_sad_epu8(_mm256_subs_epu8(p, s), zero));
-    most = _mm256_add_epi64(most, _mm256_sad_epu8(_mm256_min_epu8(p, _mm256_sub_epi8(pixels, s)), zero));
-  }
-  const __m128i added4 = _mm_add_epi32(_mm256_castsi256_si128(added), _mm256_extracti128_si256(added, 1));
-  const __m128i added2 = _mm_add_epi32(added4, _mm_shuffle_epi32(added4, 0x4E));
-  const __m128i added1 = _mm_add_epi32(added2, _mm_shuffle_epi32(added2, 0xB1));
-  const __m128i only2 = _mm_add_epi64(_mm256_castsi256_si128(only), _mm256_extracti128_si256(only, 1));
-  const __m128i most2 = _mm_add_epi64(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
-  BlockSums sums;
-  sums.least_added = _mm_cvtsi128_si32(added1);
-  sums.pattern_only_least = _mm_cvtsi128_si64(_mm_add_epi64(only2, _mm_unpackhi_epi64(only2, only2)));
-  sums.pattern_only_most = _mm_cvtsi128_si64(_mm_add_epi64(most2, _mm_unpackhi_epi64(most2, most2)));
-  return sums;
-}
-#endif
-
 // The distance is (A + B) / (ink + N): A the pattern's grey under the sample's ink, at
 // least least_added; B what the N pattern-only pixels add, at least q = least_quarter
 // each. (A + q N) / (ink + N) moves towards q as N grows, so the floor takes the fewest
@@ -141,20 +82,9 @@ std::int32_t FloorWith(const PatternBlocks<kBlock>& pattern, const std::int8_t* 
                        const SampleSummary& sample) {
 #ifdef LEXAVO_X86
   static const bool avx2 = CpuHasAvx2();
-  if (avx2) return FloorOf(SumsAvx2(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
+  if (avx2) return FloorOf(BlockSumsAvx2(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
 #endif
-  return FloorOf(SumsPlain(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
-}
-
-template <BlockSums (*kSums)(const PatternBlocks<8>&, const std::int8_t*, std::size_t, std::size_t)>
-void FloorsWith(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
-                const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
-  for (std::size_t k = 0; k < indices.size(); ++k) {
-    const std::int32_t floor = FloorOf(
-        kSums(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data(), 0, PatternBlocks<8>::kCount),
-        sample);
-    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
-  }
+  return FloorOf(BlockSumsPlain(pattern, sample_ink, 0, PatternBlocks<kBlock>::kCount), sample);
 }
 
 #ifdef LEXAVO_X86
@@ -180,57 +110,6 @@ __attribute__((target("avx2"))) inline void CoarseSumsAvx2(const PatternBlocks<8
   only_most = _mm256_or_si256(only, _mm256_slli_epi64(most, 32));
 }
 
-// Four patterns a step: their sums are folded together and FloorOf runs on all four at
-// once, in the same integer and double steps, so each floor is the one FloorOf gives.
-__attribute__((target("avx2"))) void FloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
-                                                std::span<const std::int32_t> indices, const SampleSummary& sample,
-                                                std::vector<std::uint8_t>& floors) {
-  if (sample.ink == 0) {
-    std::fill(floors.begin(), floors.end(), std::uint8_t{0});
-    return;
-  }
-  const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data()));
-  const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data() + 32));
-  const std::int32_t q = sample.least_quarter;
-  const __m128i threshold = _mm_set1_epi32(q * sample.ink - 1);
-  const __m128i quarter = _mm_set1_epi32(q);
-  const __m128i ink = _mm_set1_epi32(sample.ink);
-  const __m128i most_high = _mm_set1_epi32(255);
-  const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  std::size_t k = 0;
-  for (; k + 4 <= indices.size(); k += 4) {
-    __m256i added[4];
-    __m256i only_most[4];
-    for (std::size_t j = 0; j < 4; ++j)
-      CoarseSumsAvx2(patterns[static_cast<std::size_t>(indices[k + j])], s0, s1, added[j], only_most[j]);
-    // Lane j of `sums`: pattern j's least added.
-    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(added[0], added[1]), _mm256_hadd_epi32(added[2], added[3]));
-    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
-    // 64-bit lane j: pattern j's pattern-only least (low half) and most (high half).
-    const __m256i t01 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[0], only_most[1]),
-                                         _mm256_unpackhi_epi64(only_most[0], only_most[1]));
-    const __m256i t23 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[2], only_most[3]),
-                                         _mm256_unpackhi_epi64(only_most[2], only_most[3]));
-    const __m256i pairs =
-        _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20), _mm256_permute2x128_si256(t01, t23, 0x31));
-    const __m256i split = _mm256_permutevar8x32_epi32(pairs, halves);
-    const __m128i least_n = _mm256_castsi256_si128(split);
-    const __m128i most_n = _mm256_extracti128_si256(split, 1);
-    const __m128i n = _mm_blendv_epi8(least_n, most_n, _mm_cmpgt_epi32(sums, threshold));
-    const __m256d numerator = _mm256_cvtepi32_pd(_mm_add_epi32(sums, _mm_mullo_epi32(quarter, n)));
-    const __m256d denominator = _mm256_cvtepi32_pd(_mm_add_epi32(ink, n));
-    const __m128i floor = _mm_min_epi32(_mm256_cvttpd_epi32(_mm256_div_pd(numerator, denominator)), most_high);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(floor, floor), _mm_setzero_si128());
-    const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-    std::memcpy(floors.data() + k, &four, sizeof four);
-  }
-  for (; k < indices.size(); ++k) {
-    const std::int32_t floor = FloorOf(
-        SumsAvx2(patterns[static_cast<std::size_t>(indices[k])], sample.coarse.data(), 0, PatternBlocks<8>::kCount),
-        sample);
-    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
-  }
-}
 #endif
 
 // The least grey off the ink of each 4 x 4 block of a kBoundedSize square raster (255 for a
@@ -276,7 +155,147 @@ void LeastOffInkOfFineBlocks(const GreyRaster& raster, std::uint8_t* least) {
 #endif
 }
 
+#ifdef LEXAVO_X86
+// Thirty-two floors a step, tested at once; only the few in range are written.
+__attribute__((target("avx2"))) std::size_t FloorsInRangeAvx2(const std::uint8_t* floors, std::size_t n,
+                                                             std::int32_t from, std::int32_t span,
+                                                             std::uint32_t* taken) {
+  // (floor - from) as bytes wraps a floor under `from` round past the span, as in
+  // FloorsInRangePlain; it is in range when no more than span - 1.
+  const __m256i low = _mm256_set1_epi8(static_cast<char>(from));
+  const __m256i most = _mm256_set1_epi8(static_cast<char>(span - 1));
+  std::size_t count = 0;
+  std::size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    const __m256i off = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(floors + k)), low);
+    auto in_range = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(off, most), off)));
+    while (in_range != 0) {
+      taken[count++] = static_cast<std::uint32_t>(k) + static_cast<std::uint32_t>(__builtin_ctz(in_range));
+      in_range &= in_range - 1;
+    }
+  }
+  const std::size_t tail = FloorsInRangePlain(floors + k, n - k, from, span, taken + count);
+  for (std::size_t t = count; t < count + tail; ++t) taken[t] += static_cast<std::uint32_t>(k);
+  return count + tail;
+}
+#endif
+
 }  // namespace
+
+template <std::int32_t kBlock>
+BlockSums BlockSumsPlain(const PatternBlocks<kBlock>& pattern, const std::int8_t* sample_ink, std::size_t first,
+                         std::size_t n) {
+  constexpr std::int32_t kPixels = kBlock * kBlock;
+  BlockSums sums;
+  for (std::size_t i = first; i < first + n; ++i) {
+    sums.least_added += std::int64_t{pattern.least_off_ink[i]} * std::max(0, sample_ink[i] - pattern.ink[i]);
+    sums.pattern_only_least += std::max(0, pattern.ink[i] - sample_ink[i]);
+    sums.pattern_only_most += std::min(int{pattern.ink[i]}, kPixels - sample_ink[i]);
+  }
+  return sums;
+}
+template BlockSums BlockSumsPlain<4>(const PatternBlocks<4>&, const std::int8_t*, std::size_t, std::size_t);
+template BlockSums BlockSumsPlain<8>(const PatternBlocks<8>&, const std::int8_t*, std::size_t, std::size_t);
+
+#ifdef LEXAVO_X86
+// Sample ink per block is at most 64, so the byte products summed in pairs (at most
+// 2 x 255 x 64) fit 16 signed bits.
+template <std::int32_t kBlock>
+__attribute__((target("avx2"))) BlockSums BlockSumsAvx2(const PatternBlocks<kBlock>& pattern,
+                                                        const std::int8_t* sample_ink, std::size_t first,
+                                                        std::size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  const __m256i pixels = _mm256_set1_epi8(static_cast<char>(kBlock * kBlock));
+  __m256i added = zero;
+  __m256i only = zero;
+  __m256i most = zero;
+  for (std::size_t i = first; i < first + n; i += 32) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.least_off_ink.data() + i));
+    const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.ink.data() + i));
+    const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample_ink + i));
+    added = _mm256_add_epi32(added, _mm256_madd_epi16(_mm256_maddubs_epi16(l, _mm256_subs_epu8(s, p)), ones16));
+    only = _mm256_add_epi64(only, _mm256_sad_epu8(_mm256_subs_epu8(p, s), zero));
+    most = _mm256_add_epi64(most, _mm256_sad_epu8(_mm256_min_epu8(p, _mm256_sub_epi8(pixels, s)), zero));
+  }
+  const __m128i added4 = _mm_add_epi32(_mm256_castsi256_si128(added), _mm256_extracti128_si256(added, 1));
+  const __m128i added2 = _mm_add_epi32(added4, _mm_shuffle_epi32(added4, 0x4E));
+  const __m128i added1 = _mm_add_epi32(added2, _mm_shuffle_epi32(added2, 0xB1));
+  const __m128i only2 = _mm_add_epi64(_mm256_castsi256_si128(only), _mm256_extracti128_si256(only, 1));
+  const __m128i most2 = _mm_add_epi64(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+  BlockSums sums;
+  sums.least_added = _mm_cvtsi128_si32(added1);
+  sums.pattern_only_least = _mm_cvtsi128_si64(_mm_add_epi64(only2, _mm_unpackhi_epi64(only2, only2)));
+  sums.pattern_only_most = _mm_cvtsi128_si64(_mm_add_epi64(most2, _mm_unpackhi_epi64(most2, most2)));
+  return sums;
+}
+template BlockSums BlockSumsAvx2<4>(const PatternBlocks<4>&, const std::int8_t*, std::size_t, std::size_t);
+template BlockSums BlockSumsAvx2<8>(const PatternBlocks<8>&, const std::int8_t*, std::size_t, std::size_t);
+#endif
+
+void DistanceFloorsPlain(const std::vector<PatternBlocks<8>>& patterns, std::span<const std::int32_t> indices,
+                         const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    const std::int32_t floor = FloorOf(BlockSumsPlain(patterns[static_cast<std::size_t>(indices[k])],
+                                                      sample.coarse.data(), 0, PatternBlocks<8>::kCount),
+                                       sample);
+    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
+  }
+}
+
+#ifdef LEXAVO_X86
+// Four patterns a step: their sums are folded together and FloorOf runs on all four at
+// once, in the same integer and double steps, so each floor is the one FloorOf gives.
+__attribute__((target("avx2"))) void DistanceFloorsAvx2(const std::vector<PatternBlocks<8>>& patterns,
+                                                        std::span<const std::int32_t> indices,
+                                                        const SampleSummary& sample, std::vector<std::uint8_t>& floors) {
+  if (sample.ink == 0) {
+    std::fill(floors.begin(), floors.end(), std::uint8_t{0});
+    return;
+  }
+  const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data()));
+  const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sample.coarse.data() + 32));
+  const std::int32_t q = sample.least_quarter;
+  const __m128i threshold = _mm_set1_epi32(q * sample.ink - 1);
+  const __m128i quarter = _mm_set1_epi32(q);
+  const __m128i ink = _mm_set1_epi32(sample.ink);
+  const __m128i most_high = _mm_set1_epi32(255);
+  const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  std::size_t k = 0;
+  for (; k + 4 <= indices.size(); k += 4) {
+    __m256i added[4];
+    __m256i only_most[4];
+    for (std::size_t j = 0; j < 4; ++j)
+      CoarseSumsAvx2(patterns[static_cast<std::size_t>(indices[k + j])], s0, s1, added[j], only_most[j]);
+    // Lane j of `sums`: pattern j's least added.
+    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(added[0], added[1]), _mm256_hadd_epi32(added[2], added[3]));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    // 64-bit lane j: pattern j's pattern-only least (low half) and most (high half).
+    const __m256i t01 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[0], only_most[1]),
+                                         _mm256_unpackhi_epi64(only_most[0], only_most[1]));
+    const __m256i t23 = _mm256_add_epi64(_mm256_unpacklo_epi64(only_most[2], only_most[3]),
+                                         _mm256_unpackhi_epi64(only_most[2], only_most[3]));
+    const __m256i pairs =
+        _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20), _mm256_permute2x128_si256(t01, t23, 0x31));
+    const __m256i split = _mm256_permutevar8x32_epi32(pairs, halves);
+    const __m128i least_n = _mm256_castsi256_si128(split);
+    const __m128i most_n = _mm256_extracti128_si256(split, 1);
+    const __m128i n = _mm_blendv_epi8(least_n, most_n, _mm_cmpgt_epi32(sums, threshold));
+    const __m256d numerator = _mm256_cvtepi32_pd(_mm_add_epi32(sums, _mm_mullo_epi32(quarter, n)));
+    const __m256d denominator = _mm256_cvtepi32_pd(_mm_add_epi32(ink, n));
+    const __m128i floor = _mm_min_epi32(_mm256_cvttpd_epi32(_mm256_div_pd(numerator, denominator)), most_high);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(floor, floor), _mm_setzero_si128());
+    const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    std::memcpy(floors.data() + k, &four, sizeof four);
+  }
+  for (; k < indices.size(); ++k) {
+    const std::int32_t floor = FloorOf(BlockSumsAvx2(patterns[static_cast<std::size_t>(indices[k])],
+                                                     sample.coarse.data(), 0, PatternBlocks<8>::kCount),
+                                       sample);
+    floors[k] = static_cast<std::uint8_t>(std::min(floor, 255));
+  }
+}
+#endif
 
 template <>
 PatternBlocks<4> BlocksOfPattern<4>(const GreyRaster& pattern) {
@@ -345,11 +364,11 @@ void DistanceFloors(const std::vector<PatternBlocks<8>>& patterns, std::span<con
 #ifdef LEXAVO_X86
   static const bool avx2 = CpuHasAvx2();
   if (avx2) {
-    FloorsAvx2(patterns, indices, sample, floors);
+    DistanceFloorsAvx2(patterns, indices, sample, floors);
     return;
   }
 #endif
-  FloorsWith<SumsPlain<8>>(patterns, indices, sample, floors);
+  DistanceFloorsPlain(patterns, indices, sample, floors);
 }
 
 std::size_t FloorsInRangePlain(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
@@ -365,35 +384,6 @@ std::size_t FloorsInRangePlain(const std::uint8_t* floors, std::size_t n, std::i
   }
   return count;
 }
-
-namespace {
-
-#ifdef LEXAVO_X86
-// Thirty-two floors a step, tested at once; only the few in range are written.
-__attribute__((target("avx2"))) std::size_t FloorsInRangeAvx2(const std::uint8_t* floors, std::size_t n,
-                                                             std::int32_t from, std::int32_t span,
-                                                             std::uint32_t* taken) {
-  // (floor - from) as bytes wraps a floor under `from` round past the span, as above; it is
-  // in range when no more than span - 1.
-  const __m256i low = _mm256_set1_epi8(static_cast<char>(from));
-  const __m256i most = _mm256_set1_epi8(static_cast<char>(span - 1));
-  std::size_t count = 0;
-  std::size_t k = 0;
-  for (; k + 32 <= n; k += 32) {
-    const __m256i off = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(floors + k)), low);
-    auto in_range = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(off, most), off)));
-    while (in_range != 0) {
-      taken[count++] = static_cast<std::uint32_t>(k) + static_cast<std::uint32_t>(__builtin_ctz(in_range));
-      in_range &= in_range - 1;
-    }
-  }
-  const std::size_t tail = FloorsInRangePlain(floors + k, n - k, from, span, taken + count);
-  for (std::size_t t = count; t < count + tail; ++t) taken[t] += static_cast<std::uint32_t>(k);
-  return count + tail;
-}
-#endif
-
-}  // namespace
 
 std::size_t FloorsInRangeFast(const std::uint8_t* floors, std::size_t n, std::int32_t from, std::int32_t span,
                               std::uint32_t* taken) {
@@ -416,10 +406,10 @@ std::int32_t BandedDistanceBelow(const std::uint8_t* pattern, const PatternBlock
     const std::size_t first = static_cast<std::size_t>(band) * kBlocksPerBand;
 #ifdef LEXAVO_X86
     static const bool avx2 = CpuHasAvx2();
-    const BlockSums part = avx2 ? SumsAvx2(blocks, summary.fine.data(), first, kBlocksPerBand)
-                                : SumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
+    const BlockSums part = avx2 ? BlockSumsAvx2(blocks, summary.fine.data(), first, kBlocksPerBand)
+                                : BlockSumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
 #else
-    const BlockSums part = SumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
+    const BlockSums part = BlockSumsPlain(blocks, summary.fine.data(), first, kBlocksPerBand);
 #endif
     const auto b = static_cast<std::size_t>(band);
     rest[b].least_added = rest[b + 1].least_added + part.least_added;

@@ -1,4 +1,5 @@
 #include "engine/bank/distance_kernel.h"
+#include "engine/bank/distance_kernel_variants.h"
 
 #include <algorithm>
 
@@ -74,6 +75,8 @@ __attribute__((target("avx2"))) DistanceSums SumsOfLanes(__m256i sums, __m256i c
   return SumsOfLanes(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)),
                      _mm_add_epi64(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1)));
 }
+
+}  // namespace
 
 // SSE2 is part of every x86-64 CPU, so this is the baseline.
 DistanceSums DistanceSumsSse2(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
@@ -179,8 +182,6 @@ __attribute__((target("avx2"))) DistanceSums TwoSidedSumsAvx2(const std::uint8_t
   AddTwoSidedPlain(result, pattern + i, sample + i, n - i);
   return result;
 }
-
-}  // namespace
 
 DistanceSums TwoSidedSumsFast(const std::uint8_t* pattern, const std::uint8_t* sample, std::size_t n) {
   static const auto kernel = CpuHasAvx2() ? TwoSidedSumsAvx2 : TwoSidedSumsSse2;

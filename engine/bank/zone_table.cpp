@@ -1,4 +1,5 @@
 #include "engine/bank/zone_table.h"
+#include "engine/bank/zone_table_variants.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,14 @@ bool PackedMatch(std::uint32_t a, std::uint32_t b) {
   return difference < 4;
 }
 
+// Entries [from, count) one by one, after the `found` already in `passed`.
+std::size_t AddPassing(const std::uint32_t* entries, std::size_t from, std::size_t count, std::uint32_t probe,
+                       std::int32_t* passed, std::size_t found) {
+  for (std::size_t i = from; i < count; ++i)
+    if (PackedMatch(entries[i], probe)) passed[found++] = static_cast<std::int32_t>(i);
+  return found;
+}
+
 #ifdef LEXAVO_X86
 // For each mask of eight lanes, the set lanes' numbers one a byte, lowest first.
 constexpr std::array<std::uint64_t, 256> kSetLanes = [] {
@@ -49,13 +58,24 @@ constexpr std::array<std::uint64_t, 256> kSetLanes = [] {
   }
   return lanes;
 }();
+#endif
 
-// Writes the indices that pass to `passed` without a branch a pattern, eight at a time:
-// `passed` has room for count + 8. Returns how many are written and, in `done`, how many
-// entries are tested.
-__attribute__((target("avx2"))) std::size_t MatchingAvx2(const std::uint32_t* entries, std::size_t count,
-                                                         std::uint32_t glyph, std::int32_t* passed,
-                                                         std::size_t& done) {
+}  // namespace
+
+std::uint32_t PackedEntry(const ZoneVector& zones) { return Pack(zones, kGlyphLeast - kBias, kGlyphMost + kBias); }
+
+std::uint32_t PackedProbe(const ZoneVector& glyph) { return Pack(glyph, kGlyphLeast, kGlyphMost); }
+
+std::size_t PassingEntriesPlain(const std::uint32_t* entries, std::size_t count, std::uint32_t probe,
+                                std::int32_t* passed) {
+  return AddPassing(entries, 0, count, probe, passed, 0);
+}
+
+#ifdef LEXAVO_X86
+// Writes the indices that pass without a branch a pattern, eight at a time, and the last
+// few the plain way.
+__attribute__((target("avx2"))) std::size_t PassingEntriesAvx2(const std::uint32_t* entries, std::size_t count,
+                                                               std::uint32_t glyph, std::int32_t* passed) {
   const __m256i probe = _mm256_set1_epi32(static_cast<int>(glyph));
   const __m256i ones8 = _mm256_set1_epi8(1);
   const __m256i ones16 = _mm256_set1_epi16(1);
@@ -74,29 +94,20 @@ __attribute__((target("avx2"))) std::size_t MatchingAvx2(const std::uint32_t* en
     found += static_cast<std::size_t>(__builtin_popcount(mask));
     indices = _mm256_add_epi32(indices, step);
   }
-  done = i;
-  return found;
+  return AddPassing(entries, i, count, glyph, passed, found);
 }
 #endif
 
-}  // namespace
-
-std::uint32_t ZoneTable::Packed(const ZoneVector& zones) {
-  return Pack(zones, kGlyphLeast - kBias, kGlyphMost + kBias);
-}
+std::uint32_t ZoneTable::Packed(const ZoneVector& zones) { return PackedEntry(zones); }
 
 std::size_t ZoneTable::matching(const ZoneVector& glyph, std::vector<std::int32_t>& passed) const {
-  const std::uint32_t probe = Pack(glyph, kGlyphLeast, kGlyphMost);
+  const std::uint32_t probe = PackedProbe(glyph);
   // Room for every entry and a vector's worth more, so that no index written grows it.
   if (passed.size() < entries_.size() + 8) passed.resize(entries_.size() + 8);
-  std::size_t found = 0;
-  std::size_t i = 0;
 #ifdef LEXAVO_X86
-  if (CpuHasAvx2()) found = MatchingAvx2(entries_.data(), entries_.size(), probe, passed.data(), i);
+  if (CpuHasAvx2()) return PassingEntriesAvx2(entries_.data(), entries_.size(), probe, passed.data());
 #endif
-  for (; i < entries_.size(); ++i)
-    if (PackedMatch(entries_[i], probe)) passed[found++] = static_cast<std::int32_t>(i);
-  return found;
+  return PassingEntriesPlain(entries_.data(), entries_.size(), probe, passed.data());
 }
 
 }  // namespace lexavo

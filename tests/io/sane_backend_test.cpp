@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <thread>
@@ -199,13 +198,14 @@ TEST_F(SaneTest, SaneIsLoadedOnceAtATimeAndTheNextWaitsForIt) {
   });
   EXPECT_TRUE(second.load_source_manager()) << second.last_error().toStdString();
   releaser.join();
-  // Not released: the third gives up after a while with a clear message.
-  ScanSession third(MakeSaneBackend());
-  QElapsedTimer timer;
-  timer.start();
+  // Not released: the third gives up after its wait with a clear message.
+  ScanSession third(std::make_unique<SaneBackend>(std::chrono::milliseconds(50)));
   EXPECT_FALSE(third.load_source_manager());
-  EXPECT_GE(timer.elapsed(), 4000);
   EXPECT_EQ(third.last_error(), "The scanner is busy with another scan.");
+  // Released: the next gets it at once.
+  second.unload_source_manager();
+  ScanSession fourth(std::make_unique<SaneBackend>(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(fourth.load_source_manager()) << fourth.last_error().toStdString();
 }
 
 TEST_F(SaneTest, AScanJobDeliversThePageWithProgress) {
@@ -234,8 +234,6 @@ void CancelInTheMiddle(const QStringList& device_settings) {
   JobWaiter waiter(*job, [&](const ScanProgress& p) {
     if (p.bytes > 0) job->cancel();  // some of the page has come
   });
-  QElapsedTimer timer;
-  timer.start();
   job->start();
   const auto outcome = waiter.wait();
   EXPECT_EQ(outcome.endings, 1);
@@ -244,7 +242,9 @@ void CancelInTheMiddle(const QStringList& device_settings) {
   EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
   EXPECT_TRUE(outcome.page.isNull());
   EXPECT_TRUE(job->result().page.isNull());
-  EXPECT_LT(timer.elapsed(), 10000);
+  // The reading stopped at the cancel, not at the end of the page.
+  ASSERT_FALSE(outcome.progress.empty());
+  EXPECT_LT(outcome.progress.back().bytes, outcome.progress.back().bytes_expected);
   // SANE is free again: the next scan works.
   SaneTestConfig::instance().use_test_device();
   const ScanResult next = ScanSource().acquire_page(Request(1, 50));

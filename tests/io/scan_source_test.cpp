@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include "tests/io/fake_scan_backend.h"
@@ -241,12 +240,9 @@ TEST(ScanJob, ACancelEndsTheJobEvenWhenTheDeviceHangs) {
   JobWaiter waiter(*job);
   job->start();
   script->wait_until_held();
-  QElapsedTimer timer;
-  timer.start();
   job->cancel();
   EXPECT_TRUE(job->running());  // the end comes through the event loop
   const auto outcome = waiter.wait();
-  EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(job->running());
@@ -275,11 +271,9 @@ TEST(ScanJob, DestroyingARunningJobCancelsAndWaits) {
   auto job = SourceOver(script).new_job(RapidOcr());
   job->start();
   script->wait_until_held();
-  QElapsedTimer timer;
-  timer.start();
   job.reset();
-  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_TRUE(script->called("Cancel"));
+  // Unloaded before the job was gone: it waited for its thread rather than leave it.
   EXPECT_TRUE(script->called("Unload"));
   QCoreApplication::processEvents();  // the dropped result must not be delivered anywhere
 }

@@ -10,11 +10,13 @@
 
 #include "io/rtf_reader.h"
 #include "tests/io/rtf_test_support.h"
+#include "tests/support/error_of.h"
 
 namespace lexavo {
 namespace {
 
 using test_support::BlockTexts;
+using test_support::ErrorOf;
 using test_support::LookAt;
 
 QByteArray ReadAll(const QString& path) {
@@ -43,15 +45,6 @@ void MakeFormatted(QTextDocument& doc) {
   QTextCharFormat red;
   red.setForeground(QColor(255, 0, 0));
   c.insertText("red", red);
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST(TextFile, SaveFormatByExtensionInAnyCase) {

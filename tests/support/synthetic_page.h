@@ -1,8 +1,12 @@
-// Small synthetic pages for the page scanner tests: white rasters with ink rectangles.
+// Small synthetic pages and glyphs for the engine's tests: white rasters with ink
+// rectangles, and lines of words in an alphabet of box shapes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/raster/grey_raster.h"
 #include "engine/base/host.h"
@@ -42,6 +46,58 @@ inline void DrawBoxLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseli
   Ink(page, x + width - pen, baseline - height, pen, height);
   if (c == 'm') Ink(page, x + 10, baseline - height, pen, height);
   x += width + 3;
+}
+
+// The letters of DrawBoxLetter filled solid instead of framed; m keeps a gap in the middle.
+inline void DrawSolidLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseline, char c,
+                            std::int32_t round_width = 14) {
+  const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : round_width;
+  const std::int32_t height = c == 'l' ? 30 : 20;
+  if (c == 'm') {
+    Ink(page, x, baseline - height, width, 4);
+    Ink(page, x, baseline - height, 10, height);
+    Ink(page, x + 14, baseline - height, 10, height);
+  } else {
+    Ink(page, x, baseline - height, width, height);
+  }
+  x += width + 3;
+}
+
+// How BoxPage draws its letters.
+struct BoxLetters {
+  std::int32_t round_width = 14;
+  std::int32_t pen = 3;
+  bool solid = false;
+};
+
+// Lines of words of box letters on a page 400 pixels wide: words 15 pixels apart from
+// x = 10, baselines 60 rows apart from row 50. The page has room for two lines at least
+// and 40 rows below the last baseline.
+inline GreyRaster BoxPage(const std::vector<std::string>& lines, const BoxLetters& letters = {}) {
+  const auto rows = static_cast<std::int32_t>(std::max<std::size_t>(lines.size(), 2));
+  GreyRaster page = BlankPage(400, 60 * rows + 40);
+  std::int32_t baseline = 50;
+  for (const std::string& line : lines) {
+    std::int32_t x = 10;
+    for (const char c : line) {
+      if (c == ' ') {
+        x += 15;
+      } else if (letters.solid) {
+        DrawSolidLetter(page, x, baseline, c, letters.round_width);
+      } else {
+        DrawBoxLetter(page, x, baseline, c, letters.round_width, letters.pen);
+      }
+    }
+    baseline += 60;
+  }
+  return page;
+}
+
+// A 64 x 64 glyph of the given ink rectangles.
+inline GreyRaster Glyph(const std::vector<Rect>& parts) {
+  GreyRaster glyph = BlankPage(64, 64);
+  for (const Rect& part : parts) Ink(glyph, part.left, part.top, part.width(), part.height());
+  return glyph;
 }
 
 // The page as an anti-aliasing renderer would draw it a quarter pixel right and down: every

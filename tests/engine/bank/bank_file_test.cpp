@@ -22,6 +22,7 @@
 #include "engine/base/memory_stream.h"
 #include "engine/bank/pattern.h"
 #include "engine/bank/pattern_bank.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace lexavo {
@@ -37,6 +38,7 @@ Bytes ParseHex(const std::string& text) {
   return out;
 }
 
+using test_support::ErrorOf;
 using test_support::TempDir;
 
 Bytes ReadFile(const std::string& name) {
@@ -103,15 +105,6 @@ std::vector<Stored> Contents(const PatternBank& bank) {
     out.push_back({p.char_code, p.zones, p.raster});
   }
   return out;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // --- Pattern records -------------------------------------------------------------------------

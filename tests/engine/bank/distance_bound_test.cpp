@@ -9,10 +9,12 @@
 #include <tuple>
 
 #include "engine/base/memory_stream.h"
+#include "engine/bank/distance_bound_variants.h"
 #include "engine/bank/pattern_bank.h"
-#include "engine/bank/zone_table.h"
+#include "tests/support/candidates.h"
+#include "tests/support/kernel_forms.h"
 
-namespace lexavo {
+namespace lexavo::test_support {
 namespace {
 
 // White with a few thick strokes of ink, like a normalised glyph.
@@ -161,6 +163,111 @@ TEST(DistanceFloor, NoFloorForRastersOfAnotherSize) {
   EXPECT_EQ(DistanceFloor(BlocksOfPattern<4>(pattern.raster), SummaryOfSample(small, 63)), 0);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Counts anywhere in a block's range and greys anywhere, with each end of both among them.
+template <std::int32_t kBlock>
+PatternBlocks<kBlock> RandomBlocks(std::mt19937& random) {
+  constexpr int kPixels = kBlock * kBlock;
+  std::uniform_int_distribution<int> ink(0, kPixels), grey(0, 255), end(0, 4);
+  PatternBlocks<kBlock> blocks;
+  for (std::size_t i = 0; i < blocks.kCount; ++i) {
+    const int which = end(random);
+    blocks.ink[i] = static_cast<std::uint8_t>(which == 0 ? 0 : which == 1 ? kPixels : ink(random));
+    blocks.least_off_ink[i] = static_cast<std::uint8_t>(which == 2 ? 0 : which == 3 ? 255 : grey(random));
+  }
+  return blocks;
+}
+
+void FillInk(std::mt19937& random, std::int8_t* ink, std::size_t count, int pixels) {
+  std::uniform_int_distribution<int> any(0, pixels), end(0, 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int which = end(random);
+    ink[i] = static_cast<std::int8_t>(which == 0 ? 0 : which == 1 ? pixels : any(random));
+  }
+}
+
+template <std::int32_t kBlock>
+using SumsKernel = BlockSums (*)(const PatternBlocks<kBlock>&, const std::int8_t*, std::size_t, std::size_t);
+
+template <std::int32_t kBlock>
+void ExpectPlainBlockSums(const KernelForm<SumsKernel<kBlock>>& kernel) {
+  constexpr std::size_t kCount = PatternBlocks<kBlock>::kCount;
+  std::mt19937 random(kBlock);
+  for (int round = 0; round < 40; ++round) {
+    const PatternBlocks<kBlock> pattern = RandomBlocks<kBlock>(random);
+    SampleSummary sample;
+    std::int8_t* ink = kBlock == 4 ? sample.fine.data() : sample.coarse.data();
+    FillInk(random, ink, kCount, kBlock * kBlock);
+    // From each whole vector on: one vector, a band of the banded distance, and the rest.
+    for (std::size_t first = 0; first < kCount; first += 32) {
+      for (const std::size_t n : {std::size_t{32}, std::size_t{64}, kCount - first}) {
+        if (first + n > kCount) continue;
+        EXPECT_EQ(kernel.form(pattern, ink, first, n), kernel.plain(pattern, ink, first, n))
+            << "round " << round << ", blocks " << first << " to " << first + n;
+      }
+    }
+  }
+}
+
+using FineSumsForms = KernelFormTest<SumsKernel<4>>;
+using CoarseSumsForms = KernelFormTest<SumsKernel<8>>;
+
+TEST_P(FineSumsForms, GiveThePlainSums) { ExpectPlainBlockSums<4>(GetParam()); }
+TEST_P(CoarseSumsForms, GiveThePlainSums) { ExpectPlainBlockSums<8>(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(EachForm, FineSumsForms,
+                         testing::Values(KernelForm<SumsKernel<4>>{"BlockSumsAvx2", Needs::kAvx2, BlockSumsAvx2<4>,
+                                                                   BlockSumsPlain<4>}),
+                         FormName());
+INSTANTIATE_TEST_SUITE_P(EachForm, CoarseSumsForms,
+                         testing::Values(KernelForm<SumsKernel<8>>{"BlockSumsAvx2", Needs::kAvx2, BlockSumsAvx2<8>,
+                                                                   BlockSumsPlain<8>}),
+                         FormName());
+
+using FloorsKernel = void (*)(const std::vector<PatternBlocks<8>>&, std::span<const std::int32_t>,
+                              const SampleSummary&, std::vector<std::uint8_t>&);
+using DistanceFloorsForms = KernelFormTest<FloorsKernel>;
+
+TEST_P(DistanceFloorsForms, GiveThePlainFloors) {
+  std::mt19937 random(12);
+  std::vector<PatternBlocks<8>> patterns;
+  for (int i = 0; i < 24; ++i) patterns.push_back(BlocksOfPattern<8>(Blended(random, 1 + i % 3, i % 2 == 0).raster));
+  for (int i = 0; i < 8; ++i) patterns.push_back(RandomBlocks<8>(random));
+  std::vector<GreyRaster> samples;
+  for (int i = 0; i < 6; ++i) samples.push_back(Strokes(random, 1 + i % 4));
+  for (const int least : {1, 120}) {
+    GreyRaster grey = Strokes(random, 3);
+    SpeckleGreys(random, grey, least);
+    samples.push_back(grey);
+  }
+  GreyRaster all_ink(64, 64);
+  all_ink.fill(kInk);
+  samples.push_back(all_ink);
+  // No ink: no floor.
+  GreyRaster blank(64, 64);
+  blank.fill(kWhite);
+  samples.push_back(blank);
+  std::uniform_int_distribution<std::int32_t> any(0, static_cast<std::int32_t>(patterns.size()) - 1);
+  for (std::size_t s = 0; s < samples.size(); ++s) {
+    const SampleSummary summary = SummaryOfSample(samples[s], SampleInkOf(samples[s], 64).least_quarter);
+    // Counts around the four patterns a step, the patterns in any order and some twice.
+    for (const std::size_t count : {0, 1, 3, 4, 5, 7, 8, 31}) {
+      std::vector<std::int32_t> indices(count);
+      for (std::int32_t& index : indices) index = any(random);
+      std::vector<std::uint8_t> got(count, 99), expected(count, 7);
+      GetParam().form(patterns, indices, summary, got);
+      GetParam().plain(patterns, indices, summary, expected);
+      EXPECT_EQ(got, expected) << "sample " << s << ", " << count << " patterns";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, DistanceFloorsForms,
+                         testing::Values(KernelForm<FloorsKernel>{"DistanceFloorsAvx2", Needs::kAvx2,
+                                                                  DistanceFloorsAvx2, DistanceFloorsPlain}),
+                         FormName());
+#endif
+
 TEST(FloorsInRange, TheFastFormTakesWhatThePlainOneDoesAndBothTakeTheRange) {
   std::mt19937 random(9);
   std::uniform_int_distribution<int> grey(0, 255);
@@ -216,16 +323,6 @@ std::vector<PatternBank::Candidate> NearestByEveryDistance(const PatternBank& ba
   if (best.size() > count) best.resize(count);
   while (!best.empty() && best.back().distance > best.front().distance + spread) best.pop_back();
   return best;
-}
-
-void ExpectSameCandidates(const std::vector<PatternBank::Candidate>& got,
-                          const std::vector<PatternBank::Candidate>& expected, const std::string& where) {
-  ASSERT_EQ(got.size(), expected.size()) << where;
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    EXPECT_EQ(got[k].ch, expected[k].ch) << where << ", candidate " << k;
-    EXPECT_EQ(got[k].distance, expected[k].distance) << where << ", candidate " << k;
-    EXPECT_EQ(got[k].index, expected[k].index) << where << ", candidate " << k;
-  }
 }
 
 // A bank of many characters' shapes; every other pattern takes the probes' zones, so that
@@ -315,35 +412,5 @@ TEST(NearestPatterns, SameAsWeighingEveryDistance) {
   EXPECT_TRUE(loaded.nearest(random_bank.probes[0], 4).empty());
 }
 
-TEST(ZoneTable, PassesWhatTheZoneTestPasses) {
-  std::mt19937 random(5);
-  std::uniform_int_distribution<int> near(-6, 16);
-  ZoneTable table;
-  std::vector<ZoneVector> entries;
-  // Zones of bank files can hold anything; those far outside a glyph's never match.
-  for (int i = 0; i < 203; ++i) {
-    ZoneVector zones{near(random), near(random), near(random), near(random), 0};
-    if (i % 17 == 0) zones[static_cast<std::size_t>(i % 4)] = i % 2 == 0 ? 1 << 30 : -(1 << 30);
-    entries.push_back(zones);
-    table.push_back(zones);
-  }
-  table.set(3, {4, 2, 2, 0, 0});
-  entries[3] = {4, 2, 2, 0, 0};
-  std::uniform_int_distribution<int> tenths(0, 10);
-  for (int probe = 0; probe < 300; ++probe) {
-    const ZoneVector glyph = probe == 0 ? ZoneVector{4, 2, 2, 0, 0}
-                                        : ZoneVector{tenths(random), tenths(random), tenths(random), tenths(random), 0};
-    std::vector<std::int32_t> expected;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::int32_t difference = 0;
-      if (ZonesMatch(entries[i], glyph, difference)) expected.push_back(static_cast<std::int32_t>(i));
-    }
-    // Asked again over what an earlier question left.
-    std::vector<std::int32_t> passed(probe % 3 == 0 ? 0 : 300, 99);
-    passed.resize(table.matching(glyph, passed));
-    EXPECT_EQ(passed, expected) << "probe " << probe;
-  }
-}
-
 }  // namespace
-}  // namespace lexavo
+}  // namespace lexavo::test_support

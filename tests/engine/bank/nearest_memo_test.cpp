@@ -8,26 +8,11 @@
 
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/line_glyphs.h"
+#include "tests/support/candidates.h"
 #include "tests/support/synthetic_page.h"
 
 namespace lexavo::test_support {
 namespace {
-
-GreyRaster Glyph(const std::vector<Rect>& parts) {
-  GreyRaster glyph = BlankPage(64, 64);
-  for (const Rect& part : parts) Ink(glyph, part.left, part.top, part.width(), part.height());
-  return glyph;
-}
-
-void ExpectSame(const std::vector<PatternBank::Candidate>& got, const std::vector<PatternBank::Candidate>& expected,
-                const char* where) {
-  ASSERT_EQ(got.size(), expected.size()) << where;
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    EXPECT_EQ(got[k].ch, expected[k].ch) << where;
-    EXPECT_EQ(got[k].distance, expected[k].distance) << where;
-    EXPECT_EQ(got[k].index, expected[k].index) << where;
-  }
-}
 
 TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   const GreyRaster e = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}, {0, 54, 64, 64}});
@@ -46,7 +31,7 @@ TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   };
   const Question questions[] = {{&f, 4, 20}, {&e, 4, 20}, {&f, 4, 20}, {&f, 1, 255}, {&grey_f, 4, 20}, {&f, 4, 20}};
   for (const Question& q : questions)
-    ExpectSame(memo.nearest(bank, *q.sample, q.count, q.spread), bank.nearest(*q.sample, q.count, q.spread), "asked");
+    ExpectSameCandidates(memo.nearest(bank, *q.sample, q.count, q.spread), bank.nearest(*q.sample, q.count, q.spread), "asked");
 
   // The same sample asked about some characters only is another question.
   CharSet only_l;
@@ -54,7 +39,7 @@ TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   PatternBank::Search search(bank, f);
   const auto among_l = memo.nearest(search, 4, 20, &only_l);
   EXPECT_TRUE(std::none_of(among_l.begin(), among_l.end(), [](const auto& c) { return c.ch == 'E'; }));
-  ExpectSame(among_l, PatternBank::Search(bank, f).nearest(4, 20, &only_l), "some characters only");
+  ExpectSameCandidates(among_l, PatternBank::Search(bank, f).nearest(4, 20, &only_l), "some characters only");
   EXPECT_EQ(memo.nearest(bank, f, 4, 20).front().ch, 'E');
 
   // An F learned after the question was kept is the answer from then on.
@@ -62,12 +47,12 @@ TEST(NearestMemo, AnswersAsTheBankDoesNowEvenAfterItLearns) {
   const auto after = memo.nearest(bank, f, 4, 20);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.front().ch, 'F');
-  ExpectSame(after, bank.nearest(f, 4, 20), "after learning");
+  ExpectSameCandidates(after, bank.nearest(f, 4, 20), "after learning");
 
   // Another bank, even one learned alike, is asked afresh.
   PatternBank other(64);
   other.learn('L', f, false, 0);
-  ExpectSame(memo.nearest(other, f, 4, 20), other.nearest(f, 4, 20), "another bank");
+  ExpectSameCandidates(memo.nearest(other, f, 4, 20), other.nearest(f, 4, 20), "another bank");
   bank.clear();
   EXPECT_TRUE(memo.nearest(bank, f, 4, 20).empty());
 }
@@ -96,7 +81,7 @@ TEST(NearestMemo, ASampleOutOfReachStaysSoOnlyForNearerReachesOfTheSameBank) {
   const auto after = ask(nearest - 1);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.front().ch, 'F');
-  ExpectSame(after, bank.nearest(f, 4, 20), "after learning");
+  ExpectSameCandidates(after, bank.nearest(f, 4, 20), "after learning");
   bank.clear();
   bank.add_copy(before, 0);
   struct Case {
@@ -108,7 +93,7 @@ TEST(NearestMemo, ASampleOutOfReachStaysSoOnlyForNearerReachesOfTheSameBank) {
   for (const Case c : {Case{nearest, false}, Case{nearest - 2, false}, Case{nearest, false}, Case{nearest + 1, true}}) {
     const auto got = ask(c.reach_below);
     if (c.answered) {
-      ExpectSame(got, expected, "within reach");
+      ExpectSameCandidates(got, expected, "within reach");
     } else {
       EXPECT_TRUE(got.empty()) << "reach below " << c.reach_below;
     }

@@ -3,22 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/synthetic_page.h"
+
 namespace lexavo {
 namespace {
 
-GreyRaster Glyph() {
-  GreyRaster glyph(64, 64);
-  glyph.fill(kWhite);
-  return glyph;
-}
+using test_support::Glyph;
 
 // A vertical bar of ink in the given columns, all rows: zones stay in the left half.
-GreyRaster Bar(int left, int right) {
-  GreyRaster glyph = Glyph();
-  for (int y = 0; y < 64; ++y)
-    for (int x = left; x < right; ++x) glyph.scan_line(y)[x] = kInk;
-  return glyph;
-}
+GreyRaster Bar(int left, int right) { return Glyph({{left, 0, right, 64}}); }
 
 // A pattern whose raster is all `grey` with zones matching a left-half glyph.
 std::unique_ptr<Pattern> Flat(Char1252 ch, std::uint8_t grey) {

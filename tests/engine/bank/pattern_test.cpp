@@ -4,8 +4,6 @@
 
 #include <random>
 
-#include "engine/bank/distance_kernel.h"
-
 namespace lexavo {
 namespace {
 
@@ -206,40 +204,6 @@ TEST(Pattern, DistanceBelowIsExactBelowTheLimitAndNeverBelowItOtherwise) {
       } else {
         ASSERT_GE(bounded, limit) << "round " << round << " exact " << exact;
       }
-    }
-  }
-}
-
-TEST(DistanceKernel, FastAndPlainAgree) {
-  using Kernel = DistanceSums (*)(const std::uint8_t*, const std::uint8_t*, std::size_t);
-  struct Pair {
-    const char* name;
-    Kernel fast;
-    Kernel plain;
-  };
-  for (const Pair& kernel : {Pair{"one-sided", DistanceSumsFast, DistanceSumsPlain},
-                             Pair{"two-sided", TwoSidedSumsFast, TwoSidedSumsPlain}}) {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> byte(0, 254);
-    std::bernoulli_distribution ink(0.3);
-    for (int round = 0; round < 200; ++round) {
-      // Whole glyphs, odd tails, and runs longer than the kernel's per-lane counters hold.
-      const std::size_t n = round < 100 ? 4096 : round < 190 ? static_cast<std::size_t>(round * 7 % 131) : 20000 + round;
-      std::vector<std::uint8_t> pattern(n), sample(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        pattern[i] = ink(random) ? 0 : static_cast<std::uint8_t>(byte(random));
-        sample[i] = ink(random) ? 0 : static_cast<std::uint8_t>(byte(random));
-      }
-      ASSERT_EQ(kernel.fast(pattern.data(), sample.data(), n), kernel.plain(pattern.data(), sample.data(), n))
-          << kernel.name << ", round " << round;
-    }
-    // Edge inputs: all ink, all white, all 1, all 254 against ink, and the two-sided
-    // kernel's ink edge at 127 and 128.
-    for (const auto& [p, s] : {std::pair{0, 0}, std::pair{254, 254}, std::pair{1, 0}, std::pair{0, 254},
-                               std::pair{0, 3}, std::pair{127, 254}, std::pair{128, 254}}) {
-      std::vector<std::uint8_t> pattern(4096, static_cast<std::uint8_t>(p)), sample(4096, static_cast<std::uint8_t>(s));
-      EXPECT_EQ(kernel.fast(pattern.data(), sample.data(), 4096), kernel.plain(pattern.data(), sample.data(), 4096))
-          << kernel.name << ", pattern " << p << ", sample " << s;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/reading/line_glyphs.h"
 #include "engine/layout/block_lines.h"
+#include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 
 namespace lexavo::test_support {
@@ -35,10 +36,7 @@ TEST(BlockLinesTest, LinesTouchingThroughDescendersAreCutAndKeepTheirLettersWhol
   const std::vector<Rect> lines = FindBlockLines(page, page.clip_rect());
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& [line, letters] : {std::pair{lines[0], first}, std::pair{lines[1], second}}) {
-    const LineInk ink = FindLineGlyphs(page, line);
-    std::vector<Rect> glyphs;
-    for (const LineGlyph& glyph : ink.glyphs) glyphs.push_back(glyph.box);
-    EXPECT_EQ(glyphs, letters);
+    EXPECT_EQ(BoxesOf(FindLineGlyphs(page, line)), letters);
   }
 }
 

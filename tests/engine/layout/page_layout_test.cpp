@@ -34,7 +34,6 @@ int BlockOf(const PageLayout& layout, const Rect& box) {
   return -1;
 }
 
-// Pixels inked in one raster and not the other.
 // Whether no pixel of `area` (inside the page) is ink.
 bool NoInkIn(const GreyRaster& page, const Rect& area) {
   for (std::int32_t y = area.top; y < area.bottom; ++y)
@@ -43,6 +42,7 @@ bool NoInkIn(const GreyRaster& page, const Rect& area) {
   return true;
 }
 
+// Pixels inked in one raster and not the other.
 int Difference(const GreyRaster& a, const GreyRaster& b) {
   int n = 0;
   for (std::int32_t y = 0; y < a.height(); ++y)
@@ -136,66 +136,81 @@ TEST(PageLayout, SpecksGoAndDotsStopsAndSmallLettersStay) {
   ASSERT_EQ(layout.blocks.size(), 1u);
 }
 
-TEST(PageLayout, LargerDustApartFromTheTextGoesButMarksBesideLettersStay) {
-  // A mark the size of a full stop stays where a stop sits and goes in a line gap.
-  TextPage text = OneColumn();
-  const Rect stop = text.ink.marks.back();
-  GreyRaster page = text.page;
-  const std::int32_t side = stop.width();
-  Ink(page, 20, 20, side, side);    // in the margin
-  Ink(page, 450, 20, side, side);   // above the text, far from any letter
-  const PageLayout layout = AnalyseLayout(page);
-  EXPECT_EQ(layout.specks_removed, 2u);
-  EXPECT_EQ(Difference(layout.page, text.page), 0);
-}
-
-TEST(PageLayout, DustBesideLettersGoesWhenMuchSmallerThanThePagesMarks) {
-  // Stops and dots of 5 x 5; dust of 2 x 2 and 3 x 3 where a stop sits (on a letter's
-  // baseline just after it) or all but touching a letter's side, and of 3 x 4 (under half
-  // a stop) where a stop sits.
-  const TextPage text = OneColumn(900, 700, {20, 5, 48, 2});
-  ASSERT_GT(text.ink.marks.size(), 20u);
-  GreyRaster page = text.page;
-  std::size_t placed = 0;
-  for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
-    const Rect& letter = text.ink.letters[i];
-    const std::int32_t side = 2 + static_cast<std::int32_t>((i / 3) % 3);
-    const std::int32_t x = letter.right + (side == 4 ? 3 : 1);
-    const std::int32_t y = i % 4 == 0 || side == 4 ? letter.bottom - side : letter.top + 6;
-    // Clear of other ink; the larger dust far enough clear not to be a broken stroke, and
-    // only after a letter standing on the baseline.
-    const std::int32_t ring = side == 4 ? 3 : 1;
-    if (side == 4 && letter.height() != 20) continue;
-    if (!NoInkIn(page, {x - ring, y - ring, x + side + ring, y + side + ring})) continue;
-    Ink(page, x, y, side == 4 ? 3 : side, side);
-    ++placed;
+// Dust among the text of a page: each piece goes, and the text's own stops and dots stay.
+TEST(PageLayout, DustGoesAndTheTextsOwnMarksStay) {
+  struct Dust {
+    Rect box;
+    Rect clear;  // placed only where this holds no ink yet
+  };
+  struct Case {
+    const char* name;
+    TextLikeStyle style;
+    std::vector<Dust> (*dust)(const TextLikeInk& text);
+    std::size_t least_placed;
+  };
+  const Case cases[] = {
+      // A mark the size of a full stop goes in the margin and above the text, far from any
+      // letter.
+      {"stops' size apart from the text", {},
+       [](const TextLikeInk& text) {
+         const std::int32_t side = text.marks.back().width();
+         const Rect margin{20, 20, 20 + side, 20 + side}, above{450, 20, 450 + side, 20 + side};
+         return std::vector<Dust>{{margin, margin}, {above, above}};
+       },
+       2},
+      // Stops and dots of 5 x 5; dust of 2 x 2 and 3 x 3 where a stop sits (on a letter's
+      // baseline just after it) or all but touching a letter's side, and of 3 x 4 (under
+      // half a stop) where a stop sits, far enough clear not to be a broken stroke and only
+      // after a letter standing on the baseline.
+      {"much smaller than the page's marks, beside letters", {20, 5, 48, 2},
+       [](const TextLikeInk& text) {
+         std::vector<Dust> dust;
+         for (std::size_t i = 0; i < text.letters.size(); i += 3) {
+           const Rect& letter = text.letters[i];
+           const std::int32_t side = 2 + static_cast<std::int32_t>((i / 3) % 3);
+           if (side == 4 && letter.height() != 20) continue;
+           const std::int32_t x = letter.right + (side == 4 ? 3 : 1);
+           const std::int32_t y = i % 4 == 0 || side == 4 ? letter.bottom - side : letter.top + 6;
+           const std::int32_t ring = side == 4 ? 3 : 1;
+           dust.push_back({{x, y, x + (side == 4 ? 3 : side), y + side},
+                           {x - ring, y - ring, x + side + ring, y + side + ring}});
+         }
+         return dust;
+       },
+       21},
+      // On a thin face (strokes, dots and stops 3 pixels wide) dust of 2 x 3 has most of a
+      // stop's pixels, but no more than two strokes' widths: it goes where a stop sits.
+      {"two by three where a thin face's stop sits", {20, 3, 48, 4},
+       [](const TextLikeInk& text) {
+         std::vector<Dust> dust;
+         for (std::size_t i = 0; i < text.letters.size(); i += 3) {
+           const Rect& letter = text.letters[i];
+           if (letter.height() != 20) continue;  // on the baseline, no descender
+           const bool wide = (i / 3) % 2 == 0;
+           const Rect box{letter.right + 4, letter.bottom - (wide ? 2 : 3), letter.right + (wide ? 7 : 6),
+                          letter.bottom};
+           dust.push_back({box, {box.left - 3, box.top - 3, box.right + 3, box.bottom + 3}});
+         }
+         return dust;
+       },
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextPage text = OneColumn(900, 700, c.style);
+    ASSERT_GT(text.ink.marks.size(), 20u);
+    GreyRaster page = text.page;
+    std::size_t placed = 0;
+    for (const Dust& dust : c.dust(text.ink)) {
+      if (!NoInkIn(page, dust.clear)) continue;
+      Ink(page, dust.box.left, dust.box.top, dust.box.width(), dust.box.height());
+      ++placed;
+    }
+    ASSERT_GE(placed, c.least_placed);
+    const PageLayout layout = AnalyseLayout(page);
+    EXPECT_EQ(layout.specks_removed, placed);
+    EXPECT_EQ(Difference(layout.page, text.page), 0);
   }
-  ASSERT_GT(placed, 20u);
-  const PageLayout layout = AnalyseLayout(page);
-  EXPECT_EQ(layout.specks_removed, placed);
-  EXPECT_EQ(Difference(layout.page, text.page), 0);
-}
-
-TEST(PageLayout, OnAThinFaceDustOfTwoByThreeGoesWhereAStopSitsAndItsOwnStopsStay) {
-  // Strokes, dots and stops 3 pixels wide: dust of 2 x 3 has most of a stop's pixels, but
-  // no more than two strokes' widths.
-  const TextPage text = OneColumn(900, 700, {20, 3, 48, 4});
-  ASSERT_GT(text.ink.marks.size(), 20u);
-  GreyRaster page = text.page;
-  std::size_t placed = 0;
-  for (std::size_t i = 0; i < text.ink.letters.size(); i += 3) {
-    const Rect& letter = text.ink.letters[i];
-    if (letter.height() != 20) continue;  // on the baseline, no descender
-    const bool wide = (i / 3) % 2 == 0;
-    const Rect dust{letter.right + 4, letter.bottom - (wide ? 2 : 3), letter.right + (wide ? 7 : 6), letter.bottom};
-    if (!NoInkIn(page, {dust.left - 3, dust.top - 3, dust.right + 3, dust.bottom + 3})) continue;
-    Ink(page, dust.left, dust.top, dust.width(), dust.height());
-    ++placed;
-  }
-  ASSERT_GT(placed, 10u);
-  const PageLayout layout = AnalyseLayout(page);
-  EXPECT_EQ(layout.specks_removed, placed);
-  EXPECT_EQ(Difference(layout.page, text.page), 0);
 }
 
 TEST(PageLayout, ABoldFacesDotsStayThoughTheyAreLittleMoreThanHalfItsStops) {

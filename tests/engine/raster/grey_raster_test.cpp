@@ -5,15 +5,12 @@
 
 #include <random>
 
+#include "tests/support/synthetic_page.h"
+
 namespace lexavo {
 namespace {
 
-int InkCount(const GreyRaster& raster) {
-  int ink = 0;
-  for (int y = 0; y < raster.height(); ++y)
-    for (int x = 0; x < raster.width(); ++x) ink += raster.scan_line(y)[x] == kInk;
-  return ink;
-}
+using test_support::InkCount;
 
 TEST(GreyRaster, FreshRasterIsWhiteWithoutInk) {
   GreyRaster raster;

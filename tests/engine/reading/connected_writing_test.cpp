@@ -15,16 +15,11 @@
 #include "engine/bank/pattern_bank.h"
 #include "engine/reading/slant.h"
 #include "engine/raster/in_memory_host.h"
+#include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 
 namespace lexavo::test_support {
 namespace {
-
-std::vector<Rect> BoxesOf(const LineInk& line) {
-  std::vector<Rect> boxes;
-  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
-  return boxes;
-}
 
 // A stem `height` rows tall and `pen` wide standing on `baseline` at `left`, leaning by
 // `slant` columns per row upwards.
@@ -231,10 +226,8 @@ TEST(GlyphCuttingTest, ASpeckRightAfterALetterThatReadsAsNothingJoinsTheLetter) 
     Frame(page, 60, 30, 20, 3);
     const LineInk line = FindLineGlyphs(page, {0, 20, 140, 60});
     ASSERT_EQ(line.glyphs.size(), 3u);
-    std::vector<Rect> boxes;
-    for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
     GlyphMatcher matcher(scanner.bank());
-    const std::vector<ExplainedGlyph> read = ExplainLine(line, MeasureLine(boxes), matcher);
+    const std::vector<ExplainedGlyph> read = ExplainLine(line, MeasureLine(BoxesOf(line)), matcher);
     ASSERT_EQ(read.size(), c.glyphs);
     EXPECT_EQ(read[0].choice.ch, 'o');
     if (c.glyphs == 2) {

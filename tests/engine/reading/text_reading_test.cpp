@@ -17,6 +17,7 @@
 #include "engine/reading/typographic_class.h"
 #include "engine/reading/word_gaps.h"
 #include "engine/raster/in_memory_host.h"
+#include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 #include "tests/support/text_like_page.h"
 
@@ -280,19 +281,6 @@ TEST(WordGapsTest, AnFsHookOverAWordSpaceDoesNotCloseIt) {
   EXPECT_EQ(SpacingBox(line.ink, f, 'f', hand).right, 35);
 }
 
-std::vector<Rect> BoxesOf(const LineInk& line) {
-  std::vector<Rect> boxes;
-  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
-  return boxes;
-}
-
-// A 64 x 64 glyph of the given ink rectangles.
-GreyRaster Glyph(const std::vector<Rect>& parts) {
-  GreyRaster glyph = BlankPage(64, 64);
-  for (const Rect& part : parts) Ink(glyph, part.left, part.top, part.width(), part.height());
-  return glyph;
-}
-
 TEST(PatternBankTest, NearestGivesEachCharactersNearestPatternNearestFirst) {
   PatternBank bank(64);
   const GreyRaster e = Glyph({{0, 0, 12, 64}, {0, 0, 64, 10}, {0, 27, 50, 37}, {0, 54, 64, 64}});
@@ -449,9 +437,7 @@ TEST(GlyphMatcherTest, AChoiceWantedBelowAScoreIsTheWholeChoiceOrNoMatch) {
   }
   Ink(page, x + 4, 56, 4, 4);
   const LineInk line = FindLineGlyphs(page, {0, 0, 300, 80});
-  std::vector<Rect> boxes;
-  for (const LineGlyph& glyph : line.glyphs) boxes.push_back(glyph.box);
-  const LineMetrics metrics = MeasureLine(boxes);
+  const LineMetrics metrics = MeasureLine(BoxesOf(line));
   std::vector<LineGlyph> probes;
   for (const LineGlyph& glyph : line.glyphs) {
     probes.push_back(glyph);
@@ -513,37 +499,16 @@ TEST(GlyphMatcherTest, AGlyphReadFarIsReadAgainWithItsBoxMovedAPixel) {
   EXPECT_EQ(again.distance, 0);
 }
 
-// A page of two lines, each three words of letters from a small alphabet of box shapes.
+// A page of two lines, each three words of letters from a small alphabet of box shapes:
+// o a small box, l a tall narrow one, m a wide small one.
 struct ShapePage {
-  GreyRaster page = BlankPage(400, 160);
   std::vector<std::string> lines;
+  GreyRaster page;
 };
 
-// o: a small box; l: a tall narrow one; m: a wide small one.
-void DrawWord(GreyRaster& page, std::int32_t& x, std::int32_t baseline, const std::string& word,
-              std::int32_t pen) {
-  for (const char c : word) DrawBoxLetter(page, x, baseline, c, 14, pen);
-  x += 15;
-}
-
 ShapePage MakeShapePage(std::int32_t pen = 3) {
-  ShapePage shapes;
-  shapes.lines = {"lom moll ol", "moo lol mom"};
-  std::int32_t baseline = 50;
-  for (const std::string& line : shapes.lines) {
-    std::int32_t x = 10;
-    std::string word;
-    for (const char c : line + " ") {
-      if (c != ' ') {
-        word += c;
-        continue;
-      }
-      DrawWord(shapes.page, x, baseline, word, pen);
-      word.clear();
-    }
-    baseline += 60;
-  }
-  return shapes;
+  const std::vector<std::string> lines = {"lom moll ol", "moo lol mom"};
+  return {lines, BoxPage(lines, {.pen = pen})};
 }
 
 TEST(TextReaderTest, ALearnedPageReadsBackWithItsWordSpaces) {

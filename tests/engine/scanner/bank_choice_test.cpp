@@ -18,40 +18,6 @@ namespace {
 
 const std::vector<std::string> kLines = {"lom moll ol", "moo lol mom"};
 
-// The letters of DrawBoxLetter filled solid instead of framed; m keeps a gap in the middle.
-void DrawSolidLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseline, char c) {
-  const std::int32_t width = c == 'm' ? 24 : c == 'l' ? 8 : 14;
-  const std::int32_t height = c == 'l' ? 30 : 20;
-  if (c == 'm') {
-    Ink(page, x, baseline - height, width, 4);
-    Ink(page, x, baseline - height, 10, height);
-    Ink(page, x + 14, baseline - height, 10, height);
-  } else {
-    Ink(page, x, baseline - height, width, height);
-  }
-  x += width + 3;
-}
-
-// The lines set in framed (or solid) box letters, two text lines apart by 60 rows.
-GreyRaster BoxPage(const std::vector<std::string>& lines, bool solid) {
-  GreyRaster page = BlankPage(400, 160);
-  std::int32_t baseline = 50;
-  for (const std::string& line : lines) {
-    std::int32_t x = 10;
-    for (const char c : line) {
-      if (c == ' ') {
-        x += 15;
-      } else if (solid) {
-        DrawSolidLetter(page, x, baseline, static_cast<char>(std::tolower(c)));
-      } else {
-        DrawBoxLetter(page, x, baseline, static_cast<char>(std::tolower(c)));
-      }
-    }
-    baseline += 60;
-  }
-  return page;
-}
-
 std::vector<std::string> Upper(std::vector<std::string> lines) {
   for (std::string& line : lines)
     for (char& c : line) c = static_cast<char>(std::toupper(c));
@@ -73,12 +39,12 @@ class ShippedBanksTest : public ::testing::Test {
   void SetUp() override {
     // The solid bank also knows the framed m, as a w: with both banks as one, it takes the
     // framed page's m (of two equal patterns the earlier wins).
-    LearnBank(solid_bank_, {{BoxPage(kLines, true), Upper(kLines)}, {BoxPage({"mm mmm"}, false), {"ww www"}}});
-    LearnBank(framed_bank_, {{BoxPage(kLines, false), kLines}});
+    LearnBank(solid_bank_, {{BoxPage(kLines, {.solid = true}), Upper(kLines)}, {BoxPage({"mm mmm"}), {"ww www"}}});
+    LearnBank(framed_bank_, {{BoxPage(kLines), kLines}});
   }
 
   std::vector<std::string> Read(PageScanner& scanner, bool solid) {
-    RasterPage page(BoxPage(kLines, solid));
+    RasterPage page(BoxPage(kLines, {.solid = solid}));
     return scanner.read_text(&page).lines();
   }
 
