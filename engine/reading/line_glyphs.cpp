@@ -35,19 +35,16 @@ bool LiesWithin(const Rect& piece, const Rect& whole) {
 // The box of the glyph's ink within its column range; empty when there is none.
 Rect InkBoxOf(const InkComponents& ink, const std::vector<std::int32_t>& components, std::int32_t from,
               std::int32_t to) {
-  Rect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
-           std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-  bool any = false;
+  // Starts empty, which Union takes for nothing gathered yet.
+  Rect box;
   for (const std::int32_t c : components) {
     ink.for_each_run(c, [&](const InkRun& run) {
       const std::int32_t left = std::max(run.left, from);
       const std::int32_t right = std::min(run.right, to);
-      if (left >= right) return;
-      any = true;
-      box = Union(box, {left, run.row, right, run.row + 1});
+      if (left < right) box = Union(box, {left, run.row, right, run.row + 1});
     });
   }
-  return any ? box : Rect{};
+  return box;
 }
 
 bool RowHasInk(const GreyRaster& page, std::int32_t y, std::int32_t left, std::int32_t right) {
