@@ -17,6 +17,7 @@
 #include "engine/raster/grey_raster.h"
 #include "engine/raster/in_memory_host.h"
 #include "engine/scanner/page_scanner.h"
+#include "tests/support/synthetic_page.h"
 
 using lexavo::GreyRaster;
 using lexavo::PageReading;
@@ -28,41 +29,22 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 4;
 
-// Inks a box-shaped letter at `x` on `baseline` and moves `x` past it: 'l' a tall stem,
-// 'm' an arch with a middle stem, 'o' a ring; two gaps' worth of white is a word space.
-void DrawLetter(GreyRaster& page, std::int32_t& x, std::int32_t baseline, char letter) {
-  const auto ink = [&](std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-    for (std::int32_t y = top; y < top + height; ++y)
-      for (std::int32_t column = left; column < left + width; ++column) page.scan_line(y)[column] = lexavo::kInk;
-  };
-  constexpr std::int32_t kPen = 3;
-  if (letter == ' ') {
-    x += 8;
-  } else if (letter == 'l') {
-    ink(x, baseline - 30, kPen, 30);
-    x += kPen + 4;
-  } else {
-    const std::int32_t width = letter == 'm' ? 22 : 14;
-    ink(x, baseline - 20, width, kPen);
-    ink(x, baseline - 20, kPen, 20);
-    ink(x + width - kPen, baseline - 20, kPen, 20);
-    if (letter == 'm') ink(x + width / 2 - 1, baseline - 20, kPen, 20);
-    if (letter == 'o') ink(x, baseline - kPen, width, kPen);
-    x += width + 4;
-  }
-}
-
-// A scanner whose bank learned a small page of box letters from its transcription, so that
-// every input is read with patterns to match and learned into a bank that knows some of
-// its characters already. Made once: each input reads with a copy.
+// A scanner whose bank learned a small page of the tests' box letters from its
+// transcription, so that every input is read with patterns to match and learned into a
+// bank that knows some of its characters already. Made once: each input reads with a copy.
 const PageScanner& Teacher() {
   static const PageScanner* teacher = [] {
     const std::vector<std::string> texts = {"lom mol loom", "moll olm ml", "mool lo lmo"};
-    GreyRaster page(320, 40 + 45 * static_cast<std::int32_t>(texts.size()));
-    page.fill(lexavo::kWhite);
+    GreyRaster page = lexavo::test_support::BlankPage(320, 40 + 45 * static_cast<std::int32_t>(texts.size()));
     for (std::size_t line = 0; line < texts.size(); ++line) {
       std::int32_t x = 20;
-      for (const char letter : texts[line]) DrawLetter(page, x, 50 + 45 * static_cast<std::int32_t>(line), letter);
+      for (const char letter : texts[line]) {
+        if (letter == ' ') {
+          x += 8;
+        } else {
+          lexavo::test_support::DrawBoxLetter(page, x, 50 + 45 * static_cast<std::int32_t>(line), letter);
+        }
+      }
     }
     auto* scanner = new PageScanner;
     const RasterPage source(std::move(page));
@@ -74,8 +56,7 @@ const PageScanner& Teacher() {
 }
 
 GreyRaster PageOf(std::int32_t width, std::int32_t height, bool grey, const std::uint8_t* data, std::size_t size) {
-  GreyRaster page(width, height);
-  page.fill(lexavo::kWhite);
+  GreyRaster page = lexavo::test_support::BlankPage(width, height);
   const std::size_t row_bytes = grey ? static_cast<std::size_t>(width) : (static_cast<std::size_t>(width) + 7) / 8;
   for (std::int32_t y = 0; y < height; ++y) {
     const std::size_t from = static_cast<std::size_t>(y) * row_bytes;
@@ -104,12 +85,6 @@ std::vector<std::string> LinesOf(const std::uint8_t* data, std::size_t size) {
   return lines;
 }
 
-std::size_t LineCount(const PageReading& reading) {
-  std::size_t count = 0;
-  for (const auto& block : reading.blocks) count += block.lines.size();
-  return count;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,14 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TranscriptReport report = scanner.learn_text(&page, texts, slow, tolerance);
   // Both passes lay the page out alike, and learning adds no pattern it did not learn,
   // nor one for a character the transcription does not hold.
-  if (static_cast<std::size_t>(report.page_lines) != LineCount(before)) std::abort();
+  if (static_cast<std::size_t>(report.page_lines) != before.lines().size()) std::abort();
   if (report.text_lines_used < 0 || static_cast<std::size_t>(report.text_lines_used) > texts.size()) std::abort();
   if (report.learned < 0 || report.left_out < 0) std::abort();
   if (scanner.bank().size() < patterns_before || scanner.bank().size() - patterns_before > report.learned) std::abort();
   for (std::int32_t i = patterns_before; i < scanner.bank().size(); ++i) {
     const char ch = static_cast<char>(scanner.bank().pattern(i).char_code);
-    if (std::none_of(texts.begin(), texts.end(), [&](const std::string& line) { return line.find(ch) != std::string::npos; }))
-      std::abort();
+    const auto holds = [ch](const std::string& line) { return line.find(ch) != std::string::npos; };
+    if (std::none_of(texts.begin(), texts.end(), holds)) std::abort();
   }
   for (const auto& [page_line, text_line] : report.unplaced) {
     if (page_line < 1 || page_line > report.page_lines) std::abort();
@@ -151,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Read again with what the page taught: patterns made from this page's own glyphs.
   const PageReading after = scanner.read_text(&page);
-  if (LineCount(after) != LineCount(before)) std::abort();
+  if (after.lines().size() != before.lines().size()) std::abort();
   return 0;
 }
