@@ -1,6 +1,7 @@
 // libFuzzer target of page loading (io/page_file.cpp and io/page_image.cpp): any bytes, in
 // any format we read (the image formats Qt reads, TIFF documents, PDF), either fail with
 // an error or give pages within the page bound that convert to the engine's raster.
+#include <GlobalParams.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
@@ -13,7 +14,12 @@
 
 namespace {
 
-// Qt's image plugins and Poppler's fonts need an application object.
+// Poppler's messages about damaged files: nearly every input has some.
+void Quiet(ErrorCategory, Goffset, const char*) {}
+
+// Qt's image plugins and Poppler's fonts need an application object. Poppler's global
+// settings live while a document does and are made again for the next one (a third of
+// the time of a small PDF); held here, they are made once.
 void EnsureApplication() {
   static int argc = 1;
   static char name[] = "fuzz_page_image";
@@ -22,7 +28,9 @@ void EnsureApplication() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QGuiApplication(argc, argv);
   }();
+  static const GlobalParamsIniter* poppler = new GlobalParamsIniter(Quiet);
   (void)application;
+  (void)poppler;
 }
 
 }  // namespace

@@ -27,28 +27,33 @@ void CopyMono(const QImage& image, GreyRaster& raster) {
   for (int y = 0; y < image.height(); ++y) expansion.expand(image.constScanLine(y), raster.scan_line(y), image.width());
 }
 
+// The copies below read the width once: QImage::width() is a library call the compiler
+// cannot take out of the loop, and called for each pixel it doubled a colour page's copy.
 void CopyIndexed8(const QImage& image, GreyRaster& raster) {
   const auto greys = GreyTable(image);
+  const int width = image.width();
   for (int y = 0; y < image.height(); ++y) {
     const uchar* in = image.constScanLine(y);
     std::uint8_t* out = raster.scan_line(y);
-    for (int x = 0; x < image.width(); ++x) out[x] = greys[in[x]];
+    for (int x = 0; x < width; ++x) out[x] = greys[in[x]];
   }
 }
 
 void CopyGrey8(const QImage& image, GreyRaster& raster) {
+  const int width = image.width();
   for (int y = 0; y < image.height(); ++y) {
     const uchar* in = image.constScanLine(y);
     std::uint8_t* out = raster.scan_line(y);
-    for (int x = 0; x < image.width(); ++x) out[x] = in[x] == 255 ? kWhite : in[x];
+    for (int x = 0; x < width; ++x) out[x] = in[x] == 255 ? kWhite : in[x];
   }
 }
 
 void CopyRgb32(const QImage& image, GreyRaster& raster) {
+  const int width = image.width();
   for (int y = 0; y < image.height(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     std::uint8_t* out = raster.scan_line(y);
-    for (int x = 0; x < image.width(); ++x) out[x] = GreyFromRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
+    for (int x = 0; x < width; ++x) out[x] = GreyFromRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
   }
 }
 

@@ -35,14 +35,13 @@ bool LiesWithin(const Rect& piece, const Rect& whole) {
 // The box of the glyph's ink within its column range; empty when there is none.
 Rect InkBoxOf(const InkComponents& ink, const std::vector<std::int32_t>& components, std::int32_t from,
               std::int32_t to) {
-  // Empty to start with: Union takes the first run's box as it is.
+  // Starts empty, which Union takes for nothing gathered yet.
   Rect box;
   for (const std::int32_t c : components) {
     ink.for_each_run(c, [&](const InkRun& run) {
       const std::int32_t left = std::max(run.left, from);
       const std::int32_t right = std::min(run.right, to);
-      if (left >= right) return;
-      box = Union(box, {left, run.row, right, run.row + 1});
+      if (left < right) box = Union(box, {left, run.row, right, run.row + 1});
     });
   }
   return box;
