@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "engine/base/codepage_1252.h"
 #include "app/qt_platform.h"
+#include "engine/base/codepage_1252.h"
 
 namespace lexavo {
 namespace {

@@ -28,12 +28,12 @@
 #include <type_traits>
 
 #include "app/char_grid.h"
-#include "io/page_file.h"
 #include "app/design_fonts.h"
 #include "app/qt_platform.h"
 #include "app/scroll_box.h"
-#include "io/shipped_files.h"
 #include "app/source_listing.h"
+#include "io/page_file.h"
+#include "io/shipped_files.h"
 
 namespace lexavo {
 

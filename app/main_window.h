@@ -15,10 +15,10 @@
 
 #include "app/control_lock.h"
 #include "app/main_window_controls.h"
+#include "app/window_settings.h"
 #include "engine/reading/page_reading.h"
 #include "engine/scanner/page_scanner.h"
 #include "io/scan_source.h"
-#include "app/window_settings.h"
 
 class QButtonGroup;
 class QEventLoop;

@@ -14,8 +14,8 @@
 #include "app/counted.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
-#include "io/page_image.h"
 #include "app/qt_platform.h"
+#include "io/page_image.h"
 
 namespace lexavo {
 

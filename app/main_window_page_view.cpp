@@ -19,10 +19,10 @@
 #include "app/file_filters.h"
 #include "app/image_box.h"
 #include "app/main_window.h"
-#include "io/page_file.h"
-#include "io/page_image.h"
 #include "app/scroll_box.h"
 #include "app/zoom.h"
+#include "io/page_file.h"
+#include "io/page_image.h"
 
 namespace lexavo {
 namespace {

@@ -13,14 +13,14 @@
 #include <QTimer>
 
 #include "app/counted.h"
+#include "app/image_box.h"
+#include "app/main_window.h"
+#include "app/qt_platform.h"
 #include "engine/base/codepage_1252.h"
 #include "engine/layout/page_layout.h"
 #include "engine/reading/page_segmentation.h"
 #include "engine/scanner/exact_reading.h"
-#include "app/image_box.h"
-#include "app/main_window.h"
 #include "io/page_image.h"
-#include "app/qt_platform.h"
 
 namespace lexavo {
 namespace {

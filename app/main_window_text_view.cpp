@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/file_filters.h"
-#include "io/font_points.h"
 #include "app/main_window.h"
+#include "io/font_points.h"
 #include "io/searchable_pdf.h"
 #include "io/text_file.h"
 

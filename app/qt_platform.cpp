@@ -6,8 +6,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "engine/base/codepage_1252.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/codepage_1252.h"
 #include "io/text_file.h"
 
 namespace lexavo {

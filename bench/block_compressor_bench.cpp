@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/bank/block_compressor.h"
-#include "engine/base/memory_stream.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/memory_stream.h"
 
 namespace {
 

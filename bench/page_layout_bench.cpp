@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "engine/raster/connected_components.h"
 #include "engine/layout/page_layout.h"
 #include "engine/layout/skew.h"
+#include "engine/raster/connected_components.h"
 #include "tests/support/text_like_page.h"
 
 namespace lexavo {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <benchmark/benchmark.h>
 
-#include "engine/scanner/page_scanner.h"
 #include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tools/sample_sheet.h"
 
 namespace lexavo {

@@ -20,9 +20,9 @@
 #include "engine/scanner/page_scanner.h"
 #include "io/page_file.h"
 #include "io/page_image.h"
+#include "io/searchable_pdf.h"
 #include "tools/page_maker.h"
 #include "tools/page_prose.h"
-#include "io/searchable_pdf.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/base/codepage_1252.h"
-#include "engine/raster/grey_raster.h"
 #include "engine/layout/page_layout.h"
+#include "engine/raster/grey_raster.h"
 #include "engine/scanner/page_scanner.h"
 #include "io/page_image.h"
 

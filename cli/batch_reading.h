@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/page_reading.h"
 #include "engine/reading/page_reading.h"
 #include "engine/scanner/page_scanner.h"
-#include "cli/page_reading.h"
 
 namespace lexavo::cli {
 

@@ -5,9 +5,9 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/output_files.h"
-#include "engine/scanner/page_scanner.h"
-#include "engine/bank/bank_parts.h"
 #include "cli/text_encoding.h"
+#include "engine/bank/bank_parts.h"
+#include "engine/scanner/page_scanner.h"
 
 namespace lexavo::cli {
 namespace {

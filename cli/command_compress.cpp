@@ -5,9 +5,9 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/output_files.h"
 #include "engine/bank/block_compressor.h"
 #include "engine/base/memory_stream.h"
-#include "cli/output_files.h"
 
 namespace lexavo::cli {
 namespace {

@@ -8,10 +8,10 @@
 #include "cli/command.h"
 #include "cli/output_files.h"
 #include "cli/page_files.h"
-#include "io/page_image.h"
-#include "engine/scanner/page_scanner.h"
 #include "cli/progress.h"
 #include "cli/truth_text.h"
+#include "engine/scanner/page_scanner.h"
+#include "io/page_image.h"
 
 namespace lexavo::cli {
 namespace {

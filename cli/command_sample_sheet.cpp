@@ -3,10 +3,10 @@
 #include <QImageWriter>
 
 #include "cli/arguments.h"
-#include "tools/bmp_writer.h"
 #include "cli/command.h"
 #include "cli/page_files.h"
 #include "cli/raster_image.h"
+#include "tools/bmp_writer.h"
 #include "tools/sample_sheet.h"
 
 namespace lexavo::cli {

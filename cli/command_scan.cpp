@@ -7,9 +7,9 @@
 #include "cli/command.h"
 #include "cli/output_files.h"
 #include "cli/page_files.h"
-#include "io/page_image.h"
 #include "cli/page_output.h"
 #include "cli/page_reading.h"
+#include "io/page_image.h"
 #include "io/scan_command.h"
 
 namespace lexavo::cli {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/base/memory_stream.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/memory_stream.h"
 
 using lexavo::MemoryStream;
 using lexavo::PatternBank;

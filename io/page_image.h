@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QString>
 
+#include "engine/base/host.h"
 #include "engine/raster/grey_raster.h"
 #include "io/page_file.h"
-#include "engine/base/host.h"
 
 namespace lexavo {
 

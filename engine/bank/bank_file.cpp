@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "engine/bank/block_compressor.h"
-#include "engine/base/atomic_file.h"
-#include "engine/base/memory_stream.h"
 #include "engine/bank/pattern.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/atomic_file.h"
+#include "engine/base/memory_stream.h"
 
 namespace lexavo {
 

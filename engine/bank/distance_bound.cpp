@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/base/cpu_features.h"
 #include "engine/bank/distance_kernel.h"
 #include "engine/bank/pattern.h"
+#include "engine/base/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/raster/grey_raster.h"
 #include "engine/base/codepage_1252.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo {
 

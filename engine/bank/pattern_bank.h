@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/bank/distance_bound.h"
-#include "engine/base/memory_stream.h"
 #include "engine/bank/pattern.h"
-#include "engine/base/pixel_allocator.h"
+#include "engine/bank/zone_table.h"
 #include "engine/base/codepage_1252.h"
 #include "engine/base/host.h"
-#include "engine/bank/zone_table.h"
+#include "engine/base/memory_stream.h"
+#include "engine/base/pixel_allocator.h"
 
 namespace lexavo {
 

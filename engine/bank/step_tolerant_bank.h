@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "engine/raster/grey_raster.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo {
 

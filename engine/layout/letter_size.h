@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/raster/connected_components.h"
 #include "engine/layout/ink_roles.h"
+#include "engine/raster/connected_components.h"
 
 namespace lexavo {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/raster/connected_components.h"
 #include "engine/layout/ink_roles.h"
+#include "engine/raster/connected_components.h"
 
 namespace lexavo {
 

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "engine/raster/connected_components.h"
-#include "engine/raster/ink_threshold.h"
+#include "engine/layout/block_lines.h"
 #include "engine/layout/letter_size.h"
 #include "engine/layout/margins_pictures_rules.h"
 #include "engine/layout/skew.h"
 #include "engine/layout/speck_filter.h"
-#include "engine/layout/block_lines.h"
 #include "engine/layout/text_blocks.h"
+#include "engine/raster/connected_components.h"
+#include "engine/raster/ink_threshold.h"
 
 namespace lexavo {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/raster/grey_raster.h"
 #include "engine/layout/ink_roles.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo {
 

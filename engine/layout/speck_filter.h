@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/raster/connected_components.h"
 #include "engine/layout/ink_roles.h"
+#include "engine/raster/connected_components.h"
 
 namespace lexavo {
 

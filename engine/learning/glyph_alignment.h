@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/reading/glyph_matcher.h"
-#include "engine/raster/grey_raster.h"
-#include "engine/reading/line_glyphs.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/raster/grey_raster.h"
+#include "engine/reading/glyph_matcher.h"
+#include "engine/reading/line_glyphs.h"
 #include "engine/reading/typographic_class.h"
 
 namespace lexavo {

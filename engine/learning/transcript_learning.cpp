@@ -4,11 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "engine/learning/glyph_alignment.h"
+#include "engine/learning/line_pairing.h"
 #include "engine/reading/glyph_cutting.h"
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/text_reader.h"
-#include "engine/learning/glyph_alignment.h"
-#include "engine/learning/line_pairing.h"
 #include "engine/reading/word_gaps.h"
 
 namespace lexavo {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/raster/grey_raster.h"
-#include "engine/layout/page_layout.h"
 #include "engine/bank/pattern_bank.h"
 #include "engine/base/host.h"
+#include "engine/layout/page_layout.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo {
 

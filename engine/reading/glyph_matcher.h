@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "engine/raster/grey_raster.h"
-#include "engine/reading/line_glyphs.h"
 #include "engine/bank/nearest_memo.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/raster/grey_raster.h"
+#include "engine/reading/line_glyphs.h"
 #include "engine/reading/typographic_class.h"
 
 namespace lexavo {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine/reading/slant.h"
 #include "engine/base/union_find.h"
+#include "engine/reading/slant.h"
 
 namespace lexavo {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/layout/block_lines.h"
+#include "engine/layout/skew.h"
+#include "engine/reading/commas_and_stops.h"
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/line_metrics.h"
-#include "engine/reading/commas_and_stops.h"
-#include "engine/layout/skew.h"
+#include "engine/reading/look_alikes.h"
 #include "engine/reading/slant.h"
 #include "engine/reading/split_marks.h"
-#include "engine/layout/block_lines.h"
 #include "engine/reading/word_gaps.h"
-#include "engine/reading/look_alikes.h"
 
 namespace lexavo {
 

@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "engine/reading/glyph_cutting.h"
-#include "engine/raster/grey_raster.h"
-#include "engine/layout/page_layout.h"
-#include "engine/reading/page_reading.h"
-#include "engine/reading/page_segmentation.h"
 #include "engine/bank/pattern_bank.h"
 #include "engine/base/host.h"
+#include "engine/layout/page_layout.h"
+#include "engine/raster/grey_raster.h"
+#include "engine/reading/glyph_cutting.h"
+#include "engine/reading/page_reading.h"
+#include "engine/reading/page_segmentation.h"
 #include "engine/reading/typographic_class.h"
 
 namespace lexavo {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/raster/grey_raster.h"
 #include "engine/base/codepage_1252.h"
+#include "engine/raster/grey_raster.h"
 #include "engine/reading/line_metrics.h"
 
 namespace lexavo {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "engine/base/codepage_1252.h"
 #include "engine/raster/grey_raster.h"
 #include "engine/reading/line_glyphs.h"
-#include "engine/base/codepage_1252.h"
 #include "engine/reading/typographic_class.h"
 
 namespace lexavo {

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/raster/grey_raster.h"
-#include "engine/layout/page_layout.h"
-#include "engine/reading/page_reading.h"
-#include "engine/learning/transcript_learning.h"
+#include "engine/bank/bank_parts.h"
 #include "engine/bank/pattern_bank.h"
 #include "engine/base/codepage_1252.h"
 #include "engine/base/host.h"
-#include "engine/bank/bank_parts.h"
+#include "engine/layout/page_layout.h"
+#include "engine/learning/transcript_learning.h"
+#include "engine/raster/grey_raster.h"
+#include "engine/reading/page_reading.h"
 #include "engine/reading/text_reader.h"
 
 namespace lexavo {

@@ -5,9 +5,9 @@
 
 #include "engine/base/flag_scope.h"
 #include "engine/layout/page_layout.h"
-#include "engine/scanner/page_scanner.h"
 #include "engine/learning/transcript_learning.h"
 #include "engine/reading/text_reader.h"
+#include "engine/scanner/page_scanner.h"
 
 namespace lexavo {
 

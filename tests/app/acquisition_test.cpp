@@ -18,11 +18,11 @@
 #include <stdexcept>
 
 #include "app/image_box.h"
-#include "tests/io/sane_test_config.h"
 #include "app/scan_dialog.h"
 #include "app/scroll_box.h"
-#include "tests/app/window_fixture.h"
 #include "app/zoom.h"
+#include "tests/app/window_fixture.h"
+#include "tests/io/sane_test_config.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

@@ -10,10 +10,10 @@
 #include <QWheelEvent>
 
 #include "app/image_box.h"
-#include "io/page_image.h"
 #include "app/scroll_box.h"
-#include "tests/app/window_fixture.h"
 #include "app/zoom.h"
+#include "io/page_image.h"
+#include "tests/app/window_fixture.h"
 
 using lexavo::ImageBounds;
 using lexavo::MainWindow;

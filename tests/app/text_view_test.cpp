@@ -19,8 +19,8 @@
 #include "app/file_filters.h"
 #include "app/image_box.h"
 #include "app/qt_platform.h"
-#include "tests/io/rtf_test_support.h"
 #include "tests/app/window_fixture.h"
+#include "tests/io/rtf_test_support.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

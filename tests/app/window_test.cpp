@@ -24,8 +24,8 @@
 #include "app/image_box.h"
 #include "app/qt_platform.h"
 #include "app/scroll_box.h"
-#include "tests/app/window_fixture.h"
 #include "app/zoom.h"
+#include "tests/app/window_fixture.h"
 
 using lexavo::MainWindow;
 using lexavo::MainWindowControls;

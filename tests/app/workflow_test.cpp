@@ -20,8 +20,8 @@
 
 #include "app/file_filters.h"
 #include "app/image_box.h"
-#include "io/page_image.h"
 #include "app/qt_platform.h"
+#include "io/page_image.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/document_fixtures.h"
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "io/rtf_reader.h"
-#include "tests/io/rtf_test_support.h"
 #include "io/rtf_writer.h"
 #include "io/text_file.h"
+#include "tests/io/rtf_test_support.h"
 
 namespace lexavo {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "io/page_image.h"
 #include "io/sane_backend.h"
-#include "tests/io/sane_test_config.h"
 #include "io/scan_command.h"
-#include "tests/io/scan_job_waiter.h"
 #include "io/scan_source.h"
+#include "tests/io/sane_test_config.h"
+#include "tests/io/scan_job_waiter.h"
 
 namespace lexavo {
 namespace {

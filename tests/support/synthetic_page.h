@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/raster/grey_raster.h"
 #include "engine/base/host.h"
+#include "engine/raster/grey_raster.h"
 
 namespace lexavo::test_support {
 

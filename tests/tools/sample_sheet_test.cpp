@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/bmp_writer.h"
-#include "engine/layout/page_layout.h"
-#include "engine/scanner/page_scanner.h"
 #include "engine/base/codepage_1252.h"
+#include "engine/layout/page_layout.h"
 #include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
+#include "tools/bmp_writer.h"
 
 namespace lexavo {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/bank/block_compressor.h"
-#include "engine/base/memory_stream.h"
 #include "engine/bank/pattern.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/memory_stream.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <tuple>
 
-#include "engine/base/memory_stream.h"
 #include "engine/bank/distance_bound_variants.h"
 #include "engine/bank/pattern_bank.h"
+#include "engine/base/memory_stream.h"
 #include "tests/support/candidates.h"
 #include "tests/support/kernel_forms.h"
 

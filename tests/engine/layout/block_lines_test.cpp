@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/reading/line_glyphs.h"
 #include "engine/layout/block_lines.h"
+#include "engine/reading/line_glyphs.h"
 #include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include "engine/raster/ink_threshold.h"
 #include "engine/layout/page_layout.h"
+#include "engine/raster/ink_threshold.h"
 #include "tests/support/synthetic_page.h"
 #include "tests/support/text_like_page.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/raster/connected_components.h"
 #include "engine/layout/skew.h"
+#include "engine/raster/connected_components.h"
 #include "tests/support/synthetic_page.h"
 #include "tests/support/text_like_page.h"
 

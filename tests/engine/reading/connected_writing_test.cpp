@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/bank/pattern_bank.h"
+#include "engine/raster/in_memory_host.h"
 #include "engine/reading/glyph_cutting.h"
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/line_glyphs.h"
 #include "engine/reading/line_metrics.h"
-#include "engine/scanner/page_scanner.h"
-#include "engine/bank/pattern_bank.h"
 #include "engine/reading/slant.h"
-#include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 

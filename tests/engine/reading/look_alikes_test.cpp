@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scanner/page_scanner.h"
 #include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tests/support/synthetic_page.h"
 
 namespace lexavo::test_support {

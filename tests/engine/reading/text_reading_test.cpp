@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/bank/pattern.h"
+#include "engine/bank/pattern_bank.h"
+#include "engine/raster/in_memory_host.h"
 #include "engine/reading/glyph_matcher.h"
 #include "engine/reading/line_glyphs.h"
 #include "engine/reading/line_metrics.h"
-#include "engine/scanner/page_scanner.h"
-#include "engine/bank/pattern.h"
-#include "engine/bank/pattern_bank.h"
 #include "engine/reading/split_marks.h"
 #include "engine/reading/text_reader.h"
 #include "engine/reading/typographic_class.h"
 #include "engine/reading/word_gaps.h"
-#include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tests/support/glyph_boxes.h"
 #include "tests/support/synthetic_page.h"
 #include "tests/support/text_like_page.h"

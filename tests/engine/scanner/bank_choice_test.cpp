@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scanner/page_scanner.h"
 #include "engine/bank/bank_parts.h"
 #include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tests/support/synthetic_page.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/scanner/page_scanner.h"
 #include "engine/raster/in_memory_host.h"
+#include "engine/scanner/page_scanner.h"
 #include "tests/support/synthetic_page.h"
 
 namespace lexavo {
