@@ -18,6 +18,7 @@ namespace lexavo {
 namespace {
 
 using test_support::JobWaiter;
+using test_support::RunJob;
 using test_support::SaneTestConfig;
 
 // The fixture's page: 80 x 100 mm, 944 x 1181 pixels at 300 dots per inch, a checkerboard
@@ -168,9 +169,7 @@ TEST_F(SaneTest, NoDeviceConfiguredFailsWithAClearMessage) {
 
   // The same through the window's asynchronous job.
   auto job = ScanSource().new_job(Request(1));
-  JobWaiter waiter(*job);
-  job->start();
-  const auto outcome = waiter.wait();
+  const auto outcome = RunJob(*job);
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.failed);
   EXPECT_TRUE(outcome.message.startsWith("No scanner found"));
@@ -210,9 +209,7 @@ TEST_F(SaneTest, SaneIsLoadedOnceAtATimeAndTheNextWaitsForIt) {
 
 TEST_F(SaneTest, AScanJobDeliversThePageWithProgress) {
   auto job = ScanSource().new_job(Request(1));
-  JobWaiter waiter(*job);
-  job->start();
-  const auto outcome = waiter.wait();
+  const auto outcome = RunJob(*job);
   EXPECT_EQ(outcome.endings, 1);
   ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
   EXPECT_EQ(outcome.page.format(), QImage::Format_Mono);

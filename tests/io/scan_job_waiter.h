@@ -67,4 +67,11 @@ class JobWaiter {
   QEventLoop loop_;
 };
 
+// Starts `job` and waits for its end.
+inline JobOutcome RunJob(ScanJob& job) {
+  JobWaiter waiter(job);
+  job.start();
+  return waiter.wait();
+}
+
 }  // namespace lexavo::test_support

@@ -16,6 +16,7 @@ using test_support::FakeScanBackend;
 using test_support::FakeScript;
 using test_support::JobWaiter;
 using test_support::MonoFrame;
+using test_support::RunJob;
 
 std::shared_ptr<FakeScript> Script() {
   auto script = std::make_shared<FakeScript>();
@@ -205,9 +206,7 @@ TEST(ScanJob, FailureArrivesAsFailed) {
   auto script = Script();
   script->devices.clear();
   auto job = SourceOver(script).new_job(RapidOcr());
-  JobWaiter waiter(*job);
-  job->start();
-  const auto outcome = waiter.wait();
+  const auto outcome = RunJob(*job);
   EXPECT_EQ(outcome.endings, 1);
   EXPECT_TRUE(outcome.failed);
   EXPECT_TRUE(outcome.message.startsWith("No scanner found"));
