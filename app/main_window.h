@@ -250,6 +250,8 @@ class MainWindow : public QMainWindow {
   void answer(bool skip, bool stop);
   // Gives the window back after a learning pass.
   void end_learning();
+  // Shows the glyph in hand within its word, the glyph framed.
+  void show_glyph_word();
   // Shows the patterns of `ch` on the pattern strip from its `first` on, as many as fit.
   void show_pattern_strip(Char1252 ch, int first);
   QString bank_size_text() const;

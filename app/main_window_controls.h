@@ -96,6 +96,9 @@ struct MainWindowControls {
   QToolButton* patterns_forward_button = nullptr;
   QLabel* learn_character_label = nullptr;
   QLabel* learn_character_box = nullptr;
+  // The glyph asked about within its word: its line's stretch of page around it.
+  QLabel* learn_word_label = nullptr;
+  QLabel* learn_word_box = nullptr;
   QToolButton* skip_char_button = nullptr;
   QToolButton* learn_from_text_button = nullptr;
   QLabel* grid_label = nullptr;

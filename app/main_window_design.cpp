@@ -315,6 +315,11 @@ void MainWindow::create_learn_sheet() {
   ui_.learn_character_box = CharacterBox(sheet, "learnCharacterBox", {480, 110, 64, 66});
 
   ui_.grid_label = FixedLabel(sheet, "gridLabel", QStringLiteral("Click to Show related Patterns"), {8, 184, 300, 14});
+  // Not in the design: the other sheets are hidden while the user answers, so the glyph's
+  // word is shown here.
+  ui_.learn_word_label = FixedLabel(sheet, "learnWordLabel", QStringLiteral("Word"), {316, 184, 36, 14});
+  ui_.learn_word_box = FixedLabel(sheet, "learnWordBox", {}, {356, 178, 236, 20});
+  ui_.learn_word_box->setAlignment(Qt::AlignCenter);
   ui_.char_grid = Named(new CharGrid(sheet), "charGrid");
   ui_.char_grid->setFont(DesignFont(QStringLiteral("Arial"), CharGrid::kFontPixels, true));
   ui_.char_grid->horizontalHeader()->hide();

@@ -2,7 +2,10 @@
 // with the user's answer for each glyph, given in the grid or typed.
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,6 +34,7 @@ void MainWindow::learn_page() {
 
   const int patterns_before = scanner_->bank().size();
   learned_glyphs_ = 0;
+  ui_.learn_word_box->clear();
   const lexavo::ImagePage page(ui_.page_image->picture());
   try {
     const LearnOptions options{.formatted = ui_.learn_formatted_check->isChecked(),
@@ -65,6 +69,7 @@ void MainWindow::ask_for_char(Char1252& ch, bool& skip, bool& stop) {
   show_pattern_strip(ch, 0);
   pass_progressed();
   if (!ui_.learn_formatted_check->isChecked() && !stop_requested_) {
+    show_glyph_word();
     answer_char_ = ch;
     waiting_for_char_ = true;
     // Sleeps in a loop of its own until an answer handler wakes it; the answers run inside it.
@@ -81,6 +86,34 @@ void MainWindow::ask_for_char(Char1252& ch, bool& skip, bool& stop) {
   }
   if (stop_requested_) stop = true;
   if (!skip && !stop) ++learned_glyphs_;
+}
+
+void MainWindow::show_glyph_word() {
+  const GreyRaster& page = scanner_->page_raster();
+  const Rect& glyph = scanner_->glyph_box();
+  const Rect& line = scanner_->glyph_line();
+  // Four line heights either way hold the glyph's word and a little of its neighbours.
+  const int reach = 4 * line.height();
+  const QRect shown = QRect(QPoint(glyph.left - reach, line.top), QPoint(glyph.right - 1 + reach, line.bottom - 1))
+                          .intersected(QRect(0, 0, page.width(), page.height()));
+  if (shown.isEmpty()) {
+    ui_.learn_word_box->clear();
+    return;
+  }
+  QImage word(shown.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < shown.height(); ++y) {
+    const std::uint8_t* from = page.scan_line(shown.top() + y) + shown.left();
+    std::copy(from, from + shown.width(), word.scanLine(y));
+  }
+  const QSize room = ui_.learn_word_box->size();
+  QPixmap picture = QPixmap::fromImage(word.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  const double scale = static_cast<double>(picture.height()) / shown.height();
+  QPainter painter(&picture);
+  painter.setPen(QPen(Qt::red, 1));
+  painter.drawRect(QRectF((glyph.left - shown.left()) * scale, (glyph.top - shown.top()) * scale,
+                          glyph.width() * scale - 1, glyph.height() * scale - 1));
+  painter.end();
+  ui_.learn_word_box->setPixmap(picture);
 }
 
 void MainWindow::answer(bool skip, bool stop) {

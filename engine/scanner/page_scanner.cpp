@@ -187,6 +187,8 @@ void PageScanner::walk_page(std::int32_t start_column, Canvas* preview, const Li
         if (right - left >= kMinBandColumns) {
           Rect box{left, top, right, bottom};
           if (trim_char_rect(box)) {
+            glyph_box_ = box;
+            glyph_line_ = {0, top, page_raster_.width(), bottom};
             normalise_glyph(box);
             if (preview != nullptr) {
               preview->copy_rect(preview->clip_rect(), page_raster_, box);

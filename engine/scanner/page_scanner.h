@@ -61,6 +61,9 @@ class PageScanner {
   // The page as the last pass copied it, and the glyph in hand (or last handled).
   const GreyRaster& page_raster() const { return page_raster_; }
   const GreyRaster& glyph_raster() const { return glyph_raster_; }
+  // Where that glyph lies on page_raster(): its box, and the rows of its text line.
+  const Rect& glyph_box() const { return glyph_box_; }
+  const Rect& glyph_line() const { return glyph_line_; }
   // Puts a page in place for the segmentation calls below, without a pass.
   void set_page_raster(GreyRaster page) { page_raster_ = std::move(page); }
 
@@ -152,6 +155,8 @@ class PageScanner {
   std::uint64_t step_tolerant_generation_ = 0;
   GreyRaster page_raster_;
   GreyRaster glyph_raster_;
+  Rect glyph_box_;
+  Rect glyph_line_;
   bool busy_ = false;
   bool stop_requested_ = false;
   // The running pass's line count, -1 until asked for; its finished lines.

@@ -429,6 +429,36 @@ class WorkflowTest : public QObject {
     QVERIFY(!strip_white);
   }
 
+  void TheGlyphAskedAboutIsShownFramedInItsWord() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    f.show_sheet(ui.learn_sheet);
+    ui.page_image->set_picture(LetterPage({"ABC"}));
+    std::vector<QImage> words;
+    const auto note_word = [&] {
+      words.push_back(ui.learn_word_box->pixmap().toImage());
+      f.click_cell(1, 1);
+    };
+    AnswerScript script(f.window, {note_word, note_word, note_word});
+    ui.begin_learning_button->click();
+    QVERIFY(script.all_given());
+    QCOMPARE(words.size(), 3u);
+    for (const QImage& word : words) {
+      QVERIFY(!word.isNull());
+      // The frame's columns: the glyph's, a part of the stretch shown, which is its word.
+      int framed = 0;
+      for (int x = 0; x < word.width(); ++x)
+        for (int y = 0; y < word.height(); ++y)
+          if (word.pixelColor(x, y) == QColor(Qt::red)) {
+            ++framed;
+            break;
+          }
+      QVERIFY(framed > 0);
+      QVERIFY2(framed * 2 < word.width(), "the word around the glyph, not the glyph alone");
+    }
+    QVERIFY2(words[0] != words[1] && words[1] != words[2], "each question shows its own glyph");
+  }
+
   void SkipDropsAGlyphAndBreakEndsThePass() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
