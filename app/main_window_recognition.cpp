@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QStringList>
 #include <QTimer>
+#include <cstdlib>
 
 #include "app/counted.h"
 #include "app/image_box.h"
@@ -110,9 +111,10 @@ void MainWindow::learn_from_text() {
   const int text_lines = static_cast<int>(texts.size());
   const lexavo::ImagePage page(ui_.page_image->picture());
   // A text of other lines would teach glyphs under the wrong characters: it must have as
-  // many lines as the page has text lines, as the pass will find them.
+  // many lines as the page has text lines, as the pass will find them, give or take one in
+  // ten (a page number, a stray mark read as a line), which pairing the lines leaves out.
   const int page_lines = PageTextLines(page);
-  if (text_lines != page_lines) {
+  if (std::abs(text_lines - page_lines) > page_lines / 10) {
     show_error(tr("Learn from Text"),
                tr("The text does not fit the page: the Text View holds %1, the page %2. Learn from Text needs the "
                   "page's own text, one line for each text line of the page. Nothing was learned.")

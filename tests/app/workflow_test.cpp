@@ -307,6 +307,19 @@ class WorkflowTest : public QObject {
     QCOMPARE(ui.status_bar->currentMessage(), QStringLiteral("Learned 9 glyphs, left out 0 characters"));
   }
 
+  void LearnFromTextTakesATextThatMissesOneLineInTen() {
+    WindowFixture f;
+    const MainWindowControls& ui = f.ui;
+    const QStringList lines = {"ABC", "CAB", "BCA", "ACB", "BAC", "CBA", "ABC", "CAB", "BCA", "ACB"};
+    ui.page_image->set_picture(LetterPage(lines));
+    // The last line left out of the transcription, as a page number often is.
+    ui.text_edit->setPlainText(lines.mid(0, 9).join(u'\n'));
+    f.show_sheet(ui.learn_sheet);
+    ui.learn_from_text_button->click();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QVERIFY(f.window.scanner().bank().size() > 0);
+  }
+
   void StopEndsLearningFromTextWithWhatItLearned() {
     WindowFixture f;
     const MainWindowControls& ui = f.ui;
