@@ -43,9 +43,4 @@ void ClearToWhite(GreyRaster& raster, const Rect& rect) {
   for (std::int32_t y = top; y < bottom; ++y) std::memset(raster.scan_line(y) + left, kWhite, right - left);
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.width() <= 0 || a.height() <= 0) return b;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace lexavo

@@ -1,6 +1,7 @@
 // 8-bit grey rasters: the one pixel convention every part of the engine shares.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,11 @@ struct Rect {
 };
 
 // The smallest box holding both; an empty `a` (nothing gathered yet) adds nothing.
-Rect Union(const Rect& a, const Rect& b);
+// Inline: text reading unites boxes hundreds of thousands of times a page.
+inline Rect Union(const Rect& a, const Rect& b) {
+  if (a.width() <= 0 || a.height() <= 0) return b;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 
 // One byte per pixel, values 0..254, row 0 at the top.
 class GreyRaster {
